@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The steps one list entry turns into, in order; the run carries them out.
+// A script gives Begin, then Execute/Commit/Progress steps, then End; a data file gives a
+// single Execute without a script path.
+class ScriptSteps {
+public:
+    virtual ~ScriptSteps() = default;
+
+    virtual void Begin() = 0;
+    // The callee may replace the statement (a corrected rerun). scriptPath is the script's
+    // resolved path, or null for a data file's statement.
+    virtual void Execute(std::u16string& statement, const std::u16string* scriptPath) = 0;
+    virtual void Commit() = 0;
+    virtual void Progress(int percent) = 0;
+    virtual void End() = 0;
+};
