@@ -1,0 +1,19 @@
+#pragma once
+
+#include "odbcrun/core/ScriptSteps.h"
+
+#include <atomic>
+#include <string>
+
+enum ExecuteFileResult : int {
+    EXECUTE_FILE_OK = 0,
+    EXECUTE_FILE_OPEN_FAILED = -1, // no step at all was produced
+    EXECUTE_FILE_READ_FAILED = -2, // a read failed part-way; End was still produced
+};
+
+// Turns one entry (its resolved path) into its steps: a data file into one BULK INSERT, a
+// script into its batches, read as a stream. runState > 0 requests a stop.
+int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState);
+
+// The statement that loads a data file at its resolved path.
+std::u16string BulkInsertStatement(const std::u16string& path);
