@@ -44,6 +44,7 @@ function(add_layer_test)
     endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TEST_PREFIX "${T_NAME}."
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
 endfunction()
