@@ -1,0 +1,50 @@
+#pragma once
+
+#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/RunView.h"
+#include "odbcrun/core/ScriptSteps.h"
+
+#include <atomic>
+#include <string>
+
+// Carries out the steps of one entry after another against the connection: executes the
+// statements (asking about failures or logging them), commits, switches autocommit around
+// each script, moves "Current file", and counts the entry's successes and failures.
+class RunSteps : public ScriptSteps {
+public:
+    RunSteps(Connection& connection, RunView& view, std::atomic<bool>& ignoreErrors,
+             const std::u16string& errorLogPath);
+
+    // Before an entry's steps: its counts start at 0. scriptPath is the entry's resolved
+    // path, which the log's file header and a failed commit's record name.
+    void StartEntry(const std::u16string& scriptPath);
+    int Done() const { return m_nDone; }
+    int Errors() const { return m_nErrors; }
+
+    void Begin() override;
+    void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
+    void Commit() override;
+    void Progress(int percent) override;
+    void End() override;
+
+    // Runs one statement. A failure is put to the view for correction unless errors are
+    // ignored, rerun as often as the user saves a change, and otherwise counted and logged
+    // (under the script's header when firstFailure is given and armed). statement ends up
+    // in its last form.
+    void ExecuteStatement(std::u16string& statement, bool* firstFailure,
+                          const std::u16string* scriptPath);
+
+private:
+    void LogError(const std::u16string& statement, bool* firstFailure,
+                  const std::u16string* scriptPath);
+
+    Connection& m_connection;
+    RunView& m_view;
+    std::atomic<bool>& m_bIgnoreErrors;
+    const std::u16string& m_strErrorLogPath;
+    std::u16string m_strScriptPath;
+    int m_nDone = 0;
+    int m_nErrors = 0;
+    bool m_bFirstFailure = false;    // the script's file header is still to be logged
+    std::u16string m_strUncommitted; // the batch the next commit ends, for its log record
+};
