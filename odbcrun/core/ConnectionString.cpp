@@ -1,0 +1,52 @@
+#include "odbcrun/core/ConnectionString.h"
+
+namespace {
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+bool NeedsBraces(std::u16string_view value) {
+    if (value.empty())
+        return false;
+    if (IsBlank(value.front()) || IsBlank(value.back()))
+        return true;
+    return value.find_first_of(u";{}=") != std::u16string_view::npos;
+}
+
+// Inside braces only '}' is special, and a doubled one stands for itself.
+std::u16string Braced(std::u16string_view value) {
+    std::u16string text = u"{";
+    for (char16_t c : value) {
+        text += c;
+        if (c == u'}')
+            text += u'}';
+    }
+    text += u'}';
+    return text;
+}
+
+} // namespace
+
+std::u16string QuoteConnectionValue(std::u16string_view value) {
+    if (!NeedsBraces(value))
+        return std::u16string(value);
+    return Braced(value);
+}
+
+// The driver name always sits in braces, which lets it hold blanks ("SQL Server").
+std::u16string TrustedConnectionString(std::u16string_view driver, std::u16string_view server) {
+    return u"DRIVER=" + Braced(driver) + u";Trusted_Connection=yes;SERVER=" +
+           QuoteConnectionValue(server) + u";";
+}
+
+std::u16string LoginConnectionString(std::u16string_view driver, std::u16string_view server,
+                                     std::u16string_view user, std::u16string_view password) {
+    return u"DRIVER=" + Braced(driver) + u";Trusted_Connection=yes;SERVER=" +
+           QuoteConnectionValue(server) + u";UID=" + QuoteConnectionValue(user) + u";PWD=" +
+           QuoteConnectionValue(password);
+}
+
+std::u16string BrowseRequestString(std::u16string_view driver) {
+    return u"DRIVER=" + QuoteConnectionValue(driver);
+}

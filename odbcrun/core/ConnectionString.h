@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A value as it goes into an ODBC connection string. Plain values go in unchanged; a value
+// holding ';', '{', '}', '=' or leading or trailing blanks would end the attribute early or
+// add attributes of its own, so it goes inside braces with every '}' doubled.
+std::u16string QuoteConnectionValue(std::u16string_view value);
+
+// "DRIVER={driver};Trusted_Connection=yes;SERVER=server;"
+std::u16string TrustedConnectionString(std::u16string_view driver, std::u16string_view server);
+
+// "DRIVER={driver};Trusted_Connection=yes;SERVER=server;UID=user;PWD=password": no ';'
+// after the password, and an empty password leaves "PWD=" at the end.
+std::u16string LoginConnectionString(std::u16string_view driver, std::u16string_view server,
+                                     std::u16string_view user, std::u16string_view password);
+
+// The first step of a driver browse: "DRIVER=driver".
+std::u16string BrowseRequestString(std::u16string_view driver);

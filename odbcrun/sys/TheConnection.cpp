@@ -1,0 +1,4 @@
+#include "odbcrun/sys/OdbcConnection.h"
+
+// The program's one connection, built before the application object and closed at exit.
+COdbcConnection theConnection;

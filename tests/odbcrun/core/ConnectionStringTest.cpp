@@ -1,0 +1,70 @@
+#include "odbcrun/core/ConnectionString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct QuoteCase {
+    std::u16string value;
+    std::u16string quoted;
+};
+
+class QuoteConnectionValueTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteConnectionValueTest, QuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(QuoteConnectionValue(GetParam().value), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, QuoteConnectionValueTest,
+    ::testing::Values(QuoteCase{u"", u""}, QuoteCase{u"localhost", u"localhost"},
+                      QuoteCase{u"DBHOST\\SQL2005", u"DBHOST\\SQL2005"},
+                      QuoteCase{u"two words", u"two words"},
+                      QuoteCase{u"p@ss-w0rd!", u"p@ss-w0rd!"}, QuoteCase{u"a;b", u"{a;b}"},
+                      QuoteCase{u"a=b", u"{a=b}"}, QuoteCase{u"{a", u"{{a}"},
+                      QuoteCase{u"a}b", u"{a}}b}"}, QuoteCase{u"}}", u"{}}}}}"},
+                      QuoteCase{u" lead", u"{ lead}"}, QuoteCase{u"trail ", u"{trail }"},
+                      QuoteCase{u"\ttab", u"{\ttab}"},
+                      QuoteCase{u"x;PWD=y;DATABASE=z", u"{x;PWD=y;DATABASE=z}"}));
+
+TEST(ConnectionStringTest, TrustedFormKeepsTheFixedLayout) {
+    EXPECT_EQ(TrustedConnectionString(u"SQL Server", u"localhost"),
+              u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER=localhost;");
+}
+
+TEST(ConnectionStringTest, LoginFormCarriesTrustedAndNoSemicolonAfterThePassword) {
+    EXPECT_EQ(LoginConnectionString(u"SQL Server", u"DBHOST\\SQL2005", u"sa", u"secret"),
+              u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER=DBHOST\\SQL2005;UID=sa;PWD="
+              u"secret");
+}
+
+TEST(ConnectionStringTest, EmptyPasswordLeavesPwdAtTheEnd) {
+    const std::u16string text = LoginConnectionString(u"SQL Server", u"h", u"u", u"");
+    EXPECT_TRUE(text.ends_with(u";PWD=")) << text.size();
+}
+
+TEST(ConnectionStringTest, ValuesThatWouldBreakTheStringAreBraced) {
+    EXPECT_EQ(LoginConnectionString(u"SQL Server", u"h;x=1", u"u}", u"p;DATABASE=master"),
+              u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER={h;x=1};UID={u}}};PWD={p;"
+              u"DATABASE=master}");
+}
+
+TEST(ConnectionStringTest, OtherDriverNamesGoInBraces) {
+    EXPECT_EQ(TrustedConnectionString(u"ODBC Driver 18 for SQL Server", u"db"),
+              u"DRIVER={ODBC Driver 18 for SQL Server};Trusted_Connection=yes;SERVER=db;");
+    EXPECT_EQ(TrustedConnectionString(u"odd}name", u"db"),
+              u"DRIVER={odd}}name};Trusted_Connection=yes;SERVER=db;");
+}
+
+TEST(ConnectionStringTest, LongValuesArePassedWhole) {
+    const std::u16string password(2000, u'p');
+    const std::u16string text = LoginConnectionString(u"SQL Server", u"h", u"u", password);
+    EXPECT_TRUE(text.ends_with(u";PWD=" + password));
+}
+
+TEST(ConnectionStringTest, BrowseRequestNamesTheDriverOnly) {
+    EXPECT_EQ(BrowseRequestString(u"SQL Server"), u"DRIVER=SQL Server");
+    EXPECT_EQ(BrowseRequestString(u"a;b"), u"DRIVER={a;b}");
+}
+
+} // namespace
