@@ -1,6 +1,14 @@
-#include <cstdio>
+#include "odbcrun/cli/BatchMain.h"
 
-int main() {
-    std::fputs("odbcrun: not built yet\n", stderr);
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && IsBatchModeArgument(args[0])) {
+        return OdbcRunBatchMain(args, std::cout, std::cerr);
+    }
+    std::cerr << "odbcrun: the wizard is not built yet\n";
     return 1;
 }

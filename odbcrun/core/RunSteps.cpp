@@ -30,9 +30,7 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
 }
 
 void RunSteps::Commit() {
-    // The driver's SQL_SUCCESS (0) and SQL_SUCCESS_WITH_INFO (1) both mean committed.
-    const int rc = m_connection.Commit();
-    if (rc != 0 && rc != 1) {
+    if (!IsCommitted(m_connection.Commit())) {
         // What the batch did may be lost: it counts as a failure of the script.
         ++m_nErrors;
         LogError(m_strUncommitted, &m_bFirstFailure, &m_strScriptPath);

@@ -7,6 +7,12 @@
 #include <atomic>
 #include <string>
 
+// A commit's result: the driver's SQL_SUCCESS (0) and SQL_SUCCESS_WITH_INFO (1) both mean
+// committed.
+inline bool IsCommitted(int rc) {
+    return rc == 0 || rc == 1;
+}
+
 // Carries out the steps of one entry after another against the connection: executes the
 // statements (asking about failures or logging them), commits, switches autocommit around
 // each script, moves "Current file", and counts the entry's successes and failures.

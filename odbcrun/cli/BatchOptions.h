@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the batch mode: odbcrun --batch [options] LIST.
+struct BatchOptions {
+    enum Action { ACTION_RUN, ACTION_HELP, ACTION_VERSION };
+
+    Action m_action = ACTION_RUN;
+    std::string m_strList; // the list file, or a single script
+    std::string m_strServer = "localhost";
+    std::optional<std::string> m_strUser;        // SQL Server authentication, else trusted
+    std::optional<std::string> m_strPasswordEnv; // the variable holding the password
+    std::optional<std::string> m_strConnect;     // a whole connection string, used as given
+    std::optional<std::string> m_strDatabase;    // sent a use statement before the run
+    std::optional<std::string> m_strCreateDatabase;
+    std::string m_strDataFile;
+    std::string m_strLogFile;
+    std::string m_strErrorLog = "qld_error.log"; // empty: no log
+    bool m_bStopOnError = false;
+    bool m_bDryRun = false;
+};
+
+// Reads the arguments after the program name (the first is --batch, --help or
+// --version). False with a one-line reason in error for a usage error.
+bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
+                       std::string& error);
+
+// The text --help prints.
+const char* BatchUsage();

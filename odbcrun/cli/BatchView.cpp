@@ -1,0 +1,90 @@
+#include "odbcrun/cli/BatchView.h"
+
+#include "odbcrun/core/TextCodec.h"
+
+BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal)
+    : m_out(out), m_err(err), m_bErrIsTerminal(errIsTerminal) {}
+
+void BatchView::RunStarted() {}
+
+void BatchView::RunFinished() {
+    // An entry whose row never got its counts is the one a stop interrupted.
+    if (m_bRowPending) {
+        PrintLine(ToUtf8(m_strPendingRow) + " (stopped)");
+        m_bRowPending = false;
+    }
+    ClearProgress();
+}
+
+void BatchView::DeleteAllRows() {
+    m_bRowPending = false;
+}
+
+void BatchView::InsertRow(int, const std::u16string& message) {
+    static const std::u16string notFound = u"File not found: ";
+    if (message.compare(0, notFound.size(), notFound) == 0) {
+        PrintLine(ToUtf8(message));
+        return;
+    }
+    m_bRowPending = true;
+    m_strPendingRow = message;
+}
+
+void BatchView::SetRow(int, const std::u16string& message, const std::u16string& done,
+                       const std::u16string& errors) {
+    m_bRowPending = false;
+    if (done.empty() && errors.empty()) {
+        PrintLine(ToUtf8(message));
+    } else {
+        PrintLine(ToUtf8(message) + ": " + ToUtf8(done) + " done, " + ToUtf8(errors) + " errors");
+    }
+}
+
+void BatchView::SetFileProgress(int percent) {
+    const bool moved = percent != m_nFilePercent;
+    m_nFilePercent = percent;
+    if (m_bErrIsTerminal && moved) {
+        DrawProgress();
+    }
+}
+
+void BatchView::SetTotalProgress(int percent) {
+    if (percent == m_nTotalPercent) {
+        return;
+    }
+    m_nTotalPercent = percent;
+    if (m_bErrIsTerminal) {
+        DrawProgress();
+    } else {
+        m_err << "progress: " << percent << "%\n" << std::flush;
+    }
+}
+
+RunView::Answer BatchView::MessageBox(const std::u16string& text, const std::u16string& caption,
+                                      Icon, Buttons) {
+    ClearProgress();
+    m_err << ToUtf8(caption) << ": " << ToUtf8(text) << "\n" << std::flush;
+    return ANSWER_OK;
+}
+
+RunView::StatementErrorAnswer BatchView::AskStatementError(std::u16string&, const std::u16string&) {
+    return {false, true};
+}
+
+void BatchView::PrintLine(const std::string& line) {
+    ClearProgress();
+    m_out << line << "\n" << std::flush;
+}
+
+void BatchView::ClearProgress() {
+    if (m_bProgressShown) {
+        m_err << "\r\033[K" << std::flush;
+        m_bProgressShown = false;
+    }
+}
+
+void BatchView::DrawProgress() {
+    m_err << "\r\033[KCurrent file " << m_nFilePercent << "%, whole database " << m_nTotalPercent
+          << "%" << std::flush;
+    m_bProgressShown = true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "odbcrun/core/Connection.h"
+
+#include <atomic>
+
+// Passes everything on to another connection and requests a stop of the run (stores 1 in
+// runState) as soon as a statement or a commit fails.
+class StopOnErrorConnection : public Connection {
+public:
+    StopOnErrorConnection(Connection& connection, std::atomic<int>& runState)
+        : m_connection(connection), m_runState(runState) {}
+
+    int Execute(const std::u16string& statement) override;
+    int Commit() override;
+    int EnableAutoCommit() override { return m_connection.EnableAutoCommit(); }
+    int DisableAutoCommit() override { return m_connection.DisableAutoCommit(); }
+    const std::u16string& LastError() const override { return m_connection.LastError(); }
+
+private:
+    Connection& m_connection;
+    std::atomic<int>& m_runState;
+};
