@@ -17,6 +17,9 @@ function(add_layer_library name dir)
     endif()
 endfunction()
 
+# Where the test fixture `pg` runs the private PostgreSQL server (tests/support/pgserver).
+set(PGSERVER_DIR ${CMAKE_BINARY_DIR}/pg)
+
 # A test folder becomes one GoogleTest executable made of the *.cpp files it holds.
 #   add_layer_test(NAME name DIR dir LINK libs... [GUI] [FIXTURES fixture...])
 # GUI tests bring their own main (one QApplication per binary) and run offscreen.
@@ -41,6 +44,13 @@ function(add_layer_test)
     endif()
     if(T_FIXTURES)
         list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+    endif()
+    # unixODBC reads ODBCSYSINI once, when the first ODBC environment is made (a static
+    # connection object makes one before main), so the private server's odbcinst.ini is
+    # named before the test starts. A property of its own: a second ENVIRONMENT entry
+    # would not survive test discovery.
+    if("pg" IN_LIST T_FIXTURES)
+        list(APPEND props ENVIRONMENT_MODIFICATION ODBCSYSINI=set:${PGSERVER_DIR})
     endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
