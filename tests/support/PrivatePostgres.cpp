@@ -12,6 +12,11 @@ namespace {
 
 std::string g_strLoadError;
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 std::string EnvFilePath() {
     if (const char* path = std::getenv("PGSERVER_ENV"); path && *path)
         return path;
@@ -44,6 +49,7 @@ bool LoadOnce() {
         g_strLoadError = "cannot read " + path + ": is the server started (pgserver start)?";
         return false;
     }
+    const std::string odbcSysIni = Env("ODBCSYSINI");
     std::string line;
     while (std::getline(file, line)) {
         if (!ExportLine(line)) {
@@ -57,12 +63,13 @@ bool LoadOnce() {
             return false;
         }
     }
+    // The driver manager has read ODBCSYSINI before any test code runs.
+    if (odbcSysIni != Env("ODBCSYSINI")) {
+        g_strLoadError = "ODBCSYSINI must name " + Env("ODBCSYSINI") +
+                         " before the test starts: run it through ctest or after `. " + path + "`";
+        return false;
+    }
     return true;
-}
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "PgTest.h"
+
+namespace {
+
+class OdbcExecuteTest : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        ASSERT_EQ(m_connection.ConnectTrusted(Server()), 0) << ToUtf8(m_connection.LastError());
+        m_strTable = Unique("h2_exec");
+        ObserverExecute(u"drop table if exists " + m_strTable);
+        ObserverExecute(u"create table " + m_strTable + u" (id int primary key)");
+    }
+
+    void TearDown() override { m_observer.Execute(u"drop table if exists " + m_strTable); }
+
+    std::u16string Insert(int id) {
+        return u"insert into " + m_strTable + u" values (" + FromUtf8(std::to_string(id)) + u");";
+    }
+
+    std::vector<std::u16string> StoredIds() {
+        return Observe(u"select id from " + m_strTable + u" order by id");
+    }
+
+    COdbcConnection m_connection;
+    std::u16string m_strTable;
+};
+
+using Ids = std::vector<std::u16string>;
+
+TEST_F(OdbcExecuteTest, MultiStatementBatchRunsWhole) {
+    const std::u16string batch = u"\r\n  " + Insert(1) + u"\n\n" + Insert(2) + u"\t" + Insert(3) +
+                                 u"\nupdate " + m_strTable + u" set id = id * 10 where id = 3;\n\n";
+    EXPECT_EQ(m_connection.Execute(batch), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"2", u"30"}));
+}
+
+TEST_F(OdbcExecuteTest, FailingStatementGivesOneAndTheServersDiagnostic) {
+    m_connection.m_strLastError = u"earlier";
+    EXPECT_EQ(m_connection.Execute(u"insert into h2_no_such_table values (1)"), 1);
+    const std::string error = ToUtf8(m_connection.LastError());
+    EXPECT_NE(error.find("h2_no_such_table"), std::string::npos) << error;
+    EXPECT_NE(error.find(",42P01,"), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
+}
+
+TEST_F(OdbcExecuteTest, LineBreaksInTheMessageBecomeBlanks) {
+    EXPECT_EQ(m_connection.Execute(u"do $$ begin raise exception E'first\\r\\nsecond\\nthird'; "
+                                   u"end $$"),
+              1);
+    const std::string error = ToUtf8(m_connection.LastError());
+    EXPECT_NE(error.find("first  second third"), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
+}
+
+TEST_F(OdbcExecuteTest, RowsAndMessagesCountAsSuccessAndRecordNothing) {
+    m_connection.m_strLastError = u"untouched";
+    EXPECT_EQ(m_connection.Execute(u"select 1; select 2, 3"), 0);
+    EXPECT_EQ(m_connection.Execute(u"do $$ begin raise notice 'just saying'; end $$"), 0);
+    EXPECT_EQ(m_connection.Execute(u"do $$ begin raise warning 'careful'; end $$"), 0);
+    EXPECT_EQ(m_connection.LastError(), u"untouched");
+}
+
+TEST_F(OdbcExecuteTest, NonAsciiTextRoundTrips) {
+    const std::u16string text = u"Zürich – 東京 \U0001F600";
+    ObserverExecute(u"alter table " + m_strTable + u" add column name text");
+    EXPECT_EQ(m_connection.Execute(u"insert into " + m_strTable + u" values (1, '" + text + u"')"),
+              0)
+        << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(Observe(u"select name from " + m_strTable), Ids{text});
+}
+
+TEST_F(OdbcExecuteTest, StatementWithoutConnectionFailsWithBothCodes) {
+    COdbcConnection unconnected;
+    EXPECT_EQ(unconnected.Execute(u"select 1"), 1);
+    EXPECT_EQ(unconnected.LastError(), u"SQLError fail (-2,-2)");
+}
+
+TEST_F(OdbcExecuteTest, NoDiagnosticRecordGivesBothCodes) {
+    // A connection that has reported nothing has no record to read.
+    m_connection.RecordError(-1, 2);
+    EXPECT_EQ(m_connection.LastError(), u"SQLError fail (-1,100)");
+}
+
+TEST_F(OdbcExecuteTest, AutocommitOffKeepsWorkInvisibleUntilCommit) {
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(2)), 0);
+    EXPECT_EQ(StoredIds(), Ids{});
+    EXPECT_EQ(m_connection.Commit(), 0);
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"2"}));
+
+    // The next statement opens a new transaction; leaving without a commit drops it.
+    EXPECT_EQ(m_connection.Execute(Insert(3)), 0);
+    m_connection.Disconnect();
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"2"}));
+}
+
+TEST_F(OdbcExecuteTest, AutocommitOnMakesEachStatementVisible) {
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 0);
+    EXPECT_EQ(m_connection.Commit(), 0);
+    ASSERT_EQ(m_connection.EnableAutoCommit(), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Execute(Insert(2)), 0);
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"2"}));
+}
+
+TEST_F(OdbcExecuteTest, CommitWithoutTransactionSucceedsAndRecordsNothing) {
+    m_connection.m_strLastError = u"untouched";
+    EXPECT_EQ(m_connection.Commit(), 0);
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
+    EXPECT_EQ(m_connection.Commit(), 0);
+    EXPECT_EQ(m_connection.LastError(), u"untouched");
+}
+
+TEST_F(OdbcExecuteTest, AutocommitSwitchWithoutConnectionIsReported) {
+    COdbcConnection unconnected;
+    EXPECT_EQ(unconnected.DisableAutoCommit(), -2);
+    EXPECT_EQ(unconnected.LastError(), u"SQLError fail (-2,-2)");
+    unconnected.m_strLastError.clear();
+    EXPECT_EQ(unconnected.EnableAutoCommit(), -2);
+    EXPECT_EQ(unconnected.LastError(), u"SQLError fail (-2,-2)");
+}
+
+// This driver rolls back only the failed statement of an open transaction: the work
+// before and after it stays and is committed.
+TEST_F(OdbcExecuteTest, FailedStatementInTransactionLosesOnlyItself) {
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 1);
+    EXPECT_NE(ToUtf8(m_connection.LastError()).find(",23505,"), std::string::npos)
+        << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Execute(Insert(2)), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Commit(), 0);
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"2"}));
+}
+
+// A failing statement inside a multi-statement batch loses the whole batch, but not the
+// batches before it in the same transaction.
+TEST_F(OdbcExecuteTest, FailedStatementInBatchLosesTheWholeBatch) {
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(2) + Insert(1) + Insert(3)), 1);
+    EXPECT_EQ(m_connection.Execute(Insert(4)), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Commit(), 0);
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"4"}));
+}
+
+TEST_F(OdbcExecuteTest, FailedStatementWithAutocommitLosesItsBatchOnly) {
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 0);
+    EXPECT_EQ(m_connection.Execute(Insert(2) + Insert(1)), 1);
+    EXPECT_EQ(m_connection.Execute(Insert(3)), 0);
+    EXPECT_EQ(StoredIds(), (Ids{u"1", u"3"}));
+}
+
+} // namespace
