@@ -20,27 +20,20 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Length of the valid UTF-8 sequence at the start of bytes, or 0 when there is none
-// (overlong forms, surrogates and values above U+10FFFF are invalid).
-size_t ValidSequence(std::string_view bytes, char32_t& c) {
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    size_t n;
-    char32_t min;
-    if (b0 < 0x80) {
-        c = b0;
+} // namespace
+
+size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& c) {
+    const size_t n = bytes.empty() ? 0 : Utf8LeadLength(static_cast<unsigned char>(bytes[0]));
+    if (n == 0 || bytes.size() < n) {
+        return 0;
+    }
+    c = static_cast<unsigned char>(bytes[0]);
+    if (n == 1) {
         return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        n = 2, min = 0x80, c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3, min = 0x800, c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4, min = 0x10000, c = b0 & 0x07;
-    } else {
-        return 0;
     }
-    if (bytes.size() < n) {
-        return 0;
-    }
+    static constexpr char32_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    c &= kLeadMask[n];
     for (size_t i = 1; i < n; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if ((b & 0xC0) != 0x80) {
@@ -48,13 +41,11 @@ size_t ValidSequence(std::string_view bytes, char32_t& c) {
         }
         c = (c << 6) | (b & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < kMinimum[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         return 0;
     }
     return n;
 }
-
-} // namespace
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
@@ -78,7 +69,7 @@ std::u16string FromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t c;
-        size_t n = ValidSequence(bytes, c);
+        size_t n = DecodeUtf8Sequence(bytes, c);
         if (n == 0) {
             c = static_cast<unsigned char>(bytes[0]);
             n = 1;
@@ -97,11 +88,27 @@ std::u16string FromUtf8(std::string_view bytes) {
 bool IsValidUtf8(std::string_view bytes) {
     while (!bytes.empty()) {
         char32_t c;
-        const size_t n = ValidSequence(bytes, c);
+        const size_t n = DecodeUtf8Sequence(bytes, c);
         if (n == 0) {
             return false;
         }
         bytes.remove_prefix(n);
     }
     return true;
+}
+
+size_t Utf8LeadLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 0;
 }

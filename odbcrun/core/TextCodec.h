@@ -13,3 +13,12 @@ std::u16string FromUtf8(std::string_view bytes);
 
 // True when the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
+
+// The code point of the valid UTF-8 sequence at the start of bytes and its length, or 0
+// when there is none there (overlong forms, surrogates and values above U+10FFFF are
+// invalid, and so is a sequence cut short by the end of bytes).
+size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& c);
+
+// How many bytes a sequence starting with this lead byte claims (1 to 4), or 0 when the
+// byte can't start one.
+size_t Utf8LeadLength(unsigned char lead);

@@ -1,0 +1,71 @@
+#include "odbcrun/core/ExecuteFile.h"
+
+#include "odbcrun/core/BatchSplitter.h"
+#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/ScriptReader.h"
+
+namespace {
+
+// Doubles every occurrence of quote, so the text can't end the quoted part it stands in.
+std::u16string Escaped(std::u16string_view text, char16_t quote) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        out += c;
+        if (c == quote) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::u16string BulkInsertStatement(const std::u16string& path) {
+    // The table is named for the file: the part after the last separator (all of the path
+    // when the only separator leads it), without its four-character extension.
+    const size_t separator = path.find_last_of(u"\\/");
+    std::u16string_view name(path);
+    if (separator != std::u16string::npos && separator > 0) {
+        name.remove_prefix(separator + 1);
+    }
+    name.remove_suffix(std::min<size_t>(4, name.size()));
+    return u"BULK INSERT dbo.[" + Escaped(name, u']') + u"]\r\n FROM '" + Escaped(path, u'\'') +
+           u"' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',ROWTERMINATOR = '\\n')";
+}
+
+int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState) {
+    if (IsDataFile(path)) {
+        // The server opens the data file itself.
+        std::u16string statement = BulkInsertStatement(path);
+        steps.Execute(statement, nullptr);
+        return EXECUTE_FILE_OK;
+    }
+
+    ScriptReader reader(runState);
+    if (!reader.Open(path)) {
+        return EXECUTE_FILE_OPEN_FAILED;
+    }
+    steps.Begin();
+    BatchSplitter splitter(steps, path, runState, reader);
+    int result = EXECUTE_FILE_OK;
+    std::u16string_view text;
+    for (;;) {
+        if (!reader.Next(text)) {
+            // Half a statement must not reach the server: the pending batch is dropped, as
+            // after a stop, and the caller learns of it from the result.
+            result = EXECUTE_FILE_READ_FAILED;
+            break;
+        }
+        if (text.empty()) {
+            splitter.Finish();
+            break;
+        }
+        if (!splitter.Scan(text)) {
+            break;
+        }
+    }
+    reader.Close();
+    steps.End();
+    return result;
+}

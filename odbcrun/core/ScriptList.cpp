@@ -1,0 +1,119 @@
+#include "odbcrun/core/ScriptList.h"
+
+#include "odbcrun/core/TextCodec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+}
+
+bool LastThreeEqual(std::u16string_view text, std::u16string_view lowerSuffix) {
+    if (text.size() < 3) {
+        return false;
+    }
+    const std::u16string_view tail = text.substr(text.size() - 3);
+    for (size_t i = 0; i < 3; ++i) {
+        if (AsciiLower(tail[i]) != lowerSuffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An entry is one non-empty line; the CR of a CR LF end is not part of it.
+void AddEntry(ScriptList& list, std::string& line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (!line.empty()) {
+        list.m_arrScripts.push_back(FromUtf8(line));
+    }
+    line.clear();
+}
+
+void ReadEntries(ScriptList& list, std::FILE* file) {
+    std::string line;
+    char buffer[64 * 1024];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            if (buffer[i] == '\n') {
+                AddEntry(list, line);
+            } else {
+                line += buffer[i];
+            }
+        }
+    }
+    // A read error ends the list where it stands, like the end of the file.
+    AddEntry(list, line);
+}
+
+} // namespace
+
+void LoadScriptList(ScriptList& list, const std::u16string& path) {
+    list.m_strListFile = path;
+    list.m_strScriptDir.clear();
+    list.m_arrScripts.clear();
+
+    size_t lastSeparator = std::u16string::npos;
+    for (size_t i = path.size(); i-- > 0;) {
+        if (IsSeparator(path[i])) {
+            lastSeparator = i;
+            break;
+        }
+    }
+    if (lastSeparator != std::u16string::npos && lastSeparator > 0) {
+        list.m_strScriptDir = path.substr(0, lastSeparator + 1);
+    }
+
+    if (LastThreeEqual(path, u"sql")) {
+        list.m_arrScripts.push_back(path);
+        return;
+    }
+
+    const std::string native = NativePath(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(native, ec)) {
+        return;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
+    if (file) {
+        ReadEntries(list, file.get());
+    }
+}
+
+bool IsFullPathEntry(std::u16string_view entry) {
+    return (entry.size() > 2 && entry[1] == u':') || (!entry.empty() && entry[0] == u'/');
+}
+
+bool IsDataFile(std::u16string_view entryOrPath) {
+    return LastThreeEqual(entryOrPath, u"bcp");
+}
+
+std::u16string ResolveEntryPath(const ScriptList& list, const std::u16string& entry) {
+    return IsFullPathEntry(entry) ? entry : list.m_strScriptDir + entry;
+}
+
+std::string NativePath(std::u16string_view path) {
+    std::u16string native(path);
+    for (char16_t& c : native) {
+        if (c == u'\\') {
+            c = u'/';
+        }
+    }
+    return ToUtf8(native);
+}
