@@ -1,0 +1,50 @@
+#include "BatchPgTest.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+// Ctrl-C while a statement runs on the server: that statement finishes and its batch is
+// committed, nothing after it runs, and the batch mode ends with 130.
+TEST_F(BatchPgTest, CtrlCStopsTheRunAfterTheStatementBeingExecuted) {
+    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
+    WriteFile("one.sql", "create table t (a int);\n");
+    WriteFile("two.sql", "insert into t values (1);\ngo\n"
+                         "insert into t values (2); select pg_sleep(1.5);\ngo\n"
+                         "insert into t values (3);\ngo\n");
+    WriteFile("three.sql", "insert into t values (4);\n");
+
+    std::thread interrupter([this] {
+        COdbcConnection watcher;
+        if (watcher.ConnectTrusted(Server()) != 0) {
+            return;
+        }
+        // The handler is in place from before the connection is made, so the signal can
+        // only arrive while the run is going on.
+        const std::u16string query = u"select count(*) from pg_stat_activity where datname = '" +
+                                     FromUtf8(m_strDatabase) +
+                                     u"' and query like '%pg_sleep(1.5)%' and pid <> "
+                                     u"pg_backend_pid()";
+        for (int i = 0; i < 1000; ++i) {
+            std::vector<std::u16string> rows;
+            watcher.QueryFirstColumn(query, rows);
+            if (rows == std::vector<std::u16string>{u"1"}) {
+                kill(getpid(), SIGINT);
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const int status = BatchOnList();
+    interrupter.join();
+
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(m_out, "one.sql: 1 done, 0 errors\n"
+                     "two.sql... (stopped)\n"
+                     "Total: 3 done, 0 errors; 2 entries, 0 not found, 0 could not be opened; "
+                     "stopped\n");
+    EXPECT_EQ(Query("select a from t order by a"), (std::vector<std::string>{"1", "2"}));
+}

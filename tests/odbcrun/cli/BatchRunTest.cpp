@@ -1,0 +1,175 @@
+#include "BatchPgTest.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using Rows = std::vector<std::string>;
+
+namespace {
+const char kBulkTail[] =
+    "' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',ROWTERMINATOR = '\\n')";
+}
+
+TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
+    WriteFile("scripts.txt", "schema.sql\nmissing.sql\ndata.sql\nitems.bcp\n");
+    WriteFile("schema.sql", "create table items (id int primary key, name text);\ngo\n");
+    WriteFile("data.sql", "insert into items values (1, 'one');\r\n"
+                          "insert into items values (2, 'two');   \r\n"
+                          "GO\r\n"
+                          "insert into items values (1, 'dup');\r\n"
+                          "go\r\n"
+                          "insert into items values (3, 'three');\r\n");
+    WriteFile("items.bcp", "4\tfour\n");
+
+    EXPECT_EQ(BatchOnList(), 1);
+
+    EXPECT_EQ(m_out, "schema.sql: 1 done, 0 errors\n"
+                     "File not found: missing.sql\n"
+                     "data.sql: 2 done, 1 errors\n"
+                     "items.bcp: 0 done, 1 errors\n"
+                     "Total: 3 done, 2 errors; 4 entries, 1 not found, 0 could not be opened\n");
+    // Every batch was committed on its own, the failed one included.
+    EXPECT_EQ(Query("select id || ':' || name from items order by id"),
+              (Rows{"1:one", "2:two", "3:three"}));
+
+    const std::string expected =
+        "\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("data.sql") + "' ===== */\r\n") +
+        Utf16Bytes("insert into items values (1, 'dup');\r\n/* ERROR: duplicate key value "
+                   "violates unique constraint \"items_pkey\" DETAIL: Key (id)=(1) already "
+                   "exists.; Error while executing the query,23505,1 */\r\n") +
+        Utf16Bytes("BULK INSERT dbo.[items]\r\n FROM '" + PathOf("items.bcp") + kBulkTail +
+                   "\r\n/* ERROR: syntax error at or near \"BULK\"; Error while executing the "
+                   "query,42601,1 */\r\n");
+    EXPECT_EQ(ReadBytes(m_strLog), expected);
+    EXPECT_NE(m_err.find("odbcrun: failed statements were logged to " + m_strLog),
+              std::string::npos)
+        << m_err;
+}
+
+TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
+    WriteFile("scripts.txt", "a.sql\r\nb.sql\r\n");
+    WriteFile("a.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    WriteFile("b.sql", "\xFF\xFE" + Utf16Bytes("insert into t values (2);\r\ngo\r\n"));
+
+    EXPECT_EQ(BatchOnList(), 0) << m_err;
+
+    EXPECT_EQ(m_out, "a.sql: 2 done, 0 errors\nb.sql: 1 done, 0 errors\n"
+                     "Total: 3 done, 0 errors; 2 entries, 0 not found, 0 could not be opened\n");
+    EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
+    EXPECT_FALSE(std::filesystem::exists(m_strLog));
+    EXPECT_EQ(m_err, "progress: 50%\nprogress: 100%\n");
+}
+
+TEST_F(BatchPgTest, SingleScriptByItsName) {
+    WriteFile("Load.SQL", "create table t (a int);\ngo\ninsert into t values (7);\n");
+    EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "", PathOf("Load.SQL")}), 0)
+        << m_err;
+    EXPECT_EQ(m_out, PathOf("Load.SQL") + ": 2 done, 0 errors\n"
+                                          "Total: 2 done, 0 errors; 1 entries, 0 not found, 0 "
+                                          "could not be opened\n");
+    EXPECT_EQ(Query("select a from t"), (Rows{"7"}));
+}
+
+TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
+    WriteFile("scripts.txt", "folder.sql\nok.sql\n");
+    std::filesystem::create_directory(m_dir / "folder.sql");
+    WriteFile("ok.sql", "select 1;\n");
+
+    EXPECT_EQ(BatchOnList(), 1);
+
+    EXPECT_EQ(m_out.rfind("Could not open: folder.sql", 0), 0u) << m_out;
+    EXPECT_NE(m_out.find("\nok.sql: 1 done, 0 errors\n"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("; 2 entries, 0 not found, 1 could not be opened\n"), std::string::npos)
+        << m_out;
+}
+
+TEST_F(BatchPgTest, StopOnErrorEndsTheRunAfterTheFirstFailure) {
+    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
+    WriteFile("one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    WriteFile("two.sql", "insert into t values (2);\ngo\ninsert into nosuch values (0);\ngo\n"
+                         "insert into t values (3);\ngo\n");
+    WriteFile("three.sql", "insert into t values (4);\n");
+
+    EXPECT_EQ(BatchOnList({"--stop-on-error"}), 1);
+
+    EXPECT_EQ(m_out, "one.sql: 2 done, 0 errors\n"
+                     "two.sql... (stopped)\n"
+                     "Total: 3 done, 1 errors; 2 entries, 0 not found, 0 could not be opened; "
+                     "stopped\n");
+    EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
+}
+
+TEST_F(BatchPgTest, WithoutStopOnErrorTheRunGoesOn) {
+    WriteFile("scripts.txt", "two.sql\n");
+    WriteFile("two.sql", "create table t (a int);\ngo\ninsert into nosuch values (0);\ngo\n"
+                         "insert into t values (3);\n");
+    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(Query("select a from t"), (Rows{"3"}));
+}
+
+TEST_F(BatchPgTest, PasswordLoginFromTheEnvironment) {
+    WriteFile("a.sql", "select 1;\n");
+    setenv("ODBCRUN_TEST_PASSWORD", PrivatePostgres::LoginPassword().c_str(), 1);
+    EXPECT_EQ(
+        Batch({"--server", "127.0.0.1", "--user", PrivatePostgres::LoginUser(), "--password-env",
+               "ODBCRUN_TEST_PASSWORD", "--error-log", "", PathOf("a.sql")}),
+        0)
+        << m_err;
+
+    setenv("ODBCRUN_TEST_PASSWORD", "wrong", 1);
+    EXPECT_EQ(Batch({"--server", "127.0.0.1", "--user", PrivatePostgres::LoginUser(),
+                     "--password-env", "ODBCRUN_TEST_PASSWORD", PathOf("a.sql")}),
+              2);
+    EXPECT_EQ(m_out, "");
+    EXPECT_EQ(m_err.rfind("odbcrun: could not connect: ", 0), 0u) << m_err;
+    EXPECT_NE(m_err.find("password authentication failed"), std::string::npos) << m_err;
+    unsetenv("ODBCRUN_TEST_PASSWORD");
+}
+
+TEST_F(BatchPgTest, FailedConnectionExitsTwoWithTheDriversMessage) {
+    WriteFile("a.sql", "select 1;\n");
+    EXPECT_EQ(Batch({"--connect", "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=no_such_db;",
+                     PathOf("a.sql")}),
+              2);
+    EXPECT_EQ(m_out, "");
+    EXPECT_NE(m_err.find("no_such_db"), std::string::npos) << m_err;
+    // One line: the message, its state and native code.
+    EXPECT_EQ(m_err.find('\n'), m_err.size() - 1) << m_err;
+}
+
+// This server understands neither statement, so both show how a failed one ends the batch
+// mode before any entry runs.
+TEST_F(BatchPgTest, FailedCreateOrUseStatementExitsTwoBeforeTheRun) {
+    WriteFile("scripts.txt", "a.sql\n");
+    WriteFile("a.sql", "create table t (a int);\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--database", "Sales"}, "odbcrun: use Sales failed: ERROR: syntax error"},
+        {{"--create-database", "Sales", "--data-file", "/d/Sales.mdf", "--log-file",
+          "/d/Sales.ldf"},
+         "odbcrun: CREATE DATABASE failed: ERROR: syntax error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BatchOnList(c.options), 2) << c.message;
+        EXPECT_EQ(m_out, "");
+        EXPECT_EQ(m_err.rfind(c.message, 0), 0u) << m_err;
+    }
+    EXPECT_TRUE(Query("select count(*) from pg_tables where tablename = 't'") == Rows{"0"});
+}
+
+TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
+    WriteFile("a.sql", "insert into nosuch values (1);\n");
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    const int status = Batch({"--connect", m_strConnect, "a.sql"});
+    std::filesystem::current_path(saved);
+
+    EXPECT_EQ(status, 1);
+    const std::string log = ReadBytes(PathOf("qld_error.log"));
+    EXPECT_EQ(log.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(log.find(Utf16Bytes("insert into nosuch values (1);\r\n/* ERROR: relation")),
+              std::string::npos);
+}

@@ -1,0 +1,164 @@
+#include "odbcrun/cli/BatchMain.h"
+#include "odbcrun/cli/BatchStatements.h"
+#include "odbcrun/core/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunBatch(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = OdbcRunBatchMain(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class BatchFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("odbcrun-usage-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+        return (m_dir / name).string();
+    }
+    std::filesystem::path m_dir;
+};
+
+} // namespace
+
+TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
+    const std::string list = Write("scripts.txt", "a.sql\n");
+    unsetenv("ODBCRUN_UNSET_PASSWORD");
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{}, "no list file given"},
+        {{list, "b"}, "more than one list file given: b"},
+        {{"--bogus", list}, "unknown option --bogus"},
+        {{list, "--server"}, "--server needs a value"},
+        {{"--dry-run=yes", list}, "--dry-run takes no value"},
+        {{"--password-env", "P", list}, "--password-env needs --user"},
+        {{"--user", "u", "--password-env=", list},
+         "--password-env needs the name of an environment variable"},
+        {{"--connect", "DSN=x", "--server", "s", list},
+         "--connect replaces --server, --user and --password-env; give only one way to connect"},
+        {{"--data-file", "d", list}, "--data-file and --log-file belong to --create-database"},
+        {{"--create-database", "n", "--data-file", "d", list},
+         "--create-database needs --data-file PATH and --log-file PATH"},
+        {{"--create-database=", "--data-file", "d", "--log-file", "l", list},
+         "--create-database needs a name"},
+        {{"--database", "a", "--create-database", "b", "--data-file", "d", "--log-file", "l", list},
+         "give either --database or --create-database, not both"},
+        {{"--database", "", list}, "--database needs a name"},
+        {{(m_dir / "none.txt").string()}, "no such file: " + (m_dir / "none.txt").string()},
+        {{(m_dir / "none.sql").string()}, "no such file: " + (m_dir / "none.sql").string()},
+        {{m_dir.string()}, m_dir.string() + " is a folder; give the list file in it (scripts.txt)"},
+        {{"--user", "u", "--password-env", "ODBCRUN_UNSET_PASSWORD", list},
+         "the environment variable ODBCRUN_UNSET_PASSWORD is not set"},
+    };
+    for (auto& c : cases) {
+        c.args.insert(c.args.begin(), "--batch");
+        const Result r = RunBatch(c.args);
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_EQ(r.out, "") << c.reason;
+        EXPECT_EQ(r.err.rfind("odbcrun: " + c.reason + "\n", 0), 0u) << r.err;
+    }
+}
+
+TEST(BatchMode, HelpAndVersion) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--batch", "--help"}}) {
+        const Result help = RunBatch(args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("Usage: odbcrun --batch [options] LIST\n", 0), 0u) << help.out;
+        for (const char* option : {"--server", "--user", "--password-env", "--connect",
+                                   "--database", "--create-database", "--data-file", "--log-file",
+                                   "--error-log", "--stop-on-error", "--dry-run", "130"}) {
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        }
+        EXPECT_EQ(help.err, "");
+    }
+    const Result version = RunBatch({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("odbcrun ", 0), 0u);
+    EXPECT_TRUE(IsBatchModeArgument("--batch"));
+    EXPECT_FALSE(IsBatchModeArgument("scripts.txt"));
+}
+
+TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
+    const std::string list = Write("scripts.txt", "a.sql\nmissing.sql\nt.bcp\n");
+    Write("a.sql", "create table t (a int);\r\ngo\r\ninsert into t values (1);\r\n"
+                   "insert into t values (2);   \r\n");
+    const std::string bcp = Write("t.bcp", "1\n");
+
+    const Result r = RunBatch({"--batch", "--dry-run", "--server", "no.such.host.invalid", "--user",
+                               "sa", "--create-database", "New]Db", "--data-file", "/srv/it's.mdf",
+                               "--log-file", "/srv/l.ldf", list});
+
+    EXPECT_EQ(r.status, 1); // an entry is missing
+    EXPECT_EQ(r.out, "CREATE DATABASE [New]]Db] ON (Name = [New]]Db_dat], "
+                     "Filename='/srv/it''s.mdf') LOG ON (Name=[New]]Db_log], "
+                     "Filename='/srv/l.ldf')\nGO\n"
+                     " use [New]]Db]\nGO\n"
+                     "-- a.sql\n"
+                     "create table t (a int);\nGO\n"
+                     "insert into t values (1);\ninsert into t values (2);\nGO\n"
+                     "-- File not found: missing.sql\n"
+                     "-- t.bcp\n"
+                     "BULK INSERT dbo.[t]\n FROM '" +
+                         bcp +
+                         "' WITH\n (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',"
+                         "ROWTERMINATOR = '\\n')\nGO\n");
+    EXPECT_FALSE(std::filesystem::exists("qld_error.log"));
+}
+
+TEST(BatchStatements, NamesAndPathsArriveWhole) {
+    struct Case {
+        std::u16string name, data, log;
+        std::u16string create, use;
+    } cases[] = {
+        {u"Sales", u"C:\\Data\\Sales.mdf", u"C:\\Data\\Sales_log.ldf",
+         u"CREATE DATABASE [Sales] ON (Name = Sales_dat, Filename='C:\\Data\\Sales.mdf') LOG ON "
+         u"(Name=Sales_log, Filename='C:\\Data\\Sales_log.ldf')",
+         u" use [Sales]"},
+        {u"a]b", u"it's", u"''",
+         u"CREATE DATABASE [a]]b] ON (Name = [a]]b_dat], Filename='it''s') "
+         u"LOG ON (Name=[a]]b_log], Filename='''''')",
+         u" use [a]]b]"},
+        {u"My Sales", u"d", u"l",
+         u"CREATE DATABASE [My Sales] ON (Name = [My Sales_dat], Filename='d') LOG ON "
+         u"(Name=[My Sales_log], Filename='l')",
+         u" use [My Sales]"},
+        {u"1st", u"d", u"l",
+         u"CREATE DATABASE [1st] ON (Name = [1st_dat], Filename='d') LOG ON (Name=[1st_log], "
+         u"Filename='l')",
+         u" use [1st]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CreateDatabaseStatement(c.name, c.data, c.log), c.create) << ToUtf8(c.name);
+        EXPECT_EQ(UseStatement(c.name), c.use) << ToUtf8(c.name);
+    }
+}
