@@ -11,7 +11,8 @@ public:
     // Runs one statement text: 0 on success (with or without info), 1 on failure, after
     // which LastError() describes it.
     virtual int Execute(const std::u16string& statement) = 0;
-    // Commits the open transaction; 0 on success.
+    // Commits the open transaction; 0 on success (1, success with information, also
+    // committed). On any other code LastError() describes it.
     virtual int Commit() = 0;
     // Switch autocommit; they return the driver's return code (0 is success) and on any
     // other code LastError() describes it.

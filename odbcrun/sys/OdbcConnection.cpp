@@ -160,7 +160,11 @@ int COdbcConnection::Execute(const std::u16string& text) {
 }
 
 int COdbcConnection::Commit() {
-    return SQLTransact(m_henv, m_hdbc, SQL_COMMIT);
+    const SQLRETURN rc = SQLTransact(m_henv, m_hdbc, SQL_COMMIT);
+    // The run counts and logs a refused commit with the driver's message.
+    if (!IsSuccess(rc))
+        RecordError(rc, SQL_HANDLE_DBC);
+    return rc;
 }
 
 int COdbcConnection::EnableAutoCommit() {
