@@ -173,3 +173,27 @@ TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
     EXPECT_NE(log.find(Utf16Bytes("insert into nosuch values (1);\r\n/* ERROR: relation")),
               std::string::npos);
 }
+
+// A deferred constraint is checked at the commit: the commit is refused, counted as an
+// error of its script and logged with the batch it should have committed.
+TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
+    WriteFile("scripts.txt", "fk.sql\n");
+    WriteFile("fk.sql", "create table p (id int primary key);\n"
+                        "create table c (pid int references p deferrable initially deferred);\n"
+                        "go\n"
+                        "insert into c values (99);\n"
+                        "go\n"
+                        "insert into p values (1);\n"
+                        "insert into c values (1);\n");
+
+    EXPECT_EQ(BatchOnList(), 1);
+
+    EXPECT_EQ(m_out, "fk.sql: 3 done, 1 errors\n"
+                     "Total: 3 done, 1 errors; 1 entries, 0 not found, 0 could not be opened\n");
+    EXPECT_EQ(Query("select pid from c"), (Rows{"1"}));
+    EXPECT_EQ(ReadBytes(m_strLog),
+              "\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("fk.sql") + "' ===== */\r\n") +
+                  Utf16Bytes("insert into c values (99);\r\n/* ERROR: insert or update on table "
+                             "\"c\" violates foreign key constraint \"c_pid_fkey\" DETAIL: Key "
+                             "(pid)=(99) is not present in table \"p\".,23503,110 */\r\n"));
+}
