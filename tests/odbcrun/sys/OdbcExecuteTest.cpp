@@ -113,6 +113,25 @@ TEST_F(OdbcExecuteTest, CommitWithoutTransactionSucceedsAndRecordsNothing) {
     EXPECT_EQ(m_connection.LastError(), u"untouched");
 }
 
+// A deferred constraint is checked only at the commit, which the server then refuses and
+// rolls back.
+TEST_F(OdbcExecuteTest, RefusedCommitIsReportedAndLosesTheTransaction) {
+    ObserverExecute(u"alter table " + m_strTable +
+                    u" add column code int unique deferrable "
+                    u"initially deferred");
+    ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
+    EXPECT_EQ(m_connection.Execute(u"insert into " + m_strTable + u" values (1, 7)"), 0);
+    EXPECT_EQ(m_connection.Execute(u"insert into " + m_strTable + u" values (2, 7)"), 0);
+    EXPECT_EQ(m_connection.Commit(), -1);
+    EXPECT_NE(ToUtf8(m_connection.LastError()).find(",23505,"), std::string::npos)
+        << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(StoredIds(), Ids{});
+    // The connection goes on with a new transaction.
+    EXPECT_EQ(m_connection.Execute(Insert(3)), 0) << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Commit(), 0);
+    EXPECT_EQ(StoredIds(), Ids{u"3"});
+}
+
 TEST_F(OdbcExecuteTest, AutocommitSwitchWithoutConnectionIsReported) {
     COdbcConnection unconnected;
     EXPECT_EQ(unconnected.DisableAutoCommit(), -2);
