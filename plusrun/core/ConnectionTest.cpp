@@ -1,0 +1,49 @@
+#include "plusrun/core/ConnectionTest.h"
+
+#include "plusrun/core/CommandLine.h"
+#include "plusrun/core/Messages.h"
+#include "plusrun/core/RunResult.h"
+#include "plusrun/core/ScriptRunner.h"
+
+ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
+                                       const ClientFileNames& names, ScriptRunner& runner) {
+    ConnectionTestResult test;
+    if (!app.m_pScripts || app.m_pScripts->empty()) {
+        test.m_outcome = ConnectionTestResult::NO_SCRIPTS;
+        test.m_strMessage = kMsgNoScripts;
+        return test;
+    }
+    const std::string line =
+        BuildCommandLine(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser,
+                         app.m_strPassword, app.m_strDatabase, app.m_pScripts->front());
+    test.m_nResult = runner.RunSqlPlus(line, std::string());
+    if (test.m_nResult != RUN_OK) {
+        test.m_outcome = ConnectionTestResult::FAILED;
+        test.m_strMessage = ConnectionTestMessage(test.m_nResult, runner.StartFailure());
+    }
+    return test;
+}
+
+std::string ConnectionTestMessage(int nResult, const std::string& strStartFailure) {
+    switch (nResult) {
+    case RUN_ORA_12154:
+        return "ERROR:\nORA-12154: TNS:could not resolve the connect identifier specified";
+    case RUN_ORA_01017:
+        return "ERROR:\nORA-01017: Invalid username/password; logon denied";
+    case RUN_BAD_PARAMETERS:
+        return "ERROR:\nInvalid parametres are specified";
+    case RUN_ORA_12514:
+        return "ERROR:\nORA-12514: TNS:listener does not currently know of service requested "
+               "in connect descriptor";
+    case RUN_ORA_28009:
+        return "ERROR:\nORA-28009: Connection to sys should be as sysdba or sysoper";
+    case RUN_ORA_12203:
+        return "ERROR:\nORA-12203: TNS: unable to connect to destination";
+    case RUN_ORA_01031:
+        return "ERROR:\nORA-01031: Insufficient privileges";
+    case RUN_START_FAILED:
+        return "ERROR:\nSQL*Plus could not be started\n" + strStartFailure;
+    default:
+        return std::string();
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "plusrun/core/AppState.h"
+#include "plusrun/core/ClientKind.h"
+
+#include <string>
+
+class ScriptRunner;
+
+// The connection test: the first script of the list, run for real in the caller's working
+// directory when the user leaves the connection page. The wizard and the batch mode share
+// it; each shows the message its own way.
+struct ConnectionTestResult {
+    enum Outcome {
+        PASSED,
+        // The list is empty: message kMsgNoScripts, nothing ran.
+        NO_SCRIPTS,
+        // A recognised error, or SQL*Plus could not be started: the message to show under
+        // kCaptionConnectionProblem.
+        FAILED,
+    };
+    Outcome m_outcome = PASSED;
+    int m_nResult = 0;
+    std::string m_strMessage;
+};
+
+// Runs the test with the logon values already copied into `app`.
+ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
+                                       const ClientFileNames& names, ScriptRunner& runner);
+
+// The message for a result other than RUN_OK; strStartFailure says why SQL*Plus could not
+// be started and is used only for RUN_START_FAILED.
+std::string ConnectionTestMessage(int nResult, const std::string& strStartFailure);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Watches a child's output, piece by piece as it is read, for the texts of the recognition
+// table. A text counts wherever it stands, also when it is split across pieces. Each piece
+// is looked at once, together with the few bytes before it that could start a split text,
+// so the cost is linear in the size of the output.
+class OutputScanner {
+public:
+    // The next bytes of the output. Returns the result code of the first row of the table
+    // whose text the output now holds, or RUN_OK.
+    int Scan(std::string_view bytes);
+
+private:
+    // The last bytes seen (one fewer than the longest text), then the new piece.
+    std::string m_window;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// What SQL*Plus runs and the script run show: the rows of the diagnostics list, the
+// progress bar and the progress text beside it. The wizard's diagnostics page and the batch
+// mode's printer implement it.
+//
+// Threading: every operation is called on the thread that runs SQL*Plus at that moment,
+// one call at a time and in order: the user-interface thread during the connection test and
+// for the two end rows, the run's worker during the script run. An implementation that
+// hands calls over to its user-interface thread must make each a blocking call (so rows
+// never overtake each other and the worker waits while the user-interface thread paints),
+// and must call directly when it is already on that thread: a blocking call from a thread
+// to itself never returns.
+class RunView {
+public:
+    virtual ~RunView() = default;
+
+    // Appends one row at the end of the diagnostics list.
+    virtual void AddRow(const std::string& strText) = 0;
+
+    // The progress bar: its range 0 to nMaximum with a step of one, shown or hidden, and
+    // advanced by one step.
+    virtual void SetProgressRange(int nMaximum) = 0;
+    virtual void ShowProgress(bool bShown) = 0;
+    virtual void StepProgress() = 0;
+
+    // The progress text, "Common progress (%d/%d)".
+    virtual void SetProgressText(const std::string& strText) = 0;
+
+    // Scrolls the diagnostics list to its last row.
+    virtual void ScrollToEnd() = 0;
+};

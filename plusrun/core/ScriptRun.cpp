@@ -1,0 +1,47 @@
+#include "plusrun/core/ScriptRun.h"
+
+#include "plusrun/core/CommandLine.h"
+#include "plusrun/core/Messages.h"
+#include "plusrun/core/RunResult.h"
+#include "plusrun/core/RunView.h"
+#include "plusrun/core/ScriptRunner.h"
+
+int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
+                     ScriptRunner& runner, RunView& view, std::atomic<bool>& bStopRun) {
+    bStopRun = false;
+    const int nCount = app.m_pScripts ? static_cast<int>(app.m_pScripts->size()) : 0;
+    view.SetProgressRange(nCount);
+    view.ShowProgress(true);
+
+    int nResult = RUN_OK;
+    // The first script already ran as the connection test.
+    for (int i = 1; i < nCount; ++i) {
+        if (bStopRun) {
+            view.ShowProgress(false);
+            return nResult;
+        }
+        const std::string line = BuildCommandLine(
+            names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser, app.m_strPassword,
+            app.m_strDatabase, (*app.m_pScripts)[static_cast<std::size_t>(i)]);
+        nResult = runner.RunSqlPlus(line, app.m_strOracleBin);
+        view.StepProgress();
+        view.ScrollToEnd();
+        view.SetProgressText(ProgressText(i + 1, nCount));
+    }
+    view.ShowProgress(false);
+    view.ScrollToEnd();
+    return nResult;
+}
+
+std::string ProgressText(int nDone, int nCount) {
+    return "Common progress (" + std::to_string(nDone) + "/" + std::to_string(nCount) + ")";
+}
+
+std::string LogPath(const std::string& strScriptDir) {
+    return strScriptDir + kLogFileName;
+}
+
+void AddEndRows(RunView& view, const std::string& strLogPath) {
+    view.AddRow(kEndRowRule);
+    view.AddRow("Log-file saved to : " + strLogPath);
+}

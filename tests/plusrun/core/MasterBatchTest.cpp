@@ -1,0 +1,132 @@
+#include "plusrun/core/MasterBatch.h"
+
+#include "tests/support/sqlplus/ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class MasterBatchTest : public ::testing::Test {
+protected:
+    // Parses the folder and returns the list with the folder prefix taken off each entry.
+    std::vector<std::string> Parse() {
+        std::vector<std::string> scripts;
+        m_bOpened = ParseMasterBatch(m_folder.Path(), scripts);
+        for (std::string& script : scripts) {
+            EXPECT_EQ(script.rfind(m_folder.Path(), 0), 0u) << script;
+            script.erase(0, m_folder.Path().size());
+        }
+        return scripts;
+    }
+
+    ScratchFolder m_folder;
+    bool m_bOpened = false;
+};
+
+TEST_F(MasterBatchTest, FollowsCallLinesInOrderAndRepeatsThem) {
+    m_folder.Write("COMMIT_ALL.bat", "@echo off\r\n"
+                                     "call part1.bat %1 %2 %3 %4\r\n"
+                                     "rem call part9.bat %1\r\n"
+                                     "call part2.bat %1 %2 %3 %4\r\n"
+                                     "call part1.bat %1 %2 %3 %4\r\n");
+    m_folder.Write("part1.bat", "sqlplus %1/%2@%3 %4 @tables.sql\r\n"
+                                "sqlplus %1/%2@%3 %4 @data.sql\r\n");
+    m_folder.Write("part2.bat", "x %4 @sub\\index.sql");
+    EXPECT_THAT(Parse(),
+                ElementsAre("tables.sql", "data.sql", "sub\\index.sql", "tables.sql", "data.sql"));
+    EXPECT_TRUE(m_bOpened);
+}
+
+// Each master line, with the called file "b.bat" or "b.ba" holding one script line.
+struct MasterLineCase {
+    const char* line;
+    bool bFollowed;
+};
+
+TEST_F(MasterBatchTest, OnlyLowerCaseCallAtTheFirstCharacterCounts) {
+    const MasterLineCase cases[] = {
+        {"call b.bat %1", true},      {"CALL b.bat %1", false},  {"Call b.bat %1", false},
+        {" call b.bat %1", false},    {"call\tb.bat %1", false}, {"\tcall b.bat %1", false},
+        {"call b.bat", false},        // no "%": the name is cut to nothing
+        {"call b.bat%1", false},      // the character before "%" goes: "b.ba"
+        {"x %4 @b.bat %1", false},    // a script line means nothing here
+        {"call \"b.bat\" %1", false}, // the quotes stay in the name
+    };
+    m_folder.Write("b.bat", "x %4 @s.sql\n");
+    for (const MasterLineCase& c : cases) {
+        m_folder.Write("COMMIT_ALL.bat", c.line);
+        if (c.bFollowed)
+            EXPECT_THAT(Parse(), ElementsAre("s.sql")) << c.line;
+        else
+            EXPECT_THAT(Parse(), IsEmpty()) << c.line;
+    }
+}
+
+TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercent) {
+    m_folder.Write("b.ba", "x %4 @short.sql\n");
+    m_folder.Write("b.bat ", "x %4 @blank.sql\n");
+    m_folder.Write("\"q.bat\"", "x %4 @quoted.sql\n");
+    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall \"q.bat\" %1\n");
+    EXPECT_THAT(Parse(), ElementsAre("short.sql", "blank.sql", "quoted.sql"));
+}
+
+TEST_F(MasterBatchTest, ScriptLinesNeedTheMarkAfterTheFirstCharacter) {
+    m_folder.Write("COMMIT_ALL.bat", "call b.bat %1\n");
+    m_folder.Write("b.bat", "%4 @first.sql\n"
+                            "x %4 @\n"
+                            "x %4 @a.sql %4 @b.sql\n"
+                            "x %4 @C:\\t1.sql\n"
+                            "x %4@no-blank.sql\n"
+                            "call c.bat %1\n"
+                            "\n"
+                            "x %4 @ trailing \r\n"
+                            "x %4 @lone-cr\rkept\n"
+                            "x %4 @last-without-line-end");
+    m_folder.Write("c.bat", "x %4 @nested.sql\n");
+    EXPECT_THAT(Parse(), ElementsAre("", "a.sql %4 @b.sql", "C:\\t1.sql", " trailing ",
+                                     "lone-cr\rkept", "last-without-line-end"));
+}
+
+TEST_F(MasterBatchTest, MissingFilesAddNothing) {
+    EXPECT_THAT(Parse(), IsEmpty());
+    EXPECT_FALSE(m_bOpened);
+
+    m_folder.Write("COMMIT_ALL.bat", "call missing.bat %1\ncall b.bat %1\n");
+    m_folder.Write("b.bat", "x %4 @s.sql\n");
+    EXPECT_THAT(Parse(), ElementsAre("s.sql"));
+    EXPECT_TRUE(m_bOpened);
+
+    m_folder.Write("COMMIT_ALL.bat", "");
+    EXPECT_THAT(Parse(), IsEmpty());
+    EXPECT_TRUE(m_bOpened);
+}
+
+TEST_F(MasterBatchTest, CalledBatchResultSaysWhetherItOpened) {
+    std::vector<std::string> scripts;
+    EXPECT_FALSE(ParseCalledBatch(m_folder.Path() + "missing.bat", m_folder.Path(), scripts));
+    EXPECT_FALSE(ParseCalledBatch(m_folder.Path(), m_folder.Path(), scripts));
+    const std::string path = m_folder.Write("b.bat", "x %4 @s.sql\n");
+    EXPECT_TRUE(ParseCalledBatch(path, "D:\\out\\", scripts));
+    EXPECT_THAT(scripts, ElementsAre("D:\\out\\s.sql"));
+}
+
+TEST_F(MasterBatchTest, BinaryGarbageAndHugeLinesAreReadWithoutLoss) {
+    std::string garbage;
+    for (int i = 0; i < 1 << 16; ++i)
+        garbage += static_cast<char>((i * 7919) % 256);
+    const std::string huge(4 << 20, 'h');
+    m_folder.Write("COMMIT_ALL.bat", garbage + "\ncall b.bat %1\n" + huge +
+                                         std::string("\ncall g\0.bat %1\n", 15) + garbage);
+    m_folder.Write("b.bat", garbage + "\nx %4 @" + huge + "\n" + std::string("x %4 @n\0ul\n", 11));
+    m_folder.Write("g", "x %4 @wrong.sql\n");
+    const std::vector<std::string> scripts = Parse();
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0], huge);
+    EXPECT_EQ(scripts[1], std::string("n\0ul", 4));
+}
+
+} // namespace

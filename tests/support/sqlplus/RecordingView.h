@@ -1,0 +1,28 @@
+#pragma once
+
+#include "plusrun/core/RunView.h"
+
+#include <string>
+#include <vector>
+
+// A RunView that records every call as one line of text, in order, and the rows on their
+// own.
+class RecordingView : public RunView {
+public:
+    void AddRow(const std::string& strText) override {
+        m_rows.push_back(strText);
+        m_calls.push_back("row " + strText);
+    }
+    void SetProgressRange(int nMaximum) override {
+        m_calls.push_back("range " + std::to_string(nMaximum));
+    }
+    void ShowProgress(bool bShown) override { m_calls.push_back(bShown ? "show" : "hide"); }
+    void StepProgress() override { m_calls.push_back("step"); }
+    void SetProgressText(const std::string& strText) override {
+        m_calls.push_back("text " + strText);
+    }
+    void ScrollToEnd() override { m_calls.push_back("scroll"); }
+
+    std::vector<std::string> m_rows;
+    std::vector<std::string> m_calls;
+};

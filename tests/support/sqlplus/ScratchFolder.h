@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// A fresh folder under the system's temporary folder for one test, removed with everything
+// in it when the test ends. Path() ends with a separator, as a scripts folder does.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        for (;;) {
+            m_path = base / ("plusrun-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(m_path, error))
+                break;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string Path() const { return m_path.string() + '/'; }
+
+    // Writes a file (and the folders on its way) and returns its full path.
+    std::string Write(const std::string& name, std::string_view content) const {
+        const std::filesystem::path file = m_path / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        return file.string();
+    }
+
+    std::string Read(const std::string& name) const {
+        std::ifstream in(m_path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path m_path;
+};
