@@ -2,24 +2,27 @@
 
 namespace {
 
-std::u16string Doubled(const std::u16string& text, char16_t quote) {
+// text between open and close, with every close inside it doubled.
+std::u16string Quoted(const std::u16string& text, char16_t open, char16_t close) {
     std::u16string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 2);
+    out += open;
     for (char16_t c : text) {
         out += c;
-        if (c == quote) {
+        if (c == close) {
             out += c;
         }
     }
+    out += close;
     return out;
 }
 
 std::u16string Bracketed(const std::u16string& name) {
-    return u"[" + Doubled(name, u']') + u"]";
+    return Quoted(name, u'[', u']');
 }
 
 std::u16string Literal(const std::u16string& text) {
-    return u"'" + Doubled(text, u'\'') + u"'";
+    return Quoted(text, u'\'', u'\'');
 }
 
 bool IsAsciiLetter(char16_t c) {
