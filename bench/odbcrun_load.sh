@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Load benchmark: a recovered-data load of INSERT batches (200 MB over 50 scripts by
+# default) goes into a private PostgreSQL server twice, once with `odbcrun --batch` and
+# once with `psql -f` on the same statements (each batch ending in a commit), each into a
+# fresh database. Prints both times, their ratio (target: odbcrun/psql <= 1.0) and
+# odbcrun's peak resident memory (target: under 100 MB).
+#
+#   bench/odbcrun_load.sh BUILD_DIR     (./run bench passes build-release)
+# Size: ODBCRUN_LOAD_MB (200), ODBCRUN_LOAD_SCRIPTS (50), ODBCRUN_LOAD_BATCH (statements
+# per batch, 100).
+set -euo pipefail
+
+build=$(cd "${1:?usage: bench/odbcrun_load.sh BUILD_DIR}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+megabytes=${ODBCRUN_LOAD_MB:-200}
+scripts=${ODBCRUN_LOAD_SCRIPTS:-50}
+per_batch=${ODBCRUN_LOAD_BATCH:-100}
+
+odbcrun=$build/odbcrun/odbcrun
+generator=$build/bench/odbcrun_load_generator
+measure=$build/bench/odbcrun_load_measure
+for tool in "$odbcrun" "$generator" "$measure"; do
+    [ -x "$tool" ] || {
+        echo "odbcrun_load: $tool is not built (configure with -DBUILD_BENCHMARKS=ON)" >&2
+        exit 1
+    }
+done
+
+work=$(mktemp -d /tmp/odbcrun-load.XXXXXX)
+cleanup() {
+    "$root/tests/support/pgserver" stop "$work/pg" >/dev/null 2>&1 || true
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+echo "odbcrun_load: generating ${megabytes} MB of INSERT batches over ${scripts} scripts"
+"$generator" "$work/data" "$megabytes" "$scripts" "$per_batch"
+"$root/tests/support/pgserver" start "$work/pg" >/dev/null
+. "$work/pg/env"
+
+sql() { psql -X -q -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+for db in load_odbcrun load_psql; do
+    sql -d "$PGSERVER_TRUSTED_USER" -c "create database $db"
+    sql -d "$db" -f "$work/data/schema.sql"
+done
+
+# measure's last line: "measure: wall <s> s, cpu <s> s, peak <kB> kB, exit <status>".
+field() { awk -v n="$2" '/^measure:/ { print $n }' "$1" | tail -n 1; }
+
+"$measure" "$odbcrun" --batch --error-log "" \
+    --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=load_odbcrun;" \
+    "$work/data/odbcrun/scripts.txt" >"$work/odbcrun.out" 2>"$work/odbcrun.err" || true
+"$measure" psql -X -q -d load_psql -f "$work/data/psql/all.sql" \
+    >"$work/psql.out" 2>"$work/psql.err" || true
+
+odbcrun_exit=$(field "$work/odbcrun.err" 12)
+psql_exit=$(field "$work/psql.err" 12)
+if [ "$odbcrun_exit" != 0 ] || [ "$psql_exit" != 0 ] || grep -q ERROR "$work/psql.err"; then
+    echo "odbcrun_load: a load failed" >&2
+    tail -n 5 "$work/odbcrun.out" "$work/odbcrun.err" "$work/psql.err" >&2
+    exit 1
+fi
+count() {
+    local total=0 table
+    for table in $(psql -X -At -d "$1" -c "select relname from pg_stat_user_tables"); do
+        total=$((total + $(psql -X -At -d "$1" -c "select count(*) from $table")))
+    done
+    echo "$total"
+}
+odbcrun_rows=$(count load_odbcrun)
+psql_rows=$(count load_psql)
+if [ "$odbcrun_rows" != "$psql_rows" ]; then
+    echo "odbcrun_load: odbcrun loaded $odbcrun_rows rows, psql $psql_rows" >&2
+    exit 1
+fi
+
+odbcrun_s=$(field "$work/odbcrun.err" 3)
+psql_s=$(field "$work/psql.err" 3)
+odbcrun_cpu=$(field "$work/odbcrun.err" 6)
+psql_cpu=$(field "$work/psql.err" 6)
+odbcrun_kb=$(field "$work/odbcrun.err" 9)
+bytes=$(du -sb "$work/data/odbcrun" | cut -f1)
+awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$odbcrun_s" \
+    -v p="$psql_s" -v oc="$odbcrun_cpu" -v pc="$psql_cpu" -v kb="$odbcrun_kb" 'BEGIN {
+    printf "odbcrun_load: %d MB, %d scripts, %d rows\n", mb, n, rows
+    printf "  odbcrun --batch  %8.2f s  (%.1f MB/s, client cpu %.2f s), peak RSS %.1f MB\n",
+        o, mb / o, oc, kb / 1024
+    printf "  psql -f          %8.2f s  (%.1f MB/s, client cpu %.2f s)\n", p, mb / p, pc
+    printf "  ratio odbcrun/psql %.2f (target <= 1.0); peak RSS target < 100 MB\n", o / p
+}'
