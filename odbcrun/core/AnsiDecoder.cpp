@@ -3,20 +3,13 @@
 #include "odbcrun/core/TextCodec.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-constexpr size_t kBlock = 16;
-
-bool BlockIsAscii(const unsigned char* in) {
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, in, 8);
-    std::memcpy(&b, in + 8, 8);
-    return ((a | b) & 0x8080808080808080ULL) == 0;
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
 }
 
 // 0x80 to 0x9F; from 0xA0 on the code page matches ISO 8859-1.
@@ -27,40 +20,32 @@ constexpr char16_t kWindows1252High[32] = {
 
 } // namespace
 
-size_t AsciiPrefixLength(const unsigned char* in, size_t n) {
-    size_t i = 0;
-    while (i + kBlock <= n && BlockIsAscii(in + i)) {
-        i += kBlock;
-    }
-    while (i < n && in[i] < 0x80) {
-        ++i;
-    }
-    return i;
-}
-
-size_t WidenAscii(const unsigned char* in, size_t n, char16_t* out) {
-    size_t i = 0;
-    // Sixteen bytes at a time while no high bit is set; the copy loop vectorises.
-    while (i + kBlock <= n && BlockIsAscii(in + i)) {
-        for (size_t j = 0; j < kBlock; ++j) {
-            out[i + j] = in[i + j];
-        }
-        i += kBlock;
-    }
-    while (i < n && in[i] < 0x80) {
-        out[i] = in[i];
-        ++i;
-    }
-    return i;
-}
-
 void DecodeWindows1252(const unsigned char* in, size_t n, char16_t* out) {
-    size_t i = 0;
-    while (i < n) {
-        i += WidenAscii(in + i, n - i, out + i);
-        for (; i < n && in[i] >= 0x80; ++i) {
-            out[i] = in[i] < 0xA0 ? kWindows1252High[in[i] - 0x80] : in[i];
+    // Widen everything as ISO 8859-1, then mend the few bytes where the code page differs,
+    // looking for them a block at a time; both loops vectorise.
+    constexpr size_t kBlock = 64;
+    size_t start = 0;
+    for (; start + kBlock <= n; start += kBlock) {
+        unsigned char bytes[kBlock];
+        std::memcpy(bytes, in + start, kBlock);
+        char16_t wide[kBlock];
+        unsigned char differs = 0;
+        for (size_t i = 0; i < kBlock; ++i) {
+            wide[i] = bytes[i];
+            differs |= static_cast<unsigned char>((bytes[i] & 0xE0) == 0x80);
         }
+        std::memcpy(out + start, wide, sizeof wide);
+        if (differs) {
+            for (size_t i = 0; i < kBlock; ++i) {
+                if ((bytes[i] & 0xE0) == 0x80) {
+                    out[start + i] = kWindows1252High[bytes[i] - 0x80];
+                }
+            }
+        }
+    }
+    for (; start < n; ++start) {
+        const unsigned char b = in[start];
+        out[start] = (b & 0xE0) == 0x80 ? kWindows1252High[b - 0x80] : b;
     }
 }
 
@@ -69,13 +54,20 @@ size_t DecodeUtf8(const unsigned char* in, size_t n, bool atEnd, char16_t* out, 
     size_t i = 0;
     size_t o = 0;
     while (o < room && i < n) {
-        if (in[i] < 0x80) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
             const size_t run = WidenAscii(in + i, std::min(n - i, room - o), out + o);
             i += run;
             o += run;
             continue;
         }
-        const size_t claimed = Utf8LeadLength(in[i]);
+        // Two-byte characters are the common ones in Western text: decode them here.
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < n && IsContinuation(in[i + 1])) {
+            out[o++] = static_cast<char16_t>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        const size_t claimed = Utf8LeadLength(b);
         if (claimed > n - i && !atEnd) {
             break;
         }

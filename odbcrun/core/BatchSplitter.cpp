@@ -7,6 +7,12 @@ namespace {
 
 constexpr size_t kBatchReserve = 100000;
 
+// Views with their lengths known when compiling: a line is compared with them per line.
+constexpr std::u16string_view kGo = u"go";
+constexpr std::u16string_view kStartMarker = u"begin transaction --script start";
+constexpr std::u16string_view kStopMarker = u"commit transaction --script stop";
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
 char16_t AsciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
 }
@@ -103,7 +109,7 @@ void BatchSplitter::Finish() {
         EndLine();
     }
     TrimBatch();
-    if (!m_batch.empty() && !EqualsNoCase(m_batch, u"go")) {
+    if (!m_batch.empty() && !EqualsNoCase(m_batch, kGo)) {
         m_steps.Execute(m_batch, &m_scriptPath);
     }
     m_batch.clear();
@@ -118,16 +124,15 @@ void BatchSplitter::EndLine() {
     }
     m_batch.resize(end);
     const std::u16string_view line(m_batch.data() + m_lineStart, end - m_lineStart);
-    if (EqualsNoCase(line, u"go")) {
+    if (EqualsNoCase(line, kGo)) {
         m_batch.resize(m_lineStart);
         EndBatch();
     } else {
         // The transaction markers never reach the server: the run commits by itself.
-        if (EqualsNoCase(line, u"begin transaction --script start") ||
-            EqualsNoCase(line, u"commit transaction --script stop")) {
+        if (EqualsNoCase(line, kStartMarker) || EqualsNoCase(line, kStopMarker)) {
             m_batch.resize(m_lineStart);
         }
-        m_batch.append(u"\r\n", 2);
+        m_batch.append(kLineEnd);
     }
     m_lineStart = m_batch.size();
 }

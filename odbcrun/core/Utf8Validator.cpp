@@ -14,6 +14,10 @@ bool IsValidSequence(const unsigned char* bytes, size_t n) {
     return DecodeUtf8Sequence(std::string_view(reinterpret_cast<const char*>(bytes), n), c) == n;
 }
 
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
 } // namespace
 
 bool Utf8Validator::Feed(const unsigned char* bytes, size_t n) {
@@ -36,7 +40,14 @@ bool Utf8Validator::Feed(const unsigned char* bytes, size_t n) {
         if (i == n) {
             break;
         }
-        const size_t claimed = Utf8LeadLength(bytes[i]);
+        // Two-byte characters, the common ones in Western text, are checked here.
+        const unsigned char lead = bytes[i];
+        if (lead >= 0xC2 && lead < 0xE0 && i + 1 < n) {
+            m_valid = IsContinuation(bytes[i + 1]);
+            i += 2;
+            continue;
+        }
+        const size_t claimed = Utf8LeadLength(lead);
         if (claimed == 0) {
             m_valid = false;
         } else if (claimed > n - i) {
