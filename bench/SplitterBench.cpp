@@ -2,7 +2,9 @@
 // for LF) over the same bytes: UTF-16, both kinds of ANSI script (Windows-1252, and UTF-8
 // without a mark, which costs a validating look ahead over the file), and marked UTF-8.
 //   splitter_bench <folder> [benchmark options]
-// The scripts are written into <folder> first and removed at the end.
+// The scripts are written into <folder> first and removed at the end. Rates are per second
+// of the thread's CPU time (user and system), which other work on the machine disturbs
+// less than wall time.
 
 #include "bench/ScriptGenerator.h"
 #include "odbcrun/core/ExecuteFile.h"
@@ -129,11 +131,9 @@ int main(int argc, char** argv) {
         g_scripts[encoding] = path;
         const std::string name = EncodingName(encoding);
         benchmark::RegisterBenchmark(("LineCount/" + name).c_str(), LineCount, encoding)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Splitter/" + name).c_str(), Splitter, encoding)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Unit(benchmark::kMillisecond);
     }
 
     --argc;
