@@ -4,6 +4,8 @@
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/ScriptReader.h"
 
+#include <algorithm>
+
 namespace {
 
 // Doubles every occurrence of quote, so the text can't end the quoted part it stands in.

@@ -51,12 +51,12 @@ bool ScriptReader::Open(const std::u16string& path) {
     }
     if (got >= 2 && m_raw[0] == 0xFF && m_raw[1] == 0xFE) {
         m_encoding = Encoding::Utf16;
-        m_textBytes = size - 2;
+        m_textBytes = size - std::min<uint64_t>(size, 2);
         m_hasOddByte = got == 3;
         m_oddByte = m_raw[2];
     } else if (got == 3 && m_raw[0] == 0xEF && m_raw[1] == 0xBB && m_raw[2] == 0xBF) {
         m_encoding = Encoding::Utf8;
-        m_textBytes = size - 3;
+        m_textBytes = size - std::min<uint64_t>(size, 3);
     } else {
         m_encoding = Encoding::Ascii;
         m_textBytes = size;

@@ -33,6 +33,8 @@ public:
     int PercentAt(uint64_t scanned) const override;
 
 private:
+    // Ascii: text without a mark whose bytes have all been ASCII so far; the first other
+    // byte decides between Utf8 and Windows1252.
     enum class Encoding { Utf16, Ascii, Utf8, Windows1252 };
 
     struct FileCloser {
