@@ -1,0 +1,9 @@
+#pragma once
+
+#include "wizard/FileDialogService.h"
+
+// File dialogs as QFileDialog shows them.
+class QtFileDialogService : public FileDialogService {
+public:
+    std::optional<QString> Run(const FileDialogSpec& dialog) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "wizard/MessageService.h"
+
+// Message boxes as QMessageBox shows them.
+class QtMessageService : public MessageService {
+public:
+    int Show(const MessageBoxSpec& box) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+// Runs fn on the user-interface thread and returns when it has run: at once when called
+// there, otherwise as a blocking queued call that the user-interface thread handles in
+// its event loop. The user-interface thread must keep its event loop running meanwhile;
+// it must never wait (join) for a thread that may be inside such a call.
+void CallOnUiThread(const std::function<void()>& fn);
