@@ -2,40 +2,58 @@
 
 #include "plusrun/core/RunView.h"
 
-namespace {
+void OutputRows::Add(std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    if (!m_bStarted) {
+        m_bStarted = true;
+        m_view.AddRow(std::string_view());
+    }
+    // Most output holds no tab at all: one look per chunk spares one per line.
+    const bool bChunkHoldsTabs = bytes.find('\t') != std::string_view::npos;
+    for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;) {
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end + 1);
+        bool bMayHoldTabs = bChunkHoldsTabs;
+        if (!m_strUnfinished.empty()) {
+            m_strUnfinished.append(line);
+            line = m_strUnfinished;
+            bMayHoldTabs = true;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        ShowLine(line, bMayHoldTabs);
+        m_strUnfinished.clear();
+    }
+    m_strUnfinished.append(bytes);
+}
 
-std::string ShownLine(std::string_view line) {
+void OutputRows::Finish() {
+    // Without a line end after it, a CR is part of the line.
+    ShowLine(m_strUnfinished, true);
+    m_strUnfinished.clear();
+}
+
+void OutputRows::ShowLine(std::string_view line, bool bMayHoldTabs) {
+    if (line.empty())
+        return;
+    if (!bMayHoldTabs || line.find('\t') == std::string_view::npos) {
+        m_view.AddRow(line);
+        return;
+    }
     std::string shown;
-    shown.reserve(line.size());
+    shown.reserve(line.size() + 8);
     for (const char c : line) {
         if (c == '\t')
             shown += "   ";
         else
             shown += c;
     }
-    return shown;
-}
-
-} // namespace
-
-void ForEachOutputLine(std::string_view transcript,
-                       const std::function<void(const std::string&)>& addLine) {
-    std::size_t start = 0;
-    while (start < transcript.size()) {
-        std::size_t end = transcript.find('\n', start);
-        const bool bLineEnd = end != std::string_view::npos;
-        if (!bLineEnd)
-            end = transcript.size();
-        std::string_view line = transcript.substr(start, end - start);
-        if (bLineEnd && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            addLine(ShownLine(line));
-        start = end + 1;
-    }
+    m_view.AddRow(shown);
 }
 
 void ShowOutputLines(RunView& view, std::string_view transcript) {
-    view.AddRow(std::string());
-    ForEachOutputLine(transcript, [&view](const std::string& line) { view.AddRow(line); });
+    OutputRows rows(view);
+    rows.Add(transcript);
+    rows.Finish();
 }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <string>
-#include <string_view>
 
 class RunView;
 class SessionLog;
@@ -15,11 +14,6 @@ struct RunHost {
     std::atomic<bool>& m_bStopRun;
 };
 
-// The hand-off at the end of a run, in this order: the transcript to the session log; its
-// lines to the diagnostics list when it is not empty; the stop flag set when the result is
-// not RUN_OK. Returns nResult.
-int HandOffRun(const RunHost& host, std::string_view transcript, int nResult);
-
-// The hand-off of a run whose child could not be started: a log entry and a row that say
-// which program and why, the stop flag set. Returns RUN_START_FAILED.
+// A run whose child could not be started: a log entry and a row that say which program and
+// why, and the stop flag set. Returns RUN_START_FAILED.
 int HandOffStartFailure(const RunHost& host, const std::string& strFailure);

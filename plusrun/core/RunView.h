@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What SQL*Plus runs and the script run show: the rows of the diagnostics list, the
 // progress bar and the progress text beside it. The wizard's diagnostics page and the batch
@@ -17,8 +18,9 @@ class RunView {
 public:
     virtual ~RunView() = default;
 
-    // Appends one row at the end of the diagnostics list.
-    virtual void AddRow(const std::string& strText) = 0;
+    // Appends one row at the end of the diagnostics list. The text is only valid during
+    // the call.
+    virtual void AddRow(std::string_view text) = 0;
 
     // The progress bar: its range 0 to nMaximum with a step of one, shown or hidden, and
     // advanced by one step.

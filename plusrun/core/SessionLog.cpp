@@ -2,27 +2,49 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr std::size_t kPendingLimit = 1 << 20;
+
+bool Usable(const SessionLog* pLog) {
+    return pLog != nullptr && pLog->IsOpen();
+}
+
+} // namespace
+
 bool SessionLog::Open(const std::string& strPath) {
     m_bWriteFailed = false;
     if (strPath.find('\0') != std::string::npos)
         return false;
-    // Binary, so the transcript's bytes reach the file exactly as SQL*Plus wrote them.
+    // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
     m_file.open(strPath, std::ios::out | std::ios::trunc | std::ios::binary);
     return m_file.is_open();
 }
 
-bool SessionLog::WriteEntry(std::string_view stamp, std::string_view text) {
-    m_file.write(stamp.data(), static_cast<std::streamsize>(stamp.size()));
-    m_file.write(text.data(), static_cast<std::streamsize>(text.size()));
+void SessionLog::Close() {
+    if (m_file.is_open())
+        Flush();
+    m_file.close();
+}
+
+void SessionLog::Write(std::string_view bytes) {
+    m_strPending.append(bytes);
+    if (m_strPending.size() >= kPendingLimit)
+        WritePending();
+}
+
+void SessionLog::Flush() {
+    WritePending();
     m_file.flush();
     if (!m_file.good())
         m_bWriteFailed = true;
-    return !m_bWriteFailed;
 }
 
-void SessionLog::Close() {
-    if (m_file.is_open())
-        m_file.close();
+void SessionLog::WritePending() {
+    m_file.write(m_strPending.data(), static_cast<std::streamsize>(m_strPending.size()));
+    m_strPending.clear();
+    if (!m_file.good())
+        m_bWriteFailed = true;
 }
 
 std::string FormatLogStamp(int nHour, int nMinute, int nSecond, int nMillisecond) {
@@ -41,8 +63,23 @@ std::string LogStamp(std::chrono::system_clock::time_point time) {
         static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
 }
 
-bool WriteLog(SessionLog* pLog, std::string_view text) {
-    if (pLog == nullptr || !pLog->IsOpen())
-        return true;
-    return pLog->WriteEntry(LogStamp(std::chrono::system_clock::now()), text);
+void BeginLogEntry(SessionLog* pLog) {
+    if (Usable(pLog))
+        pLog->Write(LogStamp(std::chrono::system_clock::now()));
+}
+
+void AppendLogEntry(SessionLog* pLog, std::string_view bytes) {
+    if (Usable(pLog))
+        pLog->Write(bytes);
+}
+
+void EndLogEntry(SessionLog* pLog) {
+    if (Usable(pLog))
+        pLog->Flush();
+}
+
+void WriteLog(SessionLog* pLog, std::string_view text) {
+    BeginLogEntry(pLog);
+    AppendLogEntry(pLog, text);
+    EndLogEntry(pLog);
 }

@@ -5,22 +5,31 @@
 #include <string>
 #include <string_view>
 
-// The session log "plusrun.log" in the scripts folder: one time-stamped entry per SQL*Plus
-// run, each the run's whole transcript, unchanged. Written on one thread at a time (the
+// The session log "plusrun.log" in the scripts folder: one entry per SQL*Plus run, a time
+// stamp directly followed by the run's output, unchanged, with nothing after it. A run
+// writes its entry piece by piece as the output arrives, so no output is held in memory,
+// and the entry is flushed when the run ends. Written on one thread at a time (the
 // connection test's, then the run's worker), so it needs no lock.
 class SessionLog {
 public:
     // Creates the file, or empties it when it exists. False when it can't be created.
     bool Open(const std::string& strPath);
     bool IsOpen() const { return m_file.is_open(); }
-    // Writes one entry, its stamp directly followed by its text, and flushes it at once.
-    // False when the write or the flush failed; the log then stays failed, which
-    // WriteFailed reports.
-    bool WriteEntry(std::string_view stamp, std::string_view text);
-    bool WriteFailed() const { return m_bWriteFailed; }
     void Close();
 
+    // Writes bytes of the current entry (its stamp first).
+    void Write(std::string_view bytes);
+    // Ends the current entry: flushes the file.
+    void Flush();
+    // True once a write or a flush failed; what followed may be lost.
+    bool WriteFailed() const { return m_bWriteFailed; }
+
 private:
+    void WritePending();
+
+    // What was written since the last write to the file: output arrives in small chunks,
+    // and a run of hundreds of megabytes should cost few system calls.
+    std::string m_strPending;
     std::ofstream m_file;
     bool m_bWriteFailed = false;
 };
@@ -30,6 +39,12 @@ private:
 std::string FormatLogStamp(int nHour, int nMinute, int nSecond, int nMillisecond);
 std::string LogStamp(std::chrono::system_clock::time_point time);
 
-// Writes one entry, the current UTC time stamp directly followed by the text, with nothing
-// after it. Nothing is written when there is no log. False when the write failed.
-bool WriteLog(SessionLog* pLog, std::string_view text);
+// Starts an entry with the current UTC time's stamp; nothing happens without an open log.
+void BeginLogEntry(SessionLog* pLog);
+// Writes the rest of an entry begun by BeginLogEntry.
+void AppendLogEntry(SessionLog* pLog, std::string_view bytes);
+// Ends the entry and flushes it.
+void EndLogEntry(SessionLog* pLog);
+
+// One whole entry: the current stamp, the text, flushed.
+void WriteLog(SessionLog* pLog, std::string_view text);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -14,38 +15,70 @@ struct LinesCase {
     std::vector<std::string> rows; // after the empty separator row
 };
 
+const LinesCase kCases[] = {
+    {"\r\nSQL*Plus: Release\r\n\r\nConnected.\r\n", {"SQL*Plus: Release", "Connected."}},
+    {"X\r\n\tY\r\n", {"X", "   Y"}},
+    {"X", {"X"}},
+    {"a\nb\n", {"a", "b"}},
+    {"\n\n\n", {}},
+    {"\r\n", {}},
+    {"one\r\r\ntwo", {"one\r", "two"}},
+    {"cr\rinside\n", {"cr\rinside"}},
+    {"a\t\tb\n", {"a      b"}},
+    {"\nORA-12154: cut off mid-li", {"ORA-12154: cut off mid-li"}},
+    {"ends with cr\r", {"ends with cr\r"}},
+    {"\t\n", {"   "}},
+};
+
+std::vector<std::string> Expected(const LinesCase& c) {
+    std::vector<std::string> expected{""};
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    return expected;
+}
+
 TEST(OutputLinesTest, TranscriptBecomesRows) {
-    const LinesCase cases[] = {
-        {"\r\nSQL*Plus: Release\r\n\r\nConnected.\r\n", {"SQL*Plus: Release", "Connected."}},
-        {"X\r\n\tY\r\n", {"X", "   Y"}},
-        {"X", {"X"}},
-        {"a\nb\n", {"a", "b"}},
-        {"\n\n\n", {}},
-        {"\r\n", {}},
-        {"one\r\r\ntwo", {"one\r", "two"}},
-        {"cr\rinside\n", {"cr\rinside"}},
-        {"a\t\tb\n", {"a      b"}},
-        {"\nORA-12154: cut off mid-li", {"ORA-12154: cut off mid-li"}},
-        {"ends with cr\r", {"ends with cr\r"}},
-    };
-    for (const LinesCase& c : cases) {
+    for (const LinesCase& c : kCases) {
         RecordingView view;
         ShowOutputLines(view, c.transcript);
-        std::vector<std::string> expected{""};
-        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
-        EXPECT_THAT(view.m_rows, ElementsAreArray(expected)) << c.transcript;
+        EXPECT_THAT(view.m_rows, ElementsAreArray(Expected(c))) << c.transcript;
     }
+}
+
+TEST(OutputLinesTest, SameRowsWhereverTheChunksEnd) {
+    for (const LinesCase& c : kCases) {
+        const std::string text = c.transcript;
+        for (std::size_t a = 0; a <= text.size(); ++a) {
+            for (std::size_t b = a; b <= text.size(); ++b) {
+                RecordingView view;
+                OutputRows rows(view);
+                rows.Add(text.substr(0, a));
+                rows.Add(text.substr(a, b - a));
+                rows.Add(text.substr(b));
+                rows.Finish();
+                ASSERT_THAT(view.m_rows, ElementsAreArray(Expected(c)))
+                    << text << " split at " << a << "," << b;
+            }
+        }
+    }
+}
+
+TEST(OutputLinesTest, NoOutputNoRows) {
+    RecordingView view;
+    OutputRows rows(view);
+    rows.Add("");
+    rows.Finish();
+    EXPECT_THAT(view.m_rows, IsEmpty());
 }
 
 TEST(OutputLinesTest, LongOutputKeepsEveryLine) {
     std::string transcript;
     for (int i = 0; i < 100000; ++i)
         transcript += "line " + std::to_string(i) + "\r\n";
-    std::vector<std::string> lines;
-    ForEachOutputLine(transcript, [&lines](const std::string& line) { lines.push_back(line); });
-    ASSERT_EQ(lines.size(), 100000u);
-    EXPECT_EQ(lines.front(), "line 0");
-    EXPECT_EQ(lines.back(), "line 99999");
+    RecordingView view;
+    ShowOutputLines(view, transcript);
+    ASSERT_EQ(view.m_rows.size(), 100001u);
+    EXPECT_EQ(view.m_rows[1], "line 0");
+    EXPECT_EQ(view.m_rows.back(), "line 99999");
 }
 
 } // namespace

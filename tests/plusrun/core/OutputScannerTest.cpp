@@ -1,7 +1,6 @@
 #include "plusrun/core/OutputScanner.h"
 #include "plusrun/core/RecognitionTable.h"
 #include "plusrun/core/RunResult.h"
-#include "plusrun/core/Transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -144,17 +143,6 @@ TEST(OutputScannerTest, ByteByByteAfterLongOutput) {
     for (char c : text)
         result = scanner.Scan(std::string(1, c));
     EXPECT_EQ(result, RUN_ORA_28009);
-}
-
-TEST(TranscriptTest, BytesAfterANulInAChunkAreDropped) {
-    Transcript transcript;
-    EXPECT_EQ(transcript.Append(std::string("abc\0ORA-12154: dropped\n", 23)), RUN_OK);
-    EXPECT_EQ(transcript.Append(std::string("\0all dropped", 12)), RUN_OK);
-    EXPECT_EQ(transcript.Append("def\n"), RUN_OK);
-    EXPECT_EQ(transcript.Text(), "abcdef\n");
-    EXPECT_EQ(transcript.Append("ORA-12"), RUN_OK);
-    EXPECT_EQ(transcript.Append(std::string("154:\0 x", 7)), RUN_ORA_12154);
-    EXPECT_EQ(transcript.Text(), "abcdef\nORA-12154:");
 }
 
 } // namespace

@@ -38,22 +38,26 @@ TEST(SessionLogTest, EntriesAreStampAndTextWithNothingAfter) {
     folder.Write("plusrun.log", "old content that opening empties");
     SessionLog log;
     ASSERT_TRUE(log.Open(folder.Path() + "plusrun.log"));
-    EXPECT_TRUE(WriteLog(&log, "first\r\nline"));
-    EXPECT_TRUE(WriteLog(&log, ""));
-    EXPECT_TRUE(WriteLog(&log, std::string("nul\0kept", 8)));
+    WriteLog(&log, "first\r\nline");
+    WriteLog(&log, "");
+    BeginLogEntry(&log);
+    AppendLogEntry(&log, "in ");
+    AppendLogEntry(&log, std::string("pieces\0kept", 11));
+    EndLogEntry(&log);
     // Flushed after every entry: readable while the log is still open.
     const std::string content = folder.Read("plusrun.log");
     const std::string stamp = R"(\[\d\d:\d\d:\d\d-\d{2,3}\] )";
-    EXPECT_TRUE(std::regex_match(
-        content, std::regex(stamp + "first\r\nline" + stamp + stamp + std::string("nul\0kept", 8))))
+    EXPECT_TRUE(std::regex_match(content, std::regex(stamp + "first\r\nline" + stamp + stamp +
+                                                     std::string("in pieces\0kept", 14))))
         << content;
     EXPECT_FALSE(log.WriteFailed());
 }
 
 TEST(SessionLogTest, NoLogWritesNothing) {
-    EXPECT_TRUE(WriteLog(nullptr, "text"));
+    WriteLog(nullptr, "text");
     SessionLog closed;
-    EXPECT_TRUE(WriteLog(&closed, "text"));
+    WriteLog(&closed, "text");
+    EXPECT_FALSE(closed.WriteFailed());
 }
 
 TEST(SessionLogTest, FolderThatDoesNotExistCantBeOpened) {
@@ -68,7 +72,7 @@ TEST(SessionLogTest, FailedWriteIsReported) {
         GTEST_SKIP() << "no /dev/full here";
     SessionLog log;
     ASSERT_TRUE(log.Open("/dev/full"));
-    EXPECT_FALSE(WriteLog(&log, "text"));
+    WriteLog(&log, "text");
     EXPECT_TRUE(log.WriteFailed());
 }
 

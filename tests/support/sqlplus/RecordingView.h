@@ -9,9 +9,9 @@
 // own.
 class RecordingView : public RunView {
 public:
-    void AddRow(const std::string& strText) override {
-        m_rows.push_back(strText);
-        m_calls.push_back("row " + strText);
+    void AddRow(std::string_view text) override {
+        m_rows.emplace_back(text);
+        m_calls.push_back("row " + std::string(text));
     }
     void SetProgressRange(int nMaximum) override {
         m_calls.push_back("range " + std::to_string(nMaximum));

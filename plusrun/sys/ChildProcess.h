@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// One child process whose standard output reaches us through a pipe. Its standard input is
+// at its end from the start (a child that waits for input ends instead of hanging) and its
+// standard error is discarded (a child that floods it is never blocked). It runs in a
+// process group of its own, so a Ctrl-C meant for us doesn't reach it. Move-only; a child
+// still running when the object goes is killed and waited for.
+class ChildProcess {
+public:
+    ChildProcess() noexcept = default;
+    ~ChildProcess();
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts the program argv[0] (a relative path counts from our working directory, as it
+    // does for the arguments) with the arguments argv, in strWorkingDir (empty: ours). Our
+    // own working directory never changes. No shell is involved.
+    std::error_code Start(const std::vector<std::string>& argv, const std::string& strWorkingDir);
+
+    // Reads at most nSize bytes of the child's output, waiting as long as it takes; 0 once
+    // the output has ended or can't be read.
+    std::size_t Read(char* pBuffer, std::size_t nSize) noexcept;
+
+    // Ends the child at once: no grace period.
+    void Kill() noexcept;
+
+    // Waits for the child to end and closes our end of its output; the exit status isn't
+    // looked at.
+    void Wait() noexcept;
+
+private:
+    // The platform's process and pipe handles; -1 for none.
+    std::intptr_t m_process = -1;
+    std::intptr_t m_output = -1;
+};

@@ -1,0 +1,153 @@
+#include "plusrun/sys/ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
+
+namespace {
+
+std::error_code LastError() {
+    return {errno, std::system_category()};
+}
+
+// Attributes of the child: a process group of its own, no blocked signals, and every signal
+// at its default action (an ignored one would otherwise stay ignored across exec).
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&m_attr);
+        sigset_t defaults;
+        sigfillset(&defaults);
+        sigdelset(&defaults, SIGKILL);
+        sigdelset(&defaults, SIGSTOP);
+        sigset_t mask;
+        sigemptyset(&mask);
+        posix_spawnattr_setsigdefault(&m_attr, &defaults);
+        posix_spawnattr_setsigmask(&m_attr, &mask);
+        posix_spawnattr_setpgroup(&m_attr, 0);
+        posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attr); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* Get() const { return &m_attr; }
+
+private:
+    posix_spawnattr_t m_attr;
+};
+
+class FileActions {
+public:
+    FileActions() { posix_spawn_file_actions_init(&m_actions); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    posix_spawn_file_actions_t* Get() { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+};
+
+} // namespace
+
+ChildProcess::~ChildProcess() {
+    if (m_process != -1)
+        Kill();
+    Wait();
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_process(std::exchange(other.m_process, -1)), m_output(std::exchange(other.m_output, -1)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        if (m_process != -1)
+            Kill();
+        Wait();
+        m_process = std::exchange(other.m_process, -1);
+        m_output = std::exchange(other.m_output, -1);
+    }
+    return *this;
+}
+
+std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
+                                    const std::string& strWorkingDir) {
+    if (m_process != -1)
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    if (argv.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+
+    // The child changes its folder before the program is looked up, so a relative program
+    // path is made absolute against ours first.
+    std::error_code error;
+    const std::string program = std::filesystem::absolute(argv.front(), error).string();
+    if (error)
+        return error;
+
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0)
+        return LastError();
+
+    FileActions actions;
+    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(actions.Get(), pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!strWorkingDir.empty())
+        posix_spawn_file_actions_addchdir_np(actions.Get(), strWorkingDir.c_str());
+    const SpawnAttributes attributes;
+
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int result =
+        posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), args.data(), environ);
+    close(pipe[1]);
+    if (result != 0) {
+        close(pipe[0]);
+        return {result, std::system_category()};
+    }
+    m_process = pid;
+    m_output = pipe[0];
+    return {};
+}
+
+std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
+    if (m_output == -1)
+        return 0;
+    for (;;) {
+        const ssize_t count = read(static_cast<int>(m_output), pBuffer, nSize);
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+void ChildProcess::Kill() noexcept {
+    if (m_process != -1)
+        kill(static_cast<pid_t>(m_process), SIGKILL);
+}
+
+void ChildProcess::Wait() noexcept {
+    if (m_output != -1) {
+        close(static_cast<int>(m_output));
+        m_output = -1;
+    }
+    if (m_process == -1)
+        return;
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(m_process), &status, 0) == -1 && errno == EINTR) {
+    }
+    m_process = -1;
+}

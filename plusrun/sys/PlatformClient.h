@@ -1,0 +1,8 @@
+#pragma once
+
+#include "plusrun/core/ClientKind.h"
+
+// How this platform names the SQL*Plus executables and the client folder below an Oracle
+// home, and the separator it puts between folders.
+const ClientFileNames& PlatformClientNames();
+char PlatformSeparator();

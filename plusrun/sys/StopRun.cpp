@@ -1,0 +1,3 @@
+#include "plusrun/sys/StopRun.h"
+
+std::atomic<bool> g_bStopRun{false};

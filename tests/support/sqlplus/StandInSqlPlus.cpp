@@ -1,0 +1,152 @@
+// A stand-in for SQL*Plus, which can't be installed here. The runner's tests start it as
+// SQL*Plus and tell it what to do by directives: first the arguments that start with "+",
+// then the lines of the script named by its "@" argument. Script lines that are no
+// directive are taken for SQL and ignored. Like SQL*Plus, it prints its usage text when it
+// is given no "@" argument, and at the end of a script without "exit" it reads its
+// standard input until that ends.
+//
+// Directives:
+//   print TEXT          writes TEXT in one write; \n \r \t \0 \\ and \xHH are escapes
+//   PROMPT TEXT         writes TEXT and a line feed (the SQL*Plus command)
+//   sleep MS            sleeps MS milliseconds
+//   read-stdin          reads standard input until it ends
+//   flood-stdout BYTES  writes BYTES bytes of 64-byte lines to standard output
+//   flood-stderr BYTES  the same to standard error
+//   args                prints each argument as "arg N: VALUE", argument 0 first
+//   cwd                 prints "cwd: " and the working directory
+//   pid                 prints "pid: " and its process id
+//   interrupt-parent    sends SIGINT to its parent process
+//   exit [CODE], EXIT   ends with CODE (0 when none)
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0)
+            std::exit(3);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == 't')
+            out += '\t';
+        else if (c == '0')
+            out += '\0';
+        else if (c == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(
+                std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+            i += 2;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+void Flood(int fd, unsigned long long bytes) {
+    std::string line(63, 'x');
+    line += '\n';
+    std::string block;
+    while (block.size() < 65536)
+        block += line;
+    while (bytes > 0) {
+        const std::size_t size =
+            bytes < block.size() ? static_cast<std::size_t>(bytes) : block.size();
+        WriteAll(fd, std::string_view(block).substr(0, size));
+        bytes -= size;
+    }
+}
+
+void ReadStdinToItsEnd() {
+    char buffer[4096];
+    while (read(0, buffer, sizeof buffer) > 0) {
+    }
+}
+
+// Carries out one directive line; any other line is SQL, which the stand-in ignores.
+void Directive(const std::string& line, const std::vector<std::string>& args) {
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (word == "print")
+        WriteAll(1, Unescape(rest));
+    else if (word == "PROMPT")
+        WriteAll(1, rest + "\n");
+    else if (word == "sleep")
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(rest)));
+    else if (word == "read-stdin")
+        ReadStdinToItsEnd();
+    else if (word == "flood-stdout")
+        Flood(1, std::stoull(rest));
+    else if (word == "flood-stderr")
+        Flood(2, std::stoull(rest));
+    else if (word == "args") {
+        for (std::size_t i = 0; i < args.size(); ++i)
+            WriteAll(1, "arg " + std::to_string(i) + ": " + args[i] + "\n");
+    } else if (word == "cwd") {
+        char dir[4096];
+        WriteAll(1, std::string("cwd: ") + (getcwd(dir, sizeof dir) ? dir : "?") + "\n");
+    } else if (word == "pid")
+        WriteAll(1, "pid: " + std::to_string(getpid()) + "\n");
+    else if (word == "interrupt-parent")
+        kill(getppid(), SIGINT);
+    else if (word == "exit" || word == "EXIT")
+        std::exit(rest.empty() ? 0 : std::atoi(rest.c_str()));
+}
+
+const char* const kUsage =
+    "\nUsage: SQLPLUS [ [<option>] [<logon>] [<start>] ]\n"
+    "where <option> ::= -H | -V | [ [-C <version>] [-L] [-M \"<options>\"] [-R <level>] [-S] ]\n"
+    "      <logon> ::= <username>[/<password>][@<connect_identifier>] | / | /NOLOG\n"
+    "      <start> ::= @<URL>|<filename>[.<ext>] [<parameter> ...]\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
+    std::string script;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind('+', 0) == 0)
+            Directive(args[i].substr(1), args);
+        else if (args[i].rfind('@', 0) == 0 && script.empty())
+            script = args[i].substr(1);
+    }
+    if (script.empty()) {
+        WriteAll(1, kUsage);
+        return 1;
+    }
+    std::ifstream file(script, std::ios::binary);
+    if (!file)
+        WriteAll(1, "SP2-0310: unable to open file \"" + script + "\"\n");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        Directive(line, args);
+    }
+    ReadStdinToItsEnd();
+    return 0;
+}
