@@ -12,6 +12,11 @@
 // connection test's, then the run's worker), so it needs no lock.
 class SessionLog {
 public:
+    SessionLog() = default;
+    ~SessionLog() { Close(); }
+    SessionLog(const SessionLog&) = delete;
+    SessionLog& operator=(const SessionLog&) = delete;
+
     // Creates the file, or empties it when it exists. False when it can't be created.
     bool Open(const std::string& strPath);
     bool IsOpen() const { return m_file.is_open(); }

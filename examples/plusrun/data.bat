@@ -1,0 +1,3 @@
+@echo off
+sqlplus %1/%2@%3 %4 @data_dept.sql
+sqlplus %1/%2@%3 %4 @data_emp.sql

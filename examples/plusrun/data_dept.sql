@@ -1,0 +1,6 @@
+PROMPT Loading dept
+INSERT INTO dept VALUES (10, 'ACCOUNTING', 'NEW YORK');
+INSERT INTO dept VALUES (20, 'RESEARCH', 'DALLAS');
+COMMIT;
+PROMPT 2 rows loaded into dept.
+EXIT

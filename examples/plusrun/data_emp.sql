@@ -1,0 +1,6 @@
+PROMPT Loading emp
+INSERT INTO emp VALUES (7782, 'CLARK', 10);
+INSERT INTO emp VALUES (7369, 'SMITH', 20);
+COMMIT;
+PROMPT 2 rows loaded into emp.
+EXIT

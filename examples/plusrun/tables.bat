@@ -1,0 +1,2 @@
+@echo off
+sqlplus %1/%2@%3 %4 @tables.sql

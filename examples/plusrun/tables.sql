@@ -1,0 +1,5 @@
+PROMPT Creating tables
+CREATE TABLE dept (deptno NUMBER(2) PRIMARY KEY, dname VARCHAR2(14), loc VARCHAR2(13));
+CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), deptno NUMBER(2) REFERENCES dept);
+PROMPT Tables created.
+EXIT

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The batch mode's command line:
+//   plusrun --batch --database NAME [--user NAME --password-env VAR] [--client-dir DIR] FOLDER
+//   plusrun --help | --version
+struct BatchOptions {
+    enum Action { RUN, HELP, VERSION };
+    Action m_action = RUN;
+    std::string m_strDatabase;
+    // Database authentication when set; OS authentication otherwise.
+    std::optional<std::string> m_user;
+    // The environment variable that holds the password: never the password itself.
+    std::optional<std::string> m_passwordEnv;
+    // The folder of the SQL*Plus executable; found as the wizard finds it when not given.
+    std::optional<std::string> m_clientDir;
+    std::string m_strFolder;
+};
+
+// The command lines the batch mode serves (the rest is the wizard's): the first argument
+// is --batch, --help or --version.
+bool IsBatchCommandLine(const std::vector<std::string>& args);
+
+// Reads the arguments (the program's name left out). False with strError saying what is
+// wrong.
+bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
+                       std::string& strError);
+
+extern const char* const kBatchUsage;
