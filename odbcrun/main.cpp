@@ -1,4 +1,5 @@
 #include "odbcrun/cli/BatchMain.h"
+#include "odbcrun/ui/OdbcRunApp.h"
 
 #include <iostream>
 #include <string>
@@ -9,6 +10,5 @@ int main(int argc, char** argv) {
     if (!args.empty() && IsBatchModeArgument(args[0])) {
         return OdbcRunBatchMain(args, std::cout, std::cerr);
     }
-    std::cerr << "odbcrun: the wizard is not built yet\n";
-    return 1;
+    return OdbcRunWizardMain(argc, argv);
 }

@@ -1,0 +1,85 @@
+#include "odbcrun/ui/OdbcRunApp.h"
+
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/CrashReport.h"
+#include "odbcrun/ui/OdbcRunDlg.h"
+#include "wizard/FileDialogService.h"
+#include "wizard/MessageService.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+COdbcRunApp theApp;
+
+namespace {
+
+const QString kWarning = QStringLiteral("Warning!");
+
+bool Exists(const std::u16string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(NativePath(path)), ec);
+}
+
+// A full path here has a drive letter (a ':') or starts at the root.
+bool IsFullPath(const std::u16string& path) {
+    return path.find(u':') != std::u16string::npos || path.front() == u'/';
+}
+
+std::u16string StripQuotes(const std::u16string& commandLine) {
+    const size_t first = commandLine.find_first_not_of(u'"');
+    if (first == std::u16string::npos)
+        return std::u16string();
+    const size_t last = commandLine.find_last_not_of(u'"');
+    return commandLine.substr(first, last - first + 1);
+}
+
+} // namespace
+
+bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
+    InstallCrashReport();
+
+    std::u16string path = StripQuotes(commandLine);
+    if (!path.empty() && !IsFullPath(path)) {
+        ShowMessage(nullptr, QStringLiteral("File name should contain full path."), kWarning,
+                    MessageIcon::None);
+    }
+    while (path.empty() || !Exists(path)) {
+        const int answer = ShowMessage(nullptr,
+                                       QStringLiteral("List of files does not specified or could "
+                                                      "not found!\nDo you wish to select it "
+                                                      "manually?"),
+                                       kWarning, MessageIcon::Question, MessageButtons::YesNo);
+        if (answer != IDYES)
+            return false;
+        FileDialogSpec dialog;
+        dialog.initialName = QStringLiteral("scripts.txt");
+        dialog.filter = QStringLiteral(
+            "Script lists (*.txt)|*.txt|SQL script (*.sql)|*.sql|All Files (*.*)|*.*||");
+        const std::optional<QString> chosen = FileDialogs().Run(dialog);
+        if (!chosen)
+            return false;
+        path = chosen->toStdU16String();
+    }
+
+    LoadScriptList(*this, path);
+
+    COdbcRunDlg dialog(*this);
+    dialog.DoModal();
+    return false;
+}
+
+int OdbcRunWizardMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("odbcrun"));
+
+    // The command line is the arguments joined by blanks, as the platform hands it over.
+    std::u16string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += u' ';
+        commandLine += FromUtf8(argv[i]);
+    }
+    theApp.InitInstance(commandLine);
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/ui/ServerConnection.h"
+#include "wizard/TemplateDialog.h"
+#include "wizard/WizardPage.h"
+
+#include <QIcon>
+#include <array>
+#include <memory>
+
+// The wizard's main window: the four pages (connection, database, script list, progress)
+// one at a time with Back, Next, Finish and Cancel. Cancel follows g_nRunState: it closes
+// the wizard outside a run and asks to break a run that goes on.
+class COdbcRunDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit COdbcRunDlg(const ScriptList& scripts,
+                         ServerConnection& connection = TheServerConnection(),
+                         QWidget* parent = nullptr);
+    ~COdbcRunDlg() override;
+
+    void UpdateButtons();
+    void OnBack();
+    void OnNext();
+    void OnFinish();
+    // Cancel, the close box, and Escape on the host's own buttons.
+    void reject() override;
+    bool OnCommand(unsigned id) override;
+
+    QIcon m_hIcon;
+    int m_nCurrentPage = 0;
+    int m_nPageCount = 0;
+    std::array<std::unique_ptr<WizardPage>, 4> m_pPages;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    const ScriptList& m_scripts;
+    ServerConnection& m_connection;
+    // Next or Back is being carried out (a run takes place inside Next).
+    bool m_bNavigating = false;
+};

@@ -1,0 +1,161 @@
+#include "odbcrun/ui/OdbcRunPageDatabase.h"
+
+#include "odbcrun/ui/DatabaseStatements.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "odbcrun/ui/SqlErrorDlg.h"
+#include "wizard/FileDialogService.h"
+#include "wizard/MessageService.h"
+
+#include <vector>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {IDC_RADIO_EXISTING, ControlKind::RadioButton, "Save recovered data into an existing database",
+     17, 11, 276, 10},
+    {IDC_COMBO_DATABASE, ControlKind::DropList, "", 34, 28, 216, 177, CS_SORTED},
+    {IDC_REFRESH, ControlKind::PushButton, "Refresh", 252, 27, 42, 14},
+    {IDC_RADIO_NEW, ControlKind::RadioButton, "Create new database", 17, 50, 162, 10},
+    {IDC_STATIC_DBNAME, ControlKind::Label, "Database name :", 25, 66, 56, 8, CS_RIGHT},
+    {IDC_EDIT_DBNAME, ControlKind::Edit, "", 85, 64, 183, 14},
+    {IDC_STATIC_DATAFILE, ControlKind::Label, "Database file :", 35, 85, 46, 8, CS_RIGHT},
+    {IDC_EDIT_DATAFILE, ControlKind::Edit, "", 85, 82, 183, 14},
+    {IDC_BROWSE_DATAFILE, ControlKind::PushButton, "...", 272, 83, 21, 14},
+    {IDC_STATIC_LOGFILE, ControlKind::Label, "Log file :", 35, 103, 46, 8, CS_RIGHT},
+    {IDC_EDIT_LOGFILE, ControlKind::Edit, "", 85, 100, 183, 14},
+    {IDC_BROWSE_LOGFILE, ControlKind::PushButton, "...", 272, 100, 21, 14},
+    {IDC_STATIC, ControlKind::Label,
+     "Please note that new database will be created with default settings. To create a "
+     "database with custom properties, use the administration tools of your SQL Server and "
+     "then choose it above as an existing database.",
+     35, 120, 256, 28},
+};
+
+constexpr DialogTemplate kTemplate{IDD_PAGE_DATABASE, 300, 247, "Arial", 8, "", kControls};
+
+const QString kWarning = QStringLiteral("Warning!");
+
+void Warn(QWidget* owner, const char* text) {
+    ShowMessage(owner, QString::fromUtf8(text), kWarning, MessageIcon::Stop);
+}
+
+} // namespace
+
+COdbcRunPageDatabase::COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection)
+    : WizardPage(IDD_PAGE_DATABASE, hostWnd), m_connection(connection) {
+    AddDialogTemplate(kTemplate);
+}
+
+bool COdbcRunPageDatabase::OnInitDialog() {
+    m_comboDatabase = GetDlgItemAs<ComboBox>(IDC_COMBO_DATABASE);
+    CheckDlgButton(IDC_RADIO_EXISTING, true);
+    UpdateModeControls();
+    OnClicked(IDC_RADIO_NEW, [this] { OnModeClicked(); });
+    OnClicked(IDC_RADIO_EXISTING, [this] { OnModeClicked(); });
+    OnClicked(IDC_BROWSE_DATAFILE, [this] { OnBrowseDataFile(); });
+    OnClicked(IDC_BROWSE_LOGFILE, [this] { OnBrowseLogFile(); });
+    OnClicked(IDC_REFRESH, [this] { OnRefresh(); });
+    return true;
+}
+
+void COdbcRunPageDatabase::Show() {
+    WizardPage::Show();
+    OnRefresh();
+}
+
+void COdbcRunPageDatabase::UpdateModeControls() {
+    const bool existing = IsDlgButtonChecked(IDC_RADIO_EXISTING);
+    EnableDlgItem(IDC_COMBO_DATABASE, existing);
+    for (const int id :
+         {IDC_EDIT_DBNAME, IDC_EDIT_DATAFILE, IDC_EDIT_LOGFILE, IDC_BROWSE_DATAFILE,
+          IDC_BROWSE_LOGFILE, IDC_STATIC_DBNAME, IDC_STATIC_DATAFILE, IDC_STATIC_LOGFILE})
+        EnableDlgItem(id, !existing);
+}
+
+void COdbcRunPageDatabase::OnModeClicked() {
+    UpdateModeControls();
+}
+
+void COdbcRunPageDatabase::BrowseFile(int editId, const QString& defaultExt,
+                                      const QString& filter) {
+    FileDialogSpec dialog;
+    dialog.owner = this;
+    dialog.save = true;
+    dialog.initialName = GetDlgItemText(editId);
+    dialog.defaultExt = defaultExt;
+    dialog.filter = filter;
+    if (const std::optional<QString> path = FileDialogs().Run(dialog))
+        SetDlgItemText(editId, *path);
+}
+
+void COdbcRunPageDatabase::OnBrowseDataFile() {
+    BrowseFile(IDC_EDIT_DATAFILE, QStringLiteral("mdf"),
+               QStringLiteral("SQL Server databases (*.mdf)|*.mdf|All Files (*.*)|*.*||"));
+}
+
+void COdbcRunPageDatabase::OnBrowseLogFile() {
+    BrowseFile(IDC_EDIT_LOGFILE, QStringLiteral("log"),
+               QStringLiteral("Transaction logs (*.ldf)|*.ldf|All Files (*.*)|*.*||"));
+}
+
+void COdbcRunPageDatabase::OnRefresh() {
+    const QString previous = m_comboDatabase->currentText();
+    m_comboDatabase->ResetContent();
+    std::vector<std::u16string> databases;
+    m_connection.GetDatabases(databases);
+    for (const std::u16string& database : databases)
+        m_comboDatabase->AddString(QString::fromStdU16String(database));
+    const int match =
+        m_comboDatabase->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_comboDatabase->setCurrentIndex(match >= 0 ? match : (m_comboDatabase->count() > 0 ? 0 : -1));
+}
+
+bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
+    std::u16string statement = BuildCreateDatabaseStatement(
+        name.toStdU16String(), GetDlgItemText(IDC_EDIT_DATAFILE).toStdU16String(),
+        GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String());
+    while (m_connection.Execute(statement) != 0) {
+        CSqlErrorDlg dialog(this, statement, m_connection.LastError());
+        if (dialog.DoModal() != IDOK)
+            return false;
+    }
+    return true;
+}
+
+bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
+    if (m_connection.Execute(BuildUseStatement(name.toStdU16String())) == 0)
+        return true;
+    // Loading into another database than the one chosen must be the user's decision.
+    const QString text = QString::fromStdU16String(m_connection.LastError()) +
+                         QStringLiteral("\nDo you wish to continue in the current database?");
+    return ShowMessage(this, text, kWarning, MessageIcon::Question, MessageButtons::YesNo, IDNO) ==
+           IDYES;
+}
+
+bool COdbcRunPageDatabase::OnNext() {
+    QString name;
+    if (IsDlgButtonChecked(IDC_RADIO_EXISTING)) {
+        name = m_comboDatabase->currentText();
+        if (name.isEmpty()) {
+            Warn(this, "You must enter database name for this mode!");
+            return false;
+        }
+    } else {
+        name = GetDlgItemText(IDC_EDIT_DBNAME);
+        if (name.isEmpty()) {
+            Warn(this, "You must specify database name for new database!");
+            return false;
+        }
+        if (GetDlgItemText(IDC_EDIT_DATAFILE).isEmpty()) {
+            Warn(this, "You must specify database file name for new database!");
+            return false;
+        }
+        if (GetDlgItemText(IDC_EDIT_LOGFILE).isEmpty()) {
+            Warn(this, "You must specify log file name for new database!");
+            return false;
+        }
+        if (!CreateDatabase(name))
+            return false;
+    }
+    return UseDatabase(name);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "odbcrun/ui/ServerConnection.h"
+#include "wizard/ComboBox.h"
+#include "wizard/WizardPage.h"
+
+// The second page: an existing database of the connected server, or a new one created
+// here. Leaving it with Next makes the choice the connection's current database.
+class COdbcRunPageDatabase : public WizardPage {
+    Q_OBJECT
+public:
+    COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection);
+
+    void Show() override;
+    bool OnNext() override;
+
+    void UpdateModeControls();
+    void OnModeClicked();
+    void OnBrowseDataFile();
+    void OnBrowseLogFile();
+    void OnRefresh();
+
+    ComboBox* m_comboDatabase = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    bool CreateDatabase(const QString& name);
+    bool UseDatabase(const QString& name);
+    void BrowseFile(int editId, const QString& defaultExt, const QString& filter);
+
+    ServerConnection& m_connection;
+};

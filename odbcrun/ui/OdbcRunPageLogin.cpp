@@ -1,0 +1,108 @@
+#include "odbcrun/ui/OdbcRunPageLogin.h"
+
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "wizard/MessageService.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <vector>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {IDC_STATIC, ControlKind::Label,
+     " Welcome to Greywater. This utility will load recovered data into an existing or newly "
+     "created database.",
+     7, 7, 286, 18},
+    {IDC_STATIC, ControlKind::Label,
+     "Enter or select the name of SQL Server to load recovered data into", 7, 29, 286, 8},
+    {IDC_COMBO_SERVER, ControlKind::ComboBox, "", 23, 40, 270, 143, CS_SORTED},
+    {IDC_STATIC, ControlKind::Label, "Authentication", 9, 68, 79, 8},
+    {IDC_RADIO_TRUSTED, ControlKind::RadioButton, "&Windows authentication (trusted connection)",
+     22, 82, 196, 10},
+    {IDC_RADIO_LOGIN, ControlKind::RadioButton, "SQL Server &authentication", 22, 99, 116, 10},
+    {IDC_STATIC_USER, ControlKind::Label, "&User name : ", 37, 114, 45, 8, CS_RIGHT},
+    {IDC_EDIT_USER, ControlKind::Edit, "", 87, 111, 130, 14},
+    {IDC_STATIC_PASSWORD, ControlKind::Label, "&Password : ", 37, 131, 45, 8, CS_RIGHT},
+    {IDC_EDIT_PASSWORD, ControlKind::Edit, "", 87, 128, 130, 14, CS_PASSWORD},
+    {IDC_STATIC, ControlKind::Label,
+     "Important: before pressing Next make sure the selected server is running.", 7, 171, 286, 8},
+};
+
+constexpr DialogTemplate kTemplate{IDD_PAGE_LOGIN, 300, 212, "Arial", 8, "", kControls};
+
+const QString kWarning = QStringLiteral("Warning!");
+
+} // namespace
+
+COdbcRunPageLogin::COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection)
+    : WizardPage(IDD_PAGE_LOGIN, hostWnd), m_connection(connection) {
+    AddDialogTemplate(kTemplate);
+}
+
+bool COdbcRunPageLogin::OnInitDialog() {
+    m_comboServer = GetDlgItemAs<ComboBox>(IDC_COMBO_SERVER);
+    m_comboServer->setEditText(QStringLiteral("localhost"));
+    CheckDlgButton(IDC_RADIO_TRUSTED, true);
+    UpdateAuthControls();
+    OnClicked(IDC_RADIO_TRUSTED, [this] { OnAuthModeClicked(); });
+    OnClicked(IDC_RADIO_LOGIN, [this] { OnAuthModeClicked(); });
+    connect(m_comboServer, &ComboBox::dropDown, this, [this] { OnDropdownServer(); });
+    return true;
+}
+
+void COdbcRunPageLogin::UpdateAuthControls() {
+    const bool login = !IsDlgButtonChecked(IDC_RADIO_TRUSTED);
+    for (const int id : {IDC_EDIT_USER, IDC_EDIT_PASSWORD, IDC_STATIC_USER, IDC_STATIC_PASSWORD})
+        EnableDlgItem(id, login);
+}
+
+void COdbcRunPageLogin::OnAuthModeClicked() {
+    UpdateAuthControls();
+}
+
+void COdbcRunPageLogin::OnDropdownServer() {
+    // Once the list holds names it is kept; while the browse finds nothing, every drop-down
+    // tries again.
+    if (m_comboServer->count() != 0)
+        return;
+    std::vector<std::u16string> servers;
+    m_connection.GetServers(servers);
+    for (const std::u16string& server : servers)
+        m_comboServer->AddString(QString::fromStdU16String(server));
+}
+
+bool COdbcRunPageLogin::OnNext() {
+    const QString server = GetDlgItemText(IDC_COMBO_SERVER);
+    if (server.isEmpty()) {
+        ShowMessage(this, QStringLiteral("You must enter Server name!"), kWarning,
+                    MessageIcon::Stop);
+        return false;
+    }
+    int rc;
+    if (IsDlgButtonChecked(IDC_RADIO_TRUSTED)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        rc = m_connection.ConnectTrusted(server.toStdU16String());
+        QApplication::restoreOverrideCursor();
+    } else {
+        const QString user = GetDlgItemText(IDC_EDIT_USER);
+        const QString password = GetDlgItemText(IDC_EDIT_PASSWORD);
+        if (user.isEmpty()) {
+            ShowMessage(
+                this,
+                QStringLiteral("You must enter user name with SQL server authentication mode!"),
+                kWarning, MessageIcon::Stop);
+            return false;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        rc = m_connection.ConnectWithLogin(server.toStdU16String(), user.toStdU16String(),
+                                           password.toStdU16String());
+        QApplication::restoreOverrideCursor();
+    }
+    if (rc != 0) {
+        ShowMessage(this, QString::fromStdU16String(m_connection.LastError()),
+                    QStringLiteral("Connection Error!"), MessageIcon::Stop);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,149 @@
+#include "odbcrun/ui/OdbcRunPageProgress.h"
+
+#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "odbcrun/ui/RunGlobals.h"
+#include "odbcrun/ui/SqlErrorDlg.h"
+#include "wizard/ListView.h"
+#include "wizard/MessageService.h"
+#include "wizard/UiThreadCall.h"
+#include "wizard/WizardHost.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <thread>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {IDC_STATIC, ControlKind::Label, "Diagnostics", 7, 7, 286, 8},
+    {IDC_LIST_DIAGNOSTICS, ControlKind::ListView, "", 7, 18, 286, 182},
+    {IDC_STATIC, ControlKind::Label, "Current file", 7, 210, 56, 8},
+    {IDC_PROGRESS_FILE, ControlKind::ProgressBar, "", 66, 208, 227, 11},
+    {IDC_STATIC, ControlKind::Label, "Whole database", 7, 228, 56, 8},
+    {IDC_PROGRESS_TOTAL, ControlKind::ProgressBar, "", 66, 226, 227, 11},
+};
+
+constexpr DialogTemplate kTemplate{IDD_PAGE_PROGRESS, 300, 247, "Arial", 8, "", kControls};
+
+MessageIcon ToMessageIcon(RunView::Icon icon) {
+    switch (icon) {
+    case RunView::ICON_INFORMATION:
+        return MessageIcon::Information;
+    case RunView::ICON_WARNING:
+        return MessageIcon::Exclamation;
+    case RunView::ICON_STOP:
+        return MessageIcon::Stop;
+    case RunView::ICON_NONE:
+        break;
+    }
+    return MessageIcon::None;
+}
+
+MessageButtons ToMessageButtons(RunView::Buttons buttons) {
+    switch (buttons) {
+    case RunView::BUTTONS_OK_CANCEL:
+        return MessageButtons::OkCancel;
+    case RunView::BUTTONS_YES_NO:
+        return MessageButtons::YesNo;
+    case RunView::BUTTONS_OK:
+        break;
+    }
+    return MessageButtons::Ok;
+}
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+} // namespace
+
+COdbcRunPageProgress::COdbcRunPageProgress(QWidget* hostWnd, Connection& connection,
+                                           const ScriptList& scripts)
+    : WizardPage(IDD_PAGE_PROGRESS, hostWnd), m_connection(connection), m_scripts(scripts) {
+    AddDialogTemplate(kTemplate);
+}
+
+bool COdbcRunPageProgress::OnInitDialog() {
+    m_progressFile = GetDlgItemAs<QProgressBar>(IDC_PROGRESS_FILE);
+    m_progressTotal = GetDlgItemAs<QProgressBar>(IDC_PROGRESS_TOTAL);
+    m_listDiagnostics = GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+    InsertListColumn(m_listDiagnostics, 0, QStringLiteral("Message"), Qt::AlignLeft, 180);
+    InsertListColumn(m_listDiagnostics, 1, QStringLiteral("Done"), Qt::AlignRight, 60);
+    InsertListColumn(m_listDiagnostics, 2, QStringLiteral("Errors"), Qt::AlignRight, 60);
+    SetListGridLines(m_listDiagnostics);
+    return true;
+}
+
+void COdbcRunPageProgress::Show() {
+    WizardPage::Show();
+    repaint();
+
+    // The worker ends this loop with a queued call once it has made its last call on the
+    // view, so joining it afterwards cannot wait on a call this thread would have to
+    // serve.
+    QEventLoop wait;
+    std::thread worker([this, &wait] {
+        ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
+                       g_strErrorLogPath);
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec();
+    worker.join();
+}
+
+bool COdbcRunPageProgress::OnNext() {
+    return false;
+}
+
+void COdbcRunPageProgress::RunStarted() {
+    SendCommandToHost(ID_RUN_STARTED);
+}
+
+void COdbcRunPageProgress::RunFinished() {
+    SendCommandToHost(ID_RUN_FINISHED);
+}
+
+void COdbcRunPageProgress::DeleteAllRows() {
+    CallOnUiThread([this] { m_listDiagnostics->clear(); });
+}
+
+void COdbcRunPageProgress::InsertRow(int row, const std::u16string& message) {
+    CallOnUiThread([&] { InsertListItem(m_listDiagnostics, row, ToQString(message)); });
+}
+
+void COdbcRunPageProgress::SetRow(int row, const std::u16string& message,
+                                  const std::u16string& done, const std::u16string& errors) {
+    CallOnUiThread([&] {
+        SetListItemText(m_listDiagnostics, row, 0, ToQString(message));
+        SetListItemText(m_listDiagnostics, row, 1, ToQString(done));
+        SetListItemText(m_listDiagnostics, row, 2, ToQString(errors));
+    });
+}
+
+void COdbcRunPageProgress::SetFileProgress(int percent) {
+    CallOnUiThread([&] { m_progressFile->setValue(percent); });
+}
+
+void COdbcRunPageProgress::SetTotalProgress(int percent) {
+    CallOnUiThread([&] { m_progressTotal->setValue(percent); });
+}
+
+RunView::Answer COdbcRunPageProgress::MessageBox(const std::u16string& text,
+                                                 const std::u16string& caption, Icon icon,
+                                                 Buttons buttons) {
+    return static_cast<Answer>(ShowMessage(this, ToQString(text), ToQString(caption),
+                                           ToMessageIcon(icon), ToMessageButtons(buttons)));
+}
+
+RunView::StatementErrorAnswer
+COdbcRunPageProgress::AskStatementError(std::u16string& statement,
+                                        const std::u16string& errorMessage) {
+    StatementErrorAnswer answer;
+    CallOnUiThread([&] {
+        CSqlErrorDlg dialog(this, statement, errorMessage);
+        answer.m_bRerun = dialog.DoModal() == IDOK;
+        answer.m_bIgnoreErrors = dialog.LogOnly();
+    });
+    return answer;
+}

@@ -1,0 +1,122 @@
+#include "odbcrun/ui/OdbcRunPageScripts.h"
+
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "odbcrun/ui/RunGlobals.h"
+#include "wizard/FileDialogService.h"
+#include "wizard/ListView.h"
+#include "wizard/MessageService.h"
+
+#include <QEvent>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {IDC_STATIC, ControlKind::Label,
+     "The following SQL scripts will be executed for selected database. Press Next button to "
+     "start. DoubleClick on the script name to file preview.",
+     7, 7, 286, 17},
+    {IDC_LIST_SCRIPTS, ControlKind::ListView, "", 7, 24, 286, 182},
+    {IDC_STATIC, ControlKind::Label, "Error log :", 8, 212, 47, 8, CS_RIGHT},
+    {IDC_EDIT_ERRORLOG, ControlKind::Edit, "", 61, 210, 211, 13},
+    {IDC_BROWSE_ERRORLOG, ControlKind::PushButton, "...", 275, 209, 18, 14},
+    {IDC_CHECK_IGNORE, ControlKind::CheckBox,
+     "Ignore all errors (do not show wrong statements, write log only)", 62, 228, 230, 10},
+};
+
+constexpr DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};
+
+// The size of a file that can be read, or nothing.
+std::optional<long long> ReadableFileSize(const std::u16string& path) {
+    const std::filesystem::path native(NativePath(path));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(native, ec))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(native, ec);
+    if (ec || !std::ifstream(native, std::ios::binary))
+        return std::nullopt;
+    return static_cast<long long>(size);
+}
+
+} // namespace
+
+COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, const ScriptList& scripts)
+    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_scripts(scripts) {
+    AddDialogTemplate(kTemplate);
+}
+
+bool COdbcRunPageScripts::OnInitDialog() {
+    m_listScripts = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("qld_error.log"));
+    CheckDlgButton(IDC_CHECK_IGNORE, true);
+    InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft, 300);
+    InsertListColumn(m_listScripts, 1, QStringLiteral("Size"), Qt::AlignRight, 100);
+    SetListGridLines(m_listScripts);
+
+    g_nMaxScriptSize = 0;
+    const auto& entries = m_scripts.m_arrScripts;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const std::u16string path = ResolveEntryPath(m_scripts, entries[i]);
+        InsertListItem(m_listScripts, i, QString::fromStdU16String(entries[i]));
+        const std::optional<long long> size = ReadableFileSize(path);
+        if (!size) {
+            SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));
+            continue;
+        }
+        SetListItemText(m_listScripts, i, 1, QStringLiteral("%1 bytes").arg(*size));
+        if (*size > g_nMaxScriptSize && !IsDataFile(path))
+            g_nMaxScriptSize = *size;
+    }
+
+    OnClicked(IDC_BROWSE_ERRORLOG, [this] { OnBrowseErrorLog(); });
+    // Double clicks anywhere in the list, rows or the space below them.
+    m_listScripts->viewport()->installEventFilter(this);
+    return true;
+}
+
+bool COdbcRunPageScripts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_listScripts->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        OnDblclkList();
+        return true;
+    }
+    return WizardPage::eventFilter(watched, event);
+}
+
+bool COdbcRunPageScripts::OnNext() {
+    g_strErrorLogPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
+    g_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
+    return true;
+}
+
+void COdbcRunPageScripts::OnBrowseErrorLog() {
+    FileDialogSpec dialog;
+    dialog.owner = this;
+    dialog.save = true;
+    dialog.initialName = GetDlgItemText(IDC_EDIT_ERRORLOG);
+    dialog.defaultExt = QStringLiteral("log");
+    dialog.filter = QStringLiteral("Error logs (*.log)|*.log|All Files (*.*)|*.*||");
+    if (const std::optional<QString> path = FileDialogs().Run(dialog))
+        SetDlgItemText(IDC_EDIT_ERRORLOG, *path);
+}
+
+void COdbcRunPageScripts::OnDblclkList() {
+    const QList<QTreeWidgetItem*> selected = m_listScripts->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = m_listScripts->indexOfTopLevelItem(selected.first());
+    const std::u16string path = ResolveEntryPath(m_scripts, m_scripts.m_arrScripts.at(row));
+    const QString nativePath = QString::fromStdString(NativePath(path));
+
+    QProcess editor;
+    editor.start(m_strPreviewProgram, {nativePath});
+    if (!editor.waitForStarted()) {
+        ShowMessage(this, QStringLiteral("%1 \"%2\"").arg(m_strPreviewProgram, nativePath),
+                    QStringLiteral("Execute Error!"), MessageIcon::Stop);
+        return;
+    }
+    editor.waitForFinished(-1);
+}

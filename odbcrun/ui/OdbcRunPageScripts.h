@@ -1,0 +1,33 @@
+#pragma once
+
+#include "odbcrun/core/ScriptList.h"
+#include "wizard/WizardPage.h"
+
+#include <QString>
+#include <QTreeWidget>
+
+// The third page: every entry of the list with its size, the error log, and whether
+// failed statements are only logged. A double click opens the entry in the desktop's
+// editor.
+class COdbcRunPageScripts : public WizardPage {
+    Q_OBJECT
+public:
+    COdbcRunPageScripts(QWidget* hostWnd, const ScriptList& scripts);
+
+    bool OnNext() override;
+
+    void OnBrowseErrorLog();
+    // Opens the first selected entry in the editor and waits until the editor ends.
+    void OnDblclkList();
+
+    QTreeWidget* m_listScripts = nullptr;
+    // The program that opens a file for the preview; it gets the entry's path.
+    QString m_strPreviewProgram = QStringLiteral("xdg-open");
+
+protected:
+    bool OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const ScriptList& m_scripts;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "odbcrun/sys/OdbcConnection.h"
+#include "odbcrun/ui/ServerConnection.h"
+
+// A ServerConnection over an ODBC connection object.
+class OdbcServerConnection : public ServerConnection {
+public:
+    explicit OdbcServerConnection(COdbcConnection& connection) : m_connection(connection) {}
+
+    int ConnectTrusted(const std::u16string& server) override;
+    int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
+                         const std::u16string& password) override;
+    void GetServers(std::vector<std::u16string>& servers) override;
+    void GetDatabases(std::vector<std::u16string>& databases) override;
+
+    int Execute(const std::u16string& statement) override;
+    int Commit() override;
+    int EnableAutoCommit() override;
+    int DisableAutoCommit() override;
+    const std::u16string& LastError() const override;
+
+protected:
+    COdbcConnection& m_connection;
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/ui/OdbcRunDlg.h"
+#include "odbcrun/ui/RunGlobals.h"
+#include "odbcrun/ui/ServerConnection.h"
+#include "tests/support/gui/GuiTestUtil.h"
+#include "tests/support/gui/ScriptedMessages.h"
+#include "wizard/WizardHost.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+// A connection for the wizard's tests: records what it is asked and answers as told. The
+// run calls it from its worker thread.
+class FakeConnection : public ServerConnection {
+public:
+    // Decides a statement's result: 0 success, 1 failure (with the error text set by the
+    // callback through Fail).
+    std::function<int(const std::u16string& statement)> m_onExecute;
+    int m_nConnectResult = 0;
+    std::vector<std::u16string> m_servers;
+    std::vector<std::u16string> m_databases;
+    std::u16string m_strError = u"[fake] statement failed,42000,102";
+
+    int ConnectTrusted(const std::u16string& server) override {
+        Record(u"trusted:" + server);
+        return m_nConnectResult;
+    }
+    int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
+                         const std::u16string& password) override {
+        Record(u"login:" + server + u":" + user + u":" + password);
+        return m_nConnectResult;
+    }
+    void GetServers(std::vector<std::u16string>& servers) override {
+        Record(u"browse");
+        servers = m_servers;
+    }
+    void GetDatabases(std::vector<std::u16string>& databases) override {
+        Record(u"databases");
+        databases = m_databases;
+    }
+    int Execute(const std::u16string& statement) override {
+        Record(statement);
+        return m_onExecute ? m_onExecute(statement) : 0;
+    }
+    int Commit() override { return 0; }
+    int EnableAutoCommit() override { return 0; }
+    int DisableAutoCommit() override { return 0; }
+    const std::u16string& LastError() const override { return m_strError; }
+
+    std::vector<std::u16string> Calls() const {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    void ClearCalls() {
+        std::lock_guard lock(m_mutex);
+        m_calls.clear();
+    }
+
+private:
+    void Record(const std::u16string& call) {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(call);
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<std::u16string> m_calls;
+};
+
+// A fresh folder of scripts under the system's temporary folder, removed at the end.
+class ScriptFolder {
+public:
+    ScriptFolder() {
+        std::random_device random;
+        m_path = std::filesystem::temp_directory_path() /
+                 ("odbcrun-ui-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScriptFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScriptFolder(const ScriptFolder&) = delete;
+    ScriptFolder& operator=(const ScriptFolder&) = delete;
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path file = m_path / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
+    // The folder as the list keeps it: with its trailing separator.
+    std::u16string Dir() const { return FromUtf8(m_path.string() + "/"); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline QAbstractButton* Button(TemplateDialog& dialog, int id) {
+    return dialog.GetDlgItemAs<QAbstractButton>(id);
+}
+
+inline void Click(TemplateDialog& dialog, int id) {
+    QAbstractButton* button = Button(dialog, id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    button->click();
+}
+
+// Which of the host's buttons are shown and enabled.
+struct HostButtons {
+    bool backShown, nextShown, finishShown;
+    bool backEnabled, nextEnabled, finishEnabled, cancelEnabled;
+};
+
+inline HostButtons ReadHostButtons(TemplateDialog& host) {
+    auto shown = [&](int id) { return host.GetDlgItem(id)->isVisibleTo(&host); };
+    auto enabled = [&](int id) { return host.GetDlgItem(id)->isEnabled(); };
+    return {shown(IDC_WIZ_BACK),   shown(IDC_WIZ_NEXT),   shown(IDC_WIZ_FINISH),
+            enabled(IDC_WIZ_BACK), enabled(IDC_WIZ_NEXT), enabled(IDC_WIZ_FINISH),
+            enabled(IDCANCEL)};
+}
+
+// Resets the process-wide run values a test may have changed.
+inline void ResetRunGlobals() {
+    g_nRunState = RUN_STATE_IDLE;
+    g_bIgnoreErrors = false;
+    g_strErrorLogPath.clear();
+    g_nMaxScriptSize = 0;
+}
+
+// Acts on the statement error dialog, which is modal: edits the statement (when text is
+// given), ticks its box (when tick), then presses OK (rerun) or Cancel.
+inline ModalDriver::Action AnswerErrorDialog(bool rerun, const QString* text = nullptr,
+                                             bool tick = false,
+                                             std::function<void(TemplateDialog&)> look = {}) {
+    const QString edited = text ? *text : QString();
+    const bool edit = text != nullptr;
+    return [=](QWidget* widget) {
+        auto* dialog = qobject_cast<TemplateDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        if (look)
+            look(*dialog);
+        if (edit)
+            dialog->SetDlgItemText(1026, edited);
+        if (tick)
+            dialog->CheckDlgButton(1029, true);
+        Click(*dialog, rerun ? IDOK : IDCANCEL);
+    };
+}
