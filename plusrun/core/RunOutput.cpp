@@ -3,22 +3,33 @@
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 
+#include <algorithm>
+
 RunOutput::RunOutput(const RunHost& host) : m_host(host), m_rows(host.m_view) {
     BeginLogEntry(m_host.m_pLogFile);
 }
 
 int RunOutput::Add(std::string_view bytes) {
     int result = RUN_OK;
-    for (std::size_t at = 0; at < bytes.size() && result == RUN_OK; at += kChunkSize)
-        result = AddChunk(bytes.substr(at, kChunkSize));
+    // What goes to the log is written in as few pieces as the NUL bytes allow.
+    std::size_t logFrom = 0;
+    std::size_t at = 0;
+    while (at < bytes.size() && result == RUN_OK) {
+        const std::size_t end = std::min(at + kChunkSize, bytes.size());
+        std::string_view chunk = bytes.substr(at, end - at);
+        const std::size_t nul = chunk.find('\0');
+        if (nul != std::string_view::npos) {
+            chunk = chunk.substr(0, nul);
+            AppendLogEntry(m_host.m_pLogFile, bytes.substr(logFrom, at + nul - logFrom));
+            logFrom = end;
+        }
+        m_rows.Add(chunk);
+        result = m_scanner.Scan(chunk);
+        at = end;
+    }
+    if (logFrom < at)
+        AppendLogEntry(m_host.m_pLogFile, bytes.substr(logFrom, at - logFrom));
     return result;
-}
-
-int RunOutput::AddChunk(std::string_view chunk) {
-    chunk = chunk.substr(0, chunk.find('\0'));
-    AppendLogEntry(m_host.m_pLogFile, chunk);
-    m_rows.Add(chunk);
-    return m_scanner.Scan(chunk);
 }
 
 int RunOutput::Finish(int nResult) {

@@ -29,8 +29,6 @@ public:
     int Finish(int nResult);
 
 private:
-    int AddChunk(std::string_view chunk);
-
     RunHost m_host;
     OutputScanner m_scanner;
     OutputRows m_rows;

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::size_t kPendingLimit = 1 << 20;
+// Pieces this large go to the file as they are, without a copy.
+constexpr std::size_t kDirectSize = 16 << 10;
 
 bool Usable(const SessionLog* pLog) {
     return pLog != nullptr && pLog->IsOpen();
@@ -28,6 +30,11 @@ void SessionLog::Close() {
 }
 
 void SessionLog::Write(std::string_view bytes) {
+    if (bytes.size() >= kDirectSize) {
+        WritePending();
+        WriteFile(bytes);
+        return;
+    }
     m_strPending.append(bytes);
     if (m_strPending.size() >= kPendingLimit)
         WritePending();
@@ -41,8 +48,12 @@ void SessionLog::Flush() {
 }
 
 void SessionLog::WritePending() {
-    m_file.write(m_strPending.data(), static_cast<std::streamsize>(m_strPending.size()));
+    WriteFile(m_strPending);
     m_strPending.clear();
+}
+
+void SessionLog::WriteFile(std::string_view bytes) {
+    m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!m_file.good())
         m_bWriteFailed = true;
 }

@@ -31,6 +31,7 @@ public:
 
 private:
     void WritePending();
+    void WriteFile(std::string_view bytes);
 
     // What was written since the last write to the file: output arrives in small chunks,
     // and a run of hundreds of megabytes should cost few system calls.
