@@ -1,5 +1,6 @@
 #include "plusrun/core/MasterBatch.h"
 
+#include "plusrun/core/Messages.h"
 #include "plusrun/core/TextLines.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ std::string CalledBatchName(const std::string& line) {
 
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts) {
     std::ifstream file;
-    if (!OpenText(strScriptDir + "COMMIT_ALL.bat", file))
+    if (!OpenText(strScriptDir + kMasterBatchName, file))
         return false;
     std::string line;
     while (ReadTextLine(file, line)) {
