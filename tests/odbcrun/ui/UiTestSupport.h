@@ -6,6 +6,7 @@
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "tests/support/gui/GuiTestUtil.h"
+#include "tests/support/gui/ScriptedFileDialogs.h"
 #include "tests/support/gui/ScriptedMessages.h"
 #include "wizard/WizardHost.h"
 
@@ -157,3 +158,53 @@ inline ModalDriver::Action AnswerErrorDialog(bool rerun, const QString* text = n
         Click(*dialog, rerun ? IDOK : IDCANCEL);
     };
 }
+
+// A wizard over a fake connection and a list the test fills, with scripted message boxes
+// and file dialogs.
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRunGlobals();
+        m_connection.m_databases = {u"master"};
+    }
+    void TearDown() override {
+        m_wizard.reset();
+        ResetRunGlobals();
+    }
+
+    COdbcRunDlg& Wizard() {
+        if (!m_wizard) {
+            m_wizard = std::make_unique<COdbcRunDlg>(m_scripts, m_connection);
+            EXPECT_TRUE(m_wizard->CreateFromTemplate());
+            m_wizard->show();
+        }
+        return *m_wizard;
+    }
+
+    template <class Page> Page& PageAt(int index) {
+        return static_cast<Page&>(*Wizard().m_pPages[index]);
+    }
+
+    // Presses Next until the wizard shows page index (not the progress page).
+    void GoToPage(int index) {
+        while (Wizard().m_nCurrentPage < index) {
+            const int before = Wizard().m_nCurrentPage;
+            Click(Wizard(), IDC_WIZ_NEXT);
+            ASSERT_EQ(Wizard().m_nCurrentPage, before + 1) << "Next refused on page " << before;
+        }
+    }
+
+    int VisiblePage() {
+        for (int i = 0; i < 4; ++i) {
+            if (Wizard().m_pPages[i]->isVisibleTo(&Wizard()))
+                return i;
+        }
+        return -1;
+    }
+
+    ScriptList m_scripts;
+    FakeConnection m_connection;
+    ScriptedMessages m_messages;
+    ScriptedFileDialogs m_files;
+    std::unique_ptr<COdbcRunDlg> m_wizard;
+};

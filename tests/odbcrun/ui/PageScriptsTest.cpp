@@ -1,0 +1,167 @@
+#include "odbcrun/ui/OdbcRunPageScripts.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "tests/odbcrun/ui/UiTestSupport.h"
+#include "wizard/ListView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <sys/stat.h>
+
+namespace {
+
+class PageScriptsTest : public WizardTest {
+protected:
+    COdbcRunPageScripts& Scripts() {
+        GoToPage(2);
+        return PageAt<COdbcRunPageScripts>(2);
+    }
+
+    QStringList Row(int row) {
+        QTreeWidget* list = Scripts().m_listScripts;
+        return {GetListItemText(list, row, 0), GetListItemText(list, row, 1)};
+    }
+
+    void DoubleClick(QPoint at) {
+        QWidget* viewport = Scripts().m_listScripts->viewport();
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    ScriptFolder m_folder;
+};
+
+TEST_F(PageScriptsTest, ListsEveryEntryWithItsSizeAndMeasuresTheLargestScript) {
+    m_folder.Write("small.sql", std::string(120, 'x'));
+    m_folder.Write("large.sql", std::string(2000, 'x'));
+    m_folder.Write("t1.BCP", std::string(50000, 'x'));
+    const std::string full = m_folder.Write("full.sql", std::string(700, 'x'));
+    std::filesystem::create_directory(m_folder.Path("folder.sql"));
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"small.sql", u"t1.BCP",     u"missing.sql", FromUtf8(full),
+                              u"large.sql", u"folder.sql", u"small.sql"};
+
+    COdbcRunPageScripts& page = Scripts();
+    QTreeWidget* list = page.m_listScripts;
+    ASSERT_EQ(list->topLevelItemCount(), 7);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("SQL Script File"));
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Size"));
+    EXPECT_EQ(Row(0), (QStringList{"small.sql", "120 bytes"}));
+    EXPECT_EQ(Row(1), (QStringList{"t1.BCP", "50000 bytes"}));
+    EXPECT_EQ(Row(2), (QStringList{"missing.sql", "not found"}));
+    EXPECT_EQ(Row(3), (QStringList{QString::fromStdString(full), "700 bytes"}));
+    EXPECT_EQ(Row(4), (QStringList{"large.sql", "2000 bytes"}));
+    EXPECT_EQ(Row(5), (QStringList{"folder.sql", "not found"}));
+    EXPECT_EQ(Row(6), (QStringList{"small.sql", "120 bytes"}));
+    EXPECT_TRUE(list->topLevelItem(0)->textAlignment(1) & Qt::AlignRight);
+    EXPECT_EQ(g_nMaxScriptSize, 2000);
+    SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-page2-scripts"));
+}
+
+TEST_F(PageScriptsTest, SizesBeyond32BitsAreShownWhole) {
+    const std::string path = m_folder.Write("huge.sql", "");
+    std::filesystem::resize_file(path, 5'000'000'000LL);
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"huge.sql"};
+    EXPECT_EQ(Row(0), (QStringList{"huge.sql", "5000000000 bytes"}));
+    EXPECT_EQ(g_nMaxScriptSize, 5'000'000'000LL);
+}
+
+TEST_F(PageScriptsTest, AFileThatCannotBeReadCountsForNothing) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const std::string path = m_folder.Write("locked.sql", std::string(300, 'x'));
+    chmod(path.c_str(), 0);
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"locked.sql"};
+    EXPECT_EQ(Row(0), (QStringList{"locked.sql", "not found"}));
+    EXPECT_EQ(g_nMaxScriptSize, 0);
+}
+
+TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
+    COdbcRunPageScripts& page = Scripts();
+    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("qld_error.log"));
+    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_CHECK_IGNORE));
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(g_strErrorLogPath, u"qld_error.log");
+    EXPECT_TRUE(g_bIgnoreErrors);
+
+    Click(Wizard(), IDC_WIZ_BACK);
+    page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString());
+    Click(page, IDC_CHECK_IGNORE);
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(g_strErrorLogPath, u"");
+    EXPECT_FALSE(g_bIgnoreErrors);
+}
+
+TEST_F(PageScriptsTest, TheLogButtonProposesTheFieldsTextAndTakesTheChoice) {
+    COdbcRunPageScripts& page = Scripts();
+    m_files.Cancel();
+    Click(page, IDC_BROWSE_ERRORLOG);
+    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("qld_error.log"));
+    m_files.Choose(QStringLiteral("/var/tmp/errors.log"));
+    Click(page, IDC_BROWSE_ERRORLOG);
+    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("/var/tmp/errors.log"));
+    ASSERT_EQ(m_files.Dialogs().size(), 2u);
+    const FileDialogSpec& dialog = m_files.Dialogs()[0];
+    EXPECT_TRUE(dialog.save);
+    EXPECT_EQ(dialog.initialName, QStringLiteral("qld_error.log"));
+    EXPECT_EQ(dialog.defaultExt, QStringLiteral("log"));
+    EXPECT_EQ(dialog.filter, QStringLiteral("Error logs (*.log)|*.log|All Files (*.*)|*.*||"));
+}
+
+TEST_F(PageScriptsTest, ADoubleClickOpensTheSelectedEntryAtItsResolvedPath) {
+    const std::string record = m_folder.Path("opened.txt");
+    const std::string editor =
+        m_folder.Write("editor.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
+    chmod(editor.c_str(), 0755);
+    const std::string full = m_folder.Write("full.sql", "select 1");
+    m_folder.Write("a.sql", "select 1");
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"a.sql", FromUtf8(full)};
+    COdbcRunPageScripts& page = Scripts();
+    page.m_strPreviewProgram = QString::fromStdString(editor);
+
+    struct Case {
+        int row;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, m_folder.Path("a.sql")}, Case{1, full}}) {
+        std::filesystem::remove(record);
+        QTreeWidget* list = page.m_listScripts;
+        list->setCurrentItem(list->topLevelItem(c.row));
+        DoubleClick(list->visualItemRect(list->topLevelItem(c.row)).center());
+        std::ifstream in(record);
+        std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(opened, c.expected);
+    }
+    EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(PageScriptsTest, ADoubleClickWithNoRowSelectedDoesNothing) {
+    m_folder.Write("a.sql", "select 1");
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"a.sql"};
+    COdbcRunPageScripts& page = Scripts();
+    page.m_strPreviewProgram = QStringLiteral("/nonexistent/editor");
+    DoubleClick(QPoint(5, page.m_listScripts->viewport()->height() - 5));
+    EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(PageScriptsTest, AnEditorThatCannotStartIsReported) {
+    m_folder.Write("a.sql", "select 1");
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"a.sql"};
+    COdbcRunPageScripts& page = Scripts();
+    page.m_strPreviewProgram = QStringLiteral("/nonexistent/editor");
+    page.m_listScripts->setCurrentItem(page.m_listScripts->topLevelItem(0));
+    page.OnDblclkList();
+    ASSERT_EQ(m_messages.Boxes().size(), 1u);
+    const ScriptedMessages::Box box = m_messages.Boxes()[0];
+    EXPECT_EQ(box.text, QStringLiteral("/nonexistent/editor \"%1\"")
+                            .arg(QString::fromStdString(m_folder.Path("a.sql"))));
+    EXPECT_EQ(box.caption, QStringLiteral("Execute Error!"));
+    EXPECT_EQ(box.icon, MessageIcon::Stop);
+}
+
+} // namespace
