@@ -1,0 +1,279 @@
+#include "odbcrun/ui/OdbcRunPageProgress.h"
+#include "odbcrun/ui/OdbcRunPageScripts.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "tests/odbcrun/ui/UiTestSupport.h"
+#include "wizard/ListView.h"
+#include "wizard/UiThreadCall.h"
+
+namespace {
+
+class WizardRunTest : public WizardTest {
+protected:
+    // Lists the scripts (name, text) in a fresh folder.
+    void List(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        m_scripts.m_strScriptDir = m_folder.Dir();
+        m_scripts.m_arrScripts.clear();
+        for (const auto& [name, text] : scripts) {
+            if (!text.empty())
+                m_folder.Write(name, text);
+            m_scripts.m_arrScripts.push_back(FromUtf8(name));
+        }
+    }
+
+    COdbcRunPageScripts& Scripts() { return PageAt<COdbcRunPageScripts>(2); }
+    COdbcRunPageProgress& Progress() { return PageAt<COdbcRunPageProgress>(3); }
+
+    // Goes to the script list page, sets its choices and presses Next: the run.
+    void Run(bool ignoreErrors = true, const std::string& log = "") {
+        GoToPage(2);
+        Scripts().CheckDlgButton(IDC_CHECK_IGNORE, ignoreErrors);
+        Scripts().SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
+        Click(Wizard(), IDC_WIZ_NEXT);
+    }
+
+    std::vector<QStringList> Rows() {
+        std::vector<QStringList> rows;
+        QTreeWidget* list = Progress().m_listDiagnostics;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows.push_back({GetListItemText(list, i, 0), GetListItemText(list, i, 1),
+                            GetListItemText(list, i, 2)});
+        return rows;
+    }
+
+    std::vector<std::u16string> Statements() {
+        std::vector<std::u16string> statements;
+        for (const auto& call : m_connection.Calls()) {
+            if (call != u"databases" && !call.starts_with(u"trusted:") &&
+                !call.starts_with(u" use "))
+                statements.push_back(call);
+        }
+        return statements;
+    }
+
+    // Text of the UTF-16 error log.
+    std::u16string ReadLog(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::u16string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return text;
+    }
+
+    ScriptFolder m_folder;
+};
+
+TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
+    List({{"a.sql", "insert 1\ngo\ninsert 2\n"},
+          {"missing.sql", ""},
+          {"b.sql", "insert 3\ngo\nfail 4\n"}});
+    const std::string log = m_folder.Path("errors.log");
+    m_connection.m_onExecute = [](const std::u16string& statement) {
+        return statement.starts_with(u"fail") ? 1 : 0;
+    };
+
+    Run(true, log);
+
+    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    EXPECT_EQ(VisiblePage(), 3);
+    const std::vector<QStringList> expected = {
+        {"a.sql", "2", "0"}, {"File not found: missing.sql", "", ""}, {"b.sql", "1", "1"}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(Progress().m_progressTotal->value(), 100);
+    EXPECT_EQ(Progress().m_progressFile->value(), 100);
+    EXPECT_EQ(Statements(),
+              (std::vector<std::u16string>{u"insert 1", u"insert 2", u"insert 3", u"fail 4"}));
+    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.Path("b.sql")) +
+                                u"' ===== */\r\nfail 4\r\n/* " + m_connection.m_strError +
+                                u" */\r\n");
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_IDLE);
+    EXPECT_TRUE(m_messages.Boxes().empty());
+    SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-page3-progress"));
+}
+
+TEST_F(WizardRunTest, BackAndNextAreLockedDuringARunAndFreedAfterIt) {
+    List({{"a.sql", "insert 1\n"}});
+    HostButtons during{};
+    int stateDuring = 99;
+    m_connection.m_onExecute = [&](const std::u16string&) {
+        CallOnUiThread([&] {
+            during = ReadHostButtons(Wizard());
+            stateDuring = g_nRunState.load();
+        });
+        return 0;
+    };
+    Run();
+
+    EXPECT_EQ(stateDuring, RUN_STATE_RUNNING);
+    EXPECT_FALSE(during.backEnabled);
+    EXPECT_FALSE(during.nextEnabled);
+    EXPECT_TRUE(during.finishEnabled);
+    EXPECT_TRUE(during.cancelEnabled);
+
+    const HostButtons after = ReadHostButtons(Wizard());
+    EXPECT_TRUE(after.backShown);
+    EXPECT_FALSE(after.nextShown);
+    EXPECT_TRUE(after.finishShown);
+    EXPECT_TRUE(after.backEnabled);
+    EXPECT_TRUE(after.nextEnabled);
+    EXPECT_TRUE(after.finishEnabled);
+    EXPECT_TRUE(after.cancelEnabled);
+}
+
+TEST_F(WizardRunTest, AnEmptyListEndsTheRunAtOnce) {
+    List({});
+    Run();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Progress().m_progressTotal->value(), 100);
+    EXPECT_TRUE(ReadHostButtons(Wizard()).backEnabled);
+    EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(WizardRunTest, CancelDuringARunAsksAndStopsOnlyOnYes) {
+    List({{"s1.sql", "s1 first\ngo\ns1 second\n"},
+          {"s2.sql", "s2 first\ngo\ns2 second\n"},
+          {"s3.sql", "s3 first\n"}});
+    int stateAfterNo = 99, stateAfterYes = 99;
+    size_t boxesAfterSecondCancel = 0;
+    bool openAfterSecondCancel = false;
+    m_connection.m_onExecute = [&](const std::u16string& statement) {
+        if (statement == u"s1 first") {
+            CallOnUiThread([&] {
+                m_messages.Answer(IDNO);
+                Click(Wizard(), IDCANCEL);
+                stateAfterNo = g_nRunState.load();
+            });
+        } else if (statement == u"s2 first") {
+            CallOnUiThread([&] {
+                m_messages.Answer(IDYES);
+                Click(Wizard(), IDCANCEL);
+                stateAfterYes = g_nRunState.load();
+                Click(Wizard(), IDCANCEL);
+                boxesAfterSecondCancel = m_messages.Boxes().size();
+                openAfterSecondCancel = Wizard().isVisible();
+            });
+        }
+        return 0;
+    };
+
+    Run();
+
+    EXPECT_EQ(stateAfterNo, RUN_STATE_RUNNING);
+    EXPECT_EQ(stateAfterYes, RUN_STATE_STOP);
+    EXPECT_EQ(boxesAfterSecondCancel, 2u) << "a second Cancel asks nothing";
+    EXPECT_TRUE(openAfterSecondCancel);
+    const auto boxes = m_messages.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Do you wish to break execution?"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Question);
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(boxes[0].defaultAnswer, IDNO);
+
+    EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"s1 first", u"s1 second", u"s2 first"}));
+    const std::vector<QStringList> expected = {{"s1.sql", "2", "0"}, {"s2.sql...", "", ""}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(Progress().m_progressTotal->value(), 100);
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_IDLE);
+    EXPECT_TRUE(Wizard().isVisible());
+
+    Click(Wizard(), IDCANCEL);
+    EXPECT_FALSE(Wizard().isVisible());
+    EXPECT_EQ(Wizard().result(), IDCANCEL);
+    EXPECT_EQ(m_messages.Boxes().size(), 2u);
+}
+
+TEST_F(WizardRunTest, TheCloseBoxDuringARunIsCancel) {
+    List({{"s1.sql", "s1 first\ngo\ns1 second\n"}});
+    bool openAfterClose = false;
+    m_connection.m_onExecute = [&](const std::u16string& statement) {
+        if (statement == u"s1 first") {
+            CallOnUiThread([&] {
+                m_messages.Answer(IDYES);
+                Wizard().close();
+                openAfterClose = Wizard().isVisible();
+            });
+        }
+        return 0;
+    };
+    Run();
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});
+    EXPECT_EQ(Statements(), std::vector<std::u16string>{u"s1 first"});
+
+    Wizard().close();
+    EXPECT_FALSE(Wizard().isVisible());
+    EXPECT_EQ(Wizard().result(), IDCANCEL);
+}
+
+TEST_F(WizardRunTest, BackAfterARunShowsTheScriptListAndNextRunsEverythingAgain) {
+    List({{"a.sql", "insert 1\n"}, {"b.sql", "insert 2\n"}});
+    Run();
+    ASSERT_EQ(Rows().size(), 2u);
+
+    Click(Wizard(), IDC_WIZ_BACK);
+    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    EXPECT_EQ(VisiblePage(), 2);
+    EXPECT_FALSE(ReadHostButtons(Wizard()).finishShown);
+
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    EXPECT_EQ(Statements(),
+              (std::vector<std::u16string>{u"insert 1", u"insert 2", u"insert 1", u"insert 2"}));
+    const std::vector<QStringList> expected = {{"a.sql", "1", "0"}, {"b.sql", "1", "0"}};
+    EXPECT_EQ(Rows(), expected);
+
+    Click(Wizard(), IDC_WIZ_FINISH);
+    EXPECT_FALSE(Wizard().isVisible());
+    EXPECT_EQ(Wizard().result(), IDOK);
+}
+
+TEST_F(WizardRunTest, AFailedStatementIsCorrectedRerunOrGivenUpInTheErrorDialog) {
+    List({{"a.sql", "bad 1\ngo\nbad 2\ngo\nbad 3\ngo\nbad 4\n"}});
+    const std::string log = m_folder.Path("errors.log");
+    m_connection.m_onExecute = [](const std::u16string& statement) {
+        return statement.find(u"bad") != std::u16string::npos ? 1 : 0;
+    };
+    const QString fixed = QStringLiteral("good 1");
+    const QString edited = QStringLiteral("still bad 2");
+    QString shownStatement;
+    ModalDriver driver;
+    // bad 1: corrected and rerun, it succeeds.
+    driver.Then(AnswerErrorDialog(true, &fixed, false, [&](TemplateDialog& dialog) {
+        shownStatement = dialog.GetDlgItemText(IDC_EDIT_STATEMENT);
+    }));
+    // bad 2: edited and rerun, fails again; rerun unchanged, fails again; given up with
+    // an edit that Cancel drops.
+    const QString dropped = QStringLiteral("dropped");
+    driver.Then(AnswerErrorDialog(true, &edited));
+    driver.Then(AnswerErrorDialog(true));
+    driver.Then(AnswerErrorDialog(false, &dropped));
+    // bad 3: the box is ticked and the text rerun once; its failure and bad 4 go straight
+    // to the log.
+    driver.Then(AnswerErrorDialog(true, nullptr, true));
+    bool unexpectedDialog = false;
+    driver.Then([&](QWidget* widget) {
+        unexpectedDialog = true;
+        Click(*qobject_cast<TemplateDialog*>(widget), IDCANCEL);
+    });
+
+    Run(false, log);
+
+    EXPECT_FALSE(unexpectedDialog);
+    EXPECT_EQ(driver.Pending(), 1u);
+    EXPECT_EQ(shownStatement, QStringLiteral("bad 1"));
+    EXPECT_EQ(Statements(),
+              (std::vector<std::u16string>{u"bad 1", u"good 1", u"bad 2", u"still bad 2",
+                                           u"still bad 2", u"bad 3", u"bad 3", u"bad 4"}));
+    const std::vector<QStringList> expected = {{"a.sql", "1", "3"}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_TRUE(g_bIgnoreErrors);
+    const std::u16string message = u"/* " + m_connection.m_strError + u" */\r\n";
+    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.Path("a.sql")) +
+                                u"' ===== */\r\n" + u"still bad 2\r\n" + message + u"bad 3\r\n" +
+                                message + u"bad 4\r\n" + message);
+}
+
+} // namespace
