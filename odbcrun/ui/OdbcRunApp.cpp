@@ -73,13 +73,16 @@ int OdbcRunWizardMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("odbcrun"));
 
-    // The command line is the arguments joined by blanks, as the platform hands it over.
+    theApp.InitInstance(JoinCommandLine(argc, argv));
+    return 0;
+}
+
+std::u16string JoinCommandLine(int argc, const char* const* argv) {
     std::u16string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             commandLine += u' ';
         commandLine += FromUtf8(argv[i]);
     }
-    theApp.InitInstance(commandLine);
-    return 0;
+    return commandLine;
 }

@@ -16,6 +16,10 @@ public:
 
 extern COdbcRunApp theApp;
 
+// The command line the platform hands a program: the arguments after the program name
+// joined by blanks.
+std::u16string JoinCommandLine(int argc, const char* const* argv);
+
 // The wizard's entry: the arguments after the program name make the command line. Returns
 // the exit status.
 int OdbcRunWizardMain(int argc, char** argv);
