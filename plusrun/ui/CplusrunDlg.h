@@ -1,0 +1,67 @@
+#pragma once
+
+#include "wizard/TemplateDialog.h"
+#include "wizard/WizardPage.h"
+
+#include <QIcon>
+#include <array>
+#include <memory>
+
+class CplusrunApp;
+class DiagnosticsView;
+class SessionLog;
+
+// The wizard host "Oracle Database Creation Wizard": its three pages, the choice of the
+// SQL*Plus executable, the connection test on leaving the connection page (the first
+// script, run for real), and the script run on reaching the diagnostics page. It owns the
+// session log.
+class CplusrunDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CplusrunDlg(CplusrunApp& app);
+    ~CplusrunDlg() override;
+
+    // Back shows past the first page, Next before the last, Finish on the last.
+    void UpdateButtons();
+    // Creates the session log; false when it can't be created.
+    bool OpenLogFile();
+    // The script run: the second to the last script on a worker, while this thread keeps
+    // the wizard answering; returns when the run has ended and its end rows are shown.
+    void RunScripts();
+
+    // The dialog ends with result, but not in the middle of a run: it ends once the run
+    // is over (the script in progress always runs to its end).
+    void done(int result) override;
+    // A dialog ended while it initialised is never shown.
+    int exec() override;
+
+    QIcon m_hIcon;
+    std::array<std::unique_ptr<WizardPage>, 3> m_pPages;
+    int m_nCurPage = 0;
+    std::unique_ptr<SessionLog> m_pLogFile;
+    // OS authentication chosen on the connection page.
+    bool m_bOsAuth = false;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // The client folder and executable; without one the dialog ends.
+    void FindClient();
+    // The connection test; true lets the wizard leave the connection page.
+    bool TestConnection();
+
+    void OnBnClickedFinish();
+    void OnBnClickedNext();
+    void OnBnClickedBack();
+    void OnBnClickedCancel();
+    void OnBnClickedHelp();
+    void OnAbout();
+
+    CplusrunApp& m_app;
+    std::unique_ptr<DiagnosticsView> m_pView;
+    bool m_bInitialising = false;
+    bool m_bRunning = false;
+    // The result the dialog was ended with while it couldn't end yet; 0 for none.
+    int m_nPendingEnd = 0;
+};

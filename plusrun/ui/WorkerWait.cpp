@@ -1,0 +1,19 @@
+#include "plusrun/ui/WorkerWait.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <thread>
+
+void RunOnWorker(const std::function<void()>& work) {
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        // Queued: the loop ends when the user-interface thread next looks at its events,
+        // which may be before it has even started.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The worker has done its last call onto this thread; all that is left of it is its
+    // return, so joining can't wait on us.
+    worker.join();
+}

@@ -1,0 +1,65 @@
+#include "plusrun/ui/Resource.h"
+#include "plusrun/ui/ScriptSize.h"
+#include "tests/plusrun/ui/WizardFixture.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScriptListPageTest = WizardFixture;
+
+TEST_F(ScriptListPageTest, ShowsEachScriptWithItsSize) {
+    WriteScripts({"", "PROMPT 12345\n", "x"});
+    std::filesystem::remove(m_folder.Path() + "s3.sql");
+    InstallClient();
+    OpenWizard();
+
+    auto* list = Page(1).GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const QString folder = QString::fromStdString(m_folder.Path());
+    const QString expected[3][2] = {{folder + "s1.sql", "0 bytes"},
+                                    {folder + "s2.sql", "13 bytes"},
+                                    {folder + "s3.sql", "not found"}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(list->topLevelItem(row)->text(0), expected[row][0]);
+        EXPECT_EQ(list->topLevelItem(row)->text(1), expected[row][1]);
+    }
+    EXPECT_EQ(m_app.m_pScripts->size(), 3u);
+    EXPECT_EQ(list->headerItem()->text(0), "Script");
+    EXPECT_EQ(list->headerItem()->text(1), "Size");
+    EXPECT_EQ(list->columnWidth(0), list->contentsRect().width() - 118);
+    EXPECT_EQ(list->columnWidth(1), 100);
+
+    auto* diagnostics = DiagnosticsList();
+    EXPECT_EQ(diagnostics->columnCount(), 1);
+    EXPECT_EQ(diagnostics->headerItem()->text(0), "Message");
+    EXPECT_EQ(diagnostics->columnWidth(0), Page(2).width() - 25);
+}
+
+TEST_F(ScriptListPageTest, EmptyWithoutMasterBatchFile) {
+    InstallClient();
+    OpenWizard();
+    auto* list = Page(1).GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->columnCount(), 2);
+}
+
+TEST(ScriptSizeText, SizesBeyondFourGigabytes) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("big.sql", "");
+    // Sparse: no disk space is taken.
+    std::filesystem::resize_file(path, 5368709120ULL);
+    EXPECT_EQ(ScriptSizeText(path), "5368709120 bytes");
+}
+
+TEST(ScriptSizeText, NotFoundForWhatCantBeRead) {
+    ScratchFolder folder;
+    EXPECT_EQ(ScriptSizeText(folder.Path() + "missing.sql"), "not found");
+    // An entry that names the folder itself.
+    EXPECT_EQ(ScriptSizeText(folder.Path()), "not found");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "wizard/WizardHost.h"
+#include "plusrun/sys/OracleKeyTree.h"
+#include "plusrun/ui/Resource.h"
+#include "tests/plusrun/ui/WizardFixture.h"
+#include "tests/support/gui/GuiTestUtil.h"
+#include "tests/support/sqlplus/StandIn.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WizardHostTest : public WizardFixture {
+protected:
+    // No ORACLE_HOME and no oratab: nothing names a home.
+    void NoHome() {
+        m_app.SetOracleKeys(
+            std::make_unique<OracleKeyTree>(std::nullopt, m_folder.Path() + "no-oratab"));
+    }
+};
+
+TEST_F(WizardHostTest, NoClientEndsTheWizardBeforeItIsShown) {
+    WriteScripts({"exit\n"});
+    // A home whose bin folder holds no client.
+    std::filesystem::create_directories(m_folder.Path() + "home/bin");
+    m_app.SetOracleKeys(
+        std::make_unique<OracleKeyTree>(m_folder.Path() + "home", m_folder.Path() + "no-oratab"));
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { dialog->close(); });
+
+    CplusrunDlg dlg(m_app);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.Pending(), 1u) << "the wizard was shown";
+    const auto boxes = m_messages.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Sqlplus don't found, please reinstall Oracle");
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_TRUE(m_browse.m_titles.isEmpty());
+    EXPECT_EQ(m_app.m_nClientKind, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "plusrun.log"));
+}
+
+TEST_F(WizardHostTest, NoHomeAsksForTheClientFolder) {
+    WriteScripts({"exit\n"});
+    InstallStandIn(m_folder);
+    NoHome();
+    m_browse.m_answers << QString::fromStdString(m_folder.Path() + "bin");
+    OpenWizard();
+    EXPECT_EQ(m_browse.m_titles, QStringList({"Please, choose Oracle install directory, that "
+                                              "contains SqlPlus.exe manually"}));
+    // The folder is taken as chosen: "/bin" is not added to it.
+    EXPECT_EQ(m_app.m_strOracleBin, m_folder.Path() + "bin");
+    EXPECT_EQ(m_app.m_nClientKind, 9);
+    EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(WizardHostTest, CancelledBrowseFindsNoClient) {
+    WriteScripts({"exit\n"});
+    NoHome();
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { dialog->close(); });
+    CplusrunDlg dlg(m_app);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_browse.m_titles.size(), 1);
+    EXPECT_EQ(m_app.m_strOracleBin, "");
+    EXPECT_EQ(m_messages.Texts(), QStringList({"Sqlplus don't found, please reinstall Oracle"}));
+    EXPECT_EQ(driver.Pending(), 1u);
+}
+
+TEST_F(WizardHostTest, CancelOutsideARunClosesAtOnce) {
+    WriteScripts({"exit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Click(IDC_WIZ_NEXT);
+    ASSERT_EQ(dlg.m_nCurPage, 1);
+    Click(IDC_CANCEL_RUN);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_TRUE(m_bStopRun);
+    // Only the connection test ran.
+    EXPECT_EQ(LogEntries().size(), 1u);
+}
+
+TEST_F(WizardHostTest, Help) {
+    WriteScripts({"exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Click(IDC_HELP_BUTTON);
+    const auto boxes = m_messages.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No help avalible now");
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Question);
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(WizardHostTest, AboutBoxFromTheWindowMenu) {
+    WriteScripts({"exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    ASSERT_EQ(dlg.contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(dlg.actions().size(), 1);
+    QAction* about = dlg.actions().front();
+    EXPECT_EQ(about->text(), "&About plusrun...");
+
+    QString title;
+    QStringList labels;
+    ModalDriver driver;
+    driver.Then([&](QWidget* box) {
+        title = box->windowTitle();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            labels << label->text();
+        SaveScreenshot(box, "plusrun_about");
+        static_cast<TemplateDialog*>(box)->GetDlgItemAs<QAbstractButton>(IDOK)->click();
+    });
+    about->trigger();
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(title, "About plusrun");
+    EXPECT_TRUE(labels.contains("plusrun Version 1.0"));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+} // namespace
