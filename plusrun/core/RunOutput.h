@@ -11,7 +11,7 @@
 // run's session-log entry and to the diagnostics rows, and is watched for the recognised
 // texts; a recognised text ends the run after the chunk that completes it. Nothing is held
 // but the few bytes a split text or an unfinished line needs, so any amount of output costs
-// time in proportion to its size and no memory for it.
+// time in proportion to its size and memory that doesn't grow with it.
 class RunOutput {
 public:
     // Begins the log entry: its time stamp is the run's start.
