@@ -42,10 +42,24 @@ void ModalDriver::Then(Action action) {
 
 void ModalDriver::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || m_actions.empty() || modal == m_lastHandled || !modal->isVisible())
+    if (!modal || m_actions.empty() || !modal->isVisible())
         return;
-    m_lastHandled = modal;
+    // A dialog acted on stays handled while it lives: when a dialog it opened closes, it is
+    // the active modal widget again.
+    std::erase_if(m_handled, [](const QPointer<QWidget>& dialog) { return dialog.isNull(); });
+    for (const QPointer<QWidget>& dialog : m_handled) {
+        if (dialog == modal)
+            return;
+    }
+    m_handled.emplace_back(modal);
     Action action = std::move(m_actions.front());
     m_actions.pop_front();
-    action(modal);
+    // The action runs from a timer of its own: a timer does not fire again while its own
+    // handler runs, and the action may open the next modal dialog, which this one must
+    // see.
+    QTimer::singleShot(1, Qt::PreciseTimer, &m_timer,
+                       [action = std::move(action), dialog = QPointer<QWidget>(modal)] {
+                           if (dialog)
+                               action(dialog);
+                       });
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -16,7 +17,7 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 QString SaveScreenshot(QWidget* widget, const QString& name);
 
 // Acts on modal dialogs as they open: each action gets the next modal dialog that appears
-// (the code under test is inside its exec at the time) and must close it.
+// (the code under test is inside its exec at the time). A dialog is acted on once.
 class ModalDriver {
 public:
     using Action = std::function<void(QWidget* dialog)>;
@@ -33,5 +34,5 @@ private:
 
     QTimer m_timer;
     std::deque<Action> m_actions;
-    QPointer<QWidget> m_lastHandled;
+    std::vector<QPointer<QWidget>> m_handled;
 };

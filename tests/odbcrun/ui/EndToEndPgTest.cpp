@@ -1,0 +1,181 @@
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/OdbcConnection.h"
+#include "odbcrun/ui/OdbcRunApp.h"
+#include "odbcrun/ui/OdbcRunPageDatabase.h"
+#include "odbcrun/ui/OdbcRunPageLogin.h"
+#include "odbcrun/ui/OdbcRunPageProgress.h"
+#include "odbcrun/ui/OdbcRunPageScripts.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "tests/odbcrun/ui/UiTestSupport.h"
+#include "tests/support/PrivatePostgres.h"
+#include "wizard/ListView.h"
+
+#include <unistd.h>
+
+namespace {
+
+// The whole program against the private PostgreSQL server, as a user goes through it:
+// start-up with the list file, connection, a new database whose create statement is
+// corrected in the error dialog to the server's own form, a use statement the server
+// doesn't know (answered by going on in the current database), the script list, a run
+// with a failing statement corrected in the error dialog, and Finish.
+class EndToEndPgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRunGlobals();
+        ASSERT_TRUE(PrivatePostgres::Load()) << PrivatePostgres::Error();
+        ASSERT_EQ(m_observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0)
+            << ToUtf8(m_observer.LastError());
+        m_strTable = "e2e_t_" + std::to_string(getpid());
+        m_strDatabase = "e2e_db_" + std::to_string(getpid());
+        Observe("drop table if exists " + m_strTable);
+        Observe("drop database if exists " + m_strDatabase);
+    }
+    void TearDown() override {
+        Observe("drop table if exists " + m_strTable);
+        Observe("drop database if exists " + m_strDatabase + " with (force)");
+        theConnection.Disconnect();
+        ResetRunGlobals();
+    }
+
+    std::vector<std::string> Observe(const std::string& query) {
+        std::vector<std::u16string> rows;
+        m_observer.QueryFirstColumn(FromUtf8(query), rows);
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            out.push_back(ToUtf8(row));
+        return out;
+    }
+
+    COdbcConnection m_observer;
+    ScriptedMessages m_messages;
+    ScriptedFileDialogs m_files;
+    ScriptFolder m_folder;
+    std::string m_strTable;
+    std::string m_strDatabase;
+};
+
+TEST_F(EndToEndPgTest, FromConnectionToAFinishedRun) {
+    const std::string& t = m_strTable;
+    m_folder.Write("create.sql", "create table " + t + " (id int, name varchar(20))\ngo\n" +
+                                     "insert into " + t + " values (1, 'one');\n" + "insert into " +
+                                     t + " values (2, 'two')\ngo\n");
+    m_folder.Write("fix.sql", "insert into " + t + " values (3, 'three'\ngo\n");
+    m_folder.Write("final.sql", "insert into " + t + " values (4, 'four')\n");
+    const std::string list =
+        m_folder.Write("scripts.txt", "create.sql\nfix.sql\nmissing.sql\nfinal.sql\n");
+    const std::string log = m_folder.Path("errors.log");
+    const QString createAsServerWantsIt =
+        QString::fromStdString("CREATE DATABASE " + m_strDatabase);
+    const QString fixedInsert = QString::fromStdString("insert into " + t + " values (3, 'three')");
+
+    QString createError, runError;
+    std::vector<QStringList> rows;
+    HostButtons afterRun{};
+    int databasesListed = -1;
+    ModalDriver driver;
+    driver.Then([&](QWidget* widget) {
+        auto& wizard = *dynamic_cast<COdbcRunDlg*>(widget);
+        auto& login = static_cast<COdbcRunPageLogin&>(*wizard.m_pPages[0]);
+        auto& database = static_cast<COdbcRunPageDatabase&>(*wizard.m_pPages[1]);
+        auto& scripts = static_cast<COdbcRunPageScripts&>(*wizard.m_pPages[2]);
+        auto& progress = static_cast<COdbcRunPageProgress&>(*wizard.m_pPages[3]);
+
+        login.SetDlgItemText(IDC_COMBO_SERVER, QString::fromStdString(PrivatePostgres::Server()));
+        Click(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+
+        // "sp_helpdb" is not PostgreSQL's: the list stays empty, and nothing is said.
+        databasesListed = database.m_comboDatabase->count();
+        Click(database, IDC_RADIO_NEW);
+        database.SetDlgItemText(IDC_EDIT_DBNAME, QString::fromStdString(m_strDatabase));
+        database.SetDlgItemText(IDC_EDIT_DATAFILE, QStringLiteral("/srv/data/e2e.mdf"));
+        database.SetDlgItemText(IDC_EDIT_LOGFILE, QStringLiteral("/srv/data/e2e.ldf"));
+        SaveScreenshot(&wizard, QStringLiteral("odbcrun-e2e-page1-database"));
+        m_messages.Answer(IDYES); // the use statement fails: go on in the current database
+        Click(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurrentPage, 2);
+
+        SaveScreenshot(&wizard, QStringLiteral("odbcrun-e2e-page2-scripts"));
+        Click(scripts, IDC_CHECK_IGNORE);
+        scripts.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
+        Click(wizard, IDC_WIZ_NEXT);
+
+        ASSERT_EQ(wizard.m_nCurrentPage, 3);
+        for (int i = 0; i < progress.m_listDiagnostics->topLevelItemCount(); ++i)
+            rows.push_back({GetListItemText(progress.m_listDiagnostics, i, 0),
+                            GetListItemText(progress.m_listDiagnostics, i, 1),
+                            GetListItemText(progress.m_listDiagnostics, i, 2)});
+        afterRun = ReadHostButtons(wizard);
+        SaveScreenshot(&wizard, QStringLiteral("odbcrun-e2e-page3-progress"));
+        Click(wizard, IDC_WIZ_FINISH);
+    });
+    // The create statement in the form the page builds is not PostgreSQL's.
+    driver.Then(AnswerErrorDialog(true, &createAsServerWantsIt, false, [&](TemplateDialog& d) {
+        createError = d.GetDlgItemText(IDC_STATIC_ERROR);
+        SaveScreenshot(&d, QStringLiteral("odbcrun-e2e-sql-error-dialog"));
+    }));
+    // fix.sql misses a parenthesis.
+    driver.Then(AnswerErrorDialog(true, &fixedInsert, false, [&](TemplateDialog& d) {
+        runError = d.GetDlgItemText(IDC_STATIC_ERROR);
+    }));
+    QString unexpected;
+    driver.Then([&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+        unexpected = dialog.GetDlgItemText(IDC_STATIC_ERROR);
+        Click(dialog, IDCANCEL);
+    });
+
+    COdbcRunApp app;
+    EXPECT_FALSE(app.InitInstance(u"\"" + FromUtf8(list) + u"\""));
+
+    EXPECT_EQ(driver.Pending(), 1u);
+    EXPECT_EQ(unexpected, QString());
+    EXPECT_EQ(databasesListed, 0);
+    EXPECT_FALSE(createError.isEmpty());
+    EXPECT_FALSE(runError.isEmpty());
+    ASSERT_EQ(m_messages.Boxes().size(), 1u) << m_messages.Texts().join('|').toStdString();
+    EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(m_messages.Boxes()[0].buttons, MessageButtons::YesNo);
+
+    const std::vector<QStringList> expected = {{"create.sql", "2", "0"},
+                                               {"fix.sql", "1", "0"},
+                                               {"File not found: missing.sql", "", ""},
+                                               {"final.sql", "1", "0"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(afterRun.finishShown);
+    EXPECT_TRUE(afterRun.backEnabled);
+
+    EXPECT_EQ(Observe("select string_agg(name, ',' order by id) from " + t),
+              std::vector<std::string>{"one,two,three,four"});
+    EXPECT_EQ(Observe("select count(*) from pg_database where datname = '" + m_strDatabase + "'"),
+              std::vector<std::string>{"1"});
+    EXPECT_FALSE(std::filesystem::exists(log)) << "nothing failed for good";
+    EXPECT_EQ(g_nRunState.load(), RUN_STATE_IDLE);
+}
+
+TEST_F(EndToEndPgTest, ALoginConnectsAndAWrongPasswordIsShownOnOneLine) {
+    ScriptList scripts;
+    COdbcRunDlg wizard(scripts);
+    ASSERT_TRUE(wizard.CreateFromTemplate());
+    wizard.show();
+    auto& login = static_cast<COdbcRunPageLogin&>(*wizard.m_pPages[0]);
+    login.SetDlgItemText(IDC_COMBO_SERVER, QString::fromStdString(PrivatePostgres::Server()));
+    Click(login, IDC_RADIO_LOGIN);
+    login.SetDlgItemText(IDC_EDIT_USER, QString::fromStdString(PrivatePostgres::LoginUser()));
+    login.SetDlgItemText(IDC_EDIT_PASSWORD, QStringLiteral("wrong"));
+
+    Click(wizard, IDC_WIZ_NEXT);
+    EXPECT_EQ(wizard.m_nCurrentPage, 0);
+    ASSERT_EQ(m_messages.Boxes().size(), 1u);
+    EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Connection Error!"));
+    EXPECT_FALSE(m_messages.Boxes()[0].text.isEmpty());
+    EXPECT_FALSE(m_messages.Boxes()[0].text.contains(QLatin1Char('\n')));
+
+    login.SetDlgItemText(IDC_EDIT_PASSWORD,
+                         QString::fromStdString(PrivatePostgres::LoginPassword()));
+    Click(wizard, IDC_WIZ_NEXT);
+    EXPECT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+}
+
+} // namespace
