@@ -1,7 +1,7 @@
 #include "odbcrun/cli/BatchMain.h"
 
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/cli/BatchStatements.h"
+#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"

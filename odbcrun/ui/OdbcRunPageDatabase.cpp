@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 
-#include "odbcrun/ui/DatabaseStatements.h"
+#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
 #include "wizard/FileDialogService.h"
@@ -111,7 +111,7 @@ void COdbcRunPageDatabase::OnRefresh() {
 }
 
 bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
-    std::u16string statement = BuildCreateDatabaseStatement(
+    std::u16string statement = CreateDatabaseStatement(
         name.toStdU16String(), GetDlgItemText(IDC_EDIT_DATAFILE).toStdU16String(),
         GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String());
     while (m_connection.Execute(statement) != 0) {
@@ -123,7 +123,7 @@ bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
 }
 
 bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
-    if (m_connection.Execute(BuildUseStatement(name.toStdU16String())) == 0)
+    if (m_connection.Execute(UseStatement(name.toStdU16String())) == 0)
         return true;
     // Loading into another database than the one chosen must be the user's decision.
     const QString text = QString::fromStdU16String(m_connection.LastError()) +

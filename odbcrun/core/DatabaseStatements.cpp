@@ -1,4 +1,4 @@
-#include "odbcrun/cli/BatchStatements.h"
+#include "odbcrun/core/DatabaseStatements.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// The statements the batch mode sends before a run, as the wizard's database page builds
-// them, but with the user's values quoted so that any name or path arrives whole: "]"
-// doubled inside brackets, "'" doubled inside string literals.
+// The statements that select or create the target database, for the wizard's database
+// page and the batch mode. The user's values are quoted so that any name or path arrives
+// whole: "]" doubled inside brackets, "'" doubled inside string literals. Ordinary names
+// give " use [%s]" and the create statement's usual form unchanged.
 
 // " use [name]"
 std::u16string UseStatement(const std::u16string& name);
