@@ -130,6 +130,7 @@ bool CplusrunDlg::TestConnection() {
     SqlPlusRunner runner(RunHost{m_pLogFile.get(), *m_pView, m_app.m_bStopRun});
     const ConnectionTestResult test =
         RunConnectionTest(m_app, m_bOsAuth, PlatformClientNames(), runner);
+    m_pView->FlushRows();
     switch (test.m_outcome) {
     case ConnectionTestResult::PASSED:
         return true;
@@ -158,6 +159,7 @@ void CplusrunDlg::RunScripts() {
     m_bRunning = false;
 
     AddEndRows(*m_pView, strLogPath);
+    m_pView->FlushRows();
     ShowDlgItem(IDC_WIZ_BACK, false);
     EnableDlgItem(IDC_CANCEL_RUN, false);
     EnableDlgItem(IDC_WIZ_FINISH, true);

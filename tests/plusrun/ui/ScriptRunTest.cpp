@@ -131,6 +131,20 @@ TEST_F(ScriptRunTest, OneScriptRunsNothingMore) {
     EXPECT_EQ(Buttons(), "finish cancel(disabled) help");
 }
 
+TEST_F(ScriptRunTest, LongOutputArrivesWholeAndInOrder) {
+    // 100000 lines of 63 characters, then one more.
+    WriteScripts({Script(1), "flood-stdout 6400000\nPROMPT last line\nexit\n", Script(3)});
+    InstallClient();
+    OpenWizard();
+    RunToTheEnd();
+
+    const QStringList rows = DiagnosticsRows();
+    ASSERT_EQ(rows.size(), 100008);
+    EXPECT_EQ(rows.mid(0, 4), QStringList({"", "script 1", "", QString(63, 'x')}));
+    EXPECT_EQ(rows.count(QString(63, 'x')), 100000);
+    EXPECT_EQ(rows.mid(100003), QStringList({"last line", "", "script 3", "------", LogPathRow()}));
+}
+
 TEST_F(ScriptRunTest, RecognisedErrorInTheSecondOfFour) {
     WriteScripts({Script(1),
                   "PROMPT script 2\nprint ERROR at line 1:\\nORA-01031: insufficient privileges\n"
