@@ -54,13 +54,14 @@ size_t DecodeUtf8(const unsigned char* in, size_t n, bool atEnd, char16_t* out, 
     size_t i = 0;
     size_t o = 0;
     while (o < room && i < n) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            const size_t run = WidenAscii(in + i, std::min(n - i, room - o), out + o);
-            i += run;
-            o += run;
-            continue;
+        // Text is mostly ASCII, so each character above it is followed by a run.
+        const size_t run = WidenAscii(in + i, std::min(n - i, room - o), out + o);
+        i += run;
+        o += run;
+        if (o == room || i == n) {
+            break;
         }
+        const unsigned char b = in[i];
         // Two-byte characters are the common ones in Western text: decode them here.
         if (b >= 0xC2 && b < 0xE0 && i + 1 < n && IsContinuation(in[i + 1])) {
             out[o++] = static_cast<char16_t>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));

@@ -48,17 +48,16 @@ inline size_t AsciiPrefixLength(const unsigned char* in, size_t n) {
 // stops at the first byte above 0x7F. It may write out[0..n) past that count.
 inline size_t WidenAscii(const unsigned char* in, size_t n, char16_t* out) {
     size_t i = 0;
-    // Sixteen bytes at a time, widened before they are looked at. Copied through local
-    // arrays, which can't overlap out, the widening vectorises.
+    // Sixteen bytes at a time, widened before they are looked at. Copied into a local
+    // array, which can't overlap out, the widening vectorises; the bytes are looked at in
+    // in itself so that the copy stays in a register.
     for (; i + 16 <= n; i += 16) {
         unsigned char bytes[16];
         std::memcpy(bytes, in + i, 16);
-        char16_t wide[16];
         for (size_t j = 0; j < 16; ++j) {
-            wide[j] = bytes[j];
+            out[i + j] = bytes[j];
         }
-        std::memcpy(out + i, wide, sizeof wide);
-        const size_t high = ansi_detail::FirstHighByteOf16(bytes);
+        const size_t high = ansi_detail::FirstHighByteOf16(in + i);
         if (high < 16) {
             return i + high;
         }

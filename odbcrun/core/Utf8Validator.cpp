@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t kBlock = 64;
+
 bool IsValidSequence(const unsigned char* bytes, size_t n) {
     char32_t c;
     return DecodeUtf8Sequence(std::string_view(reinterpret_cast<const char*>(bytes), n), c) == n;
@@ -16,6 +18,26 @@ bool IsValidSequence(const unsigned char* bytes, size_t n) {
 
 bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
+}
+
+bool IsTwoByteLead(unsigned char b) {
+    return b >= 0xC2 && b < 0xE0;
+}
+
+// True when the block at bytes holds only ASCII and two-byte characters, a continuation
+// byte exactly after each lead; bytes[-1] must end a character or be a lead. The check
+// has no branch per byte, so it vectorises.
+bool IsAsciiOrTwoByte(const unsigned char* bytes) {
+    unsigned char odd = 0;
+    for (size_t j = 0; j < kBlock; ++j) {
+        const unsigned char b = bytes[j];
+        const bool continuation = (b & 0xC0) == 0x80;
+        const bool afterLead = static_cast<unsigned char>(bytes[j - 1] - 0xC2) < 0x1E;
+        // E0 and above start longer characters; C0 and C1 only overlong ones.
+        const bool other = (b >= 0xE0) | ((b & 0xFE) == 0xC0);
+        odd |= static_cast<unsigned char>((continuation ^ afterLead) | other);
+    }
+    return odd == 0;
 }
 
 } // namespace
@@ -36,27 +58,39 @@ bool Utf8Validator::Feed(const unsigned char* bytes, size_t n) {
         m_pendingLength = 0;
     }
     while (m_valid && i < n) {
-        i += AsciiPrefixLength(bytes + i, n - i);
-        if (i == n) {
-            break;
+        // Whole blocks of Western text; a block's last lead is checked with the next one.
+        if (i > 0) {
+            while (i + kBlock <= n && IsAsciiOrTwoByte(bytes + i)) {
+                i += kBlock;
+            }
+            if (IsTwoByteLead(bytes[i - 1])) {
+                --i;
+            }
         }
-        // Two-byte characters, the common ones in Western text, are checked here.
-        const unsigned char lead = bytes[i];
-        if (lead >= 0xC2 && lead < 0xE0 && i + 1 < n) {
-            m_valid = IsContinuation(bytes[i + 1]);
-            i += 2;
-            continue;
-        }
-        const size_t claimed = Utf8LeadLength(lead);
-        if (claimed == 0) {
-            m_valid = false;
-        } else if (claimed > n - i) {
-            std::memcpy(m_pending, bytes + i, n - i);
-            m_pendingLength = n - i;
-            break;
-        } else {
-            m_valid = IsValidSequence(bytes + i, claimed);
-            i += claimed;
+        // Character by character through the block the check stopped at.
+        const size_t until = std::min(n, i + kBlock);
+        while (m_valid && i < until) {
+            i += AsciiPrefixLength(bytes + i, until - i);
+            if (i == until) {
+                break;
+            }
+            const unsigned char lead = bytes[i];
+            if (IsTwoByteLead(lead) && i + 1 < n) {
+                m_valid = IsContinuation(bytes[i + 1]);
+                i += 2;
+                continue;
+            }
+            const size_t claimed = Utf8LeadLength(lead);
+            if (claimed == 0) {
+                m_valid = false;
+            } else if (claimed > n - i) {
+                std::memcpy(m_pending, bytes + i, n - i);
+                m_pendingLength = n - i;
+                return m_valid;
+            } else {
+                m_valid = IsValidSequence(bytes + i, claimed);
+                i += claimed;
+            }
         }
     }
     return m_valid;

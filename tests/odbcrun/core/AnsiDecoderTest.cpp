@@ -1,4 +1,5 @@
 #include "odbcrun/core/AnsiDecoder.h"
+#include "odbcrun/core/TextCodec.h"
 #include "odbcrun/core/Utf8Validator.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,46 @@ TEST(Utf8Validator, SameAnswerWhereverTheStreamIsCut) {
         }
         EXPECT_EQ(byteByByte.Finish(), c.valid) << c.bytes << " byte by byte";
     }
+}
+
+// Long Western text is checked a block at a time: a sequence at any place in a block, or
+// across two, gets the same answer as a character-by-character check.
+TEST(Utf8Validator, SameAnswerAsACharacterCheckAtEveryPlaceInLongText) {
+    const std::string inserts[] = {
+        "\xC3\xA9",         // two-byte character
+        "\xE2\x82\xAC",     // three-byte character
+        "\xC3\xA9\xC3\xA9", // two of them
+        "\x80",             // continuation without a lead
+        "\xC3",             // lead without its continuation
+        "\xC3\xA9\xA9",     // one continuation too many
+        "\xC1\x81",         // overlong
+        "\xC0",             // a byte that can only start an overlong form
+        "\xE9",             // Windows-1252
+    };
+    for (const std::string& insert : inserts) {
+        for (size_t at = 0; at <= 200; ++at) {
+            const std::string text = std::string(at, 'a') + insert + std::string(200 - at, 'b');
+            const bool valid = IsValidUtf8(text);
+            for (const size_t cut : {size_t{0}, size_t{1}, size_t{64}, at, at + 1}) {
+                Utf8Validator validator;
+                validator.Feed(Bytes(text), cut);
+                validator.Feed(Bytes(text) + cut, text.size() - cut);
+                EXPECT_EQ(validator.Finish(), valid) << "at " << at << " cut at " << cut;
+            }
+        }
+    }
+    // Two-byte characters at every distance from each other.
+    std::string spaced;
+    for (size_t gap = 0; gap < 70; ++gap) {
+        spaced += "\xC3\xBC" + std::string(gap, 'x');
+    }
+    Utf8Validator validator;
+    EXPECT_TRUE(validator.Feed(Bytes(spaced), spaced.size()));
+    EXPECT_TRUE(validator.Finish());
+    spaced.back() = '\xC3';
+    Utf8Validator cutShort;
+    cutShort.Feed(Bytes(spaced), spaced.size());
+    EXPECT_FALSE(cutShort.Finish());
 }
 
 TEST(AnsiDecoder, Utf8StopsAtRoomAndLeavesACutSequence) {
