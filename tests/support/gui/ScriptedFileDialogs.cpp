@@ -20,7 +20,11 @@ std::optional<QString> ScriptedFileDialogs::Run(const FileDialogSpec& dialog) {
     m_dialogs.push_back(dialog);
     if (m_script.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(m_script.front());
+    if (!m_script.front()) {
+        m_script.pop_front();
+        return std::nullopt;
+    }
+    const QString path = *m_script.front();
     m_script.pop_front();
-    return answer;
+    return path;
 }
