@@ -55,6 +55,7 @@ function(add_layer_test)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         TEST_PREFIX "${T_NAME}."
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
 endfunction()
