@@ -1,6 +1,7 @@
 #include "odbcrun/core/ErrorLog.h"
 
-#include "TempFolder.h"
+#include "Utf16Bytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,10 @@ std::u16string U16(const std::string& ascii) {
 
 class ErrorLogTest : public testing::Test {
 protected:
-    std::string Bytes() const { return TempFolder::Read(m_path); }
+    std::string Bytes() const { return ScratchFolder::ReadFile(m_path); }
 
-    TempFolder m_folder;
-    std::string m_path = (m_folder.Path() / "qld_error.log").string();
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("qld_error.log");
     std::u16string m_log = U16(m_path);
     std::vector<std::u16string> m_boxes;
     ErrorLogOpenFailed m_onOpenFailed = [this](const std::u16string& text) {
@@ -61,7 +62,7 @@ TEST_F(ErrorLogTest, TextOutsideTheBasicPlaneKeepsItsSurrogates) {
 }
 
 TEST_F(ErrorLogTest, OpenFailureIsReportedWithPathAndErrno) {
-    const std::u16string missing = U16((m_folder.Path() / "no-such-folder" / "x.log").string());
+    const std::u16string missing = U16(m_folder.File("no-such-folder/x.log"));
     const std::u16string message = u"m";
     EXPECT_EQ(WriteErrorLog(missing, u"t", &message, m_onOpenFailed), -1);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -106,7 +107,7 @@ TEST_F(ErrorLogTest, EmptyPathWritesNothing) {
 }
 
 TEST_F(ErrorLogTest, UnwritableLogReportsHeaderAndRecordEach) {
-    const std::u16string missing = U16((m_folder.Path() / "gone" / "x.log").string());
+    const std::u16string missing = U16(m_folder.File("gone/x.log"));
     bool firstFailure = true;
     const std::u16string script = u"a.sql";
     LogFailure(missing, &firstFailure, &script, u"insert 1", u"e", m_onOpenFailed);

@@ -3,7 +3,8 @@
 #include "odbcrun/core/TextCodec.h"
 
 #include "RecordingSteps.h"
-#include "TempFolder.h"
+#include "Utf16Bytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
         return progress;
     }
 
-    TempFolder m_folder;
+    ScratchFolder m_folder;
     std::atomic<int> m_runState{0};
     std::function<void(const std::string&)> m_onStep;
 };
@@ -219,10 +220,9 @@ TEST_F(ExecuteFileTest, StopEndsTheScanAndDropsThePendingBatch) {
 
 TEST_F(ExecuteFileTest, WhatCannotBeOpenedProducesNoStep) {
     RecordingSteps steps;
-    const std::u16string missing = U16((m_folder.Path() / "missing.sql").string());
+    const std::u16string missing = U16(m_folder.File("missing.sql"));
     EXPECT_EQ(ExecuteFile(missing, steps, m_runState), EXECUTE_FILE_OPEN_FAILED);
-    EXPECT_EQ(ExecuteFile(U16(m_folder.Path().string()), steps, m_runState),
-              EXECUTE_FILE_OPEN_FAILED);
+    EXPECT_EQ(ExecuteFile(U16(m_folder.Folder()), steps, m_runState), EXECUTE_FILE_OPEN_FAILED);
     EXPECT_TRUE(steps.steps.empty());
 }
 
@@ -234,10 +234,9 @@ TEST_F(ExecuteFileTest, ReadFailureStillEnds) {
 }
 
 TEST_F(ExecuteFileTest, PathsTakeBothSeparators) {
-    std::filesystem::create_directories(m_folder.Path() / "sub");
     m_folder.Write("sub/t.sql", "x");
     RecordingSteps steps;
-    const std::u16string path = U16(m_folder.Path().string()) + u"\\sub\\t.sql";
+    const std::u16string path = U16(m_folder.Folder()) + u"\\sub\\t.sql";
     EXPECT_EQ(ExecuteFile(path, steps, m_runState), EXECUTE_FILE_OK);
     EXPECT_EQ(steps.lastScriptPath, path);
 }

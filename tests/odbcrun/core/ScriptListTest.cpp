@@ -2,7 +2,7 @@
 
 #include "odbcrun/core/TextCodec.h"
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ protected:
         return list;
     }
 
-    TempFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(ScriptListFileTest, NonEmptyLinesAreTheEntries) {
@@ -86,7 +86,7 @@ TEST_F(ScriptListFileTest, LongLinesAreReadWhole) {
 }
 
 TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
-    for (const std::filesystem::path& path : {m_folder.Path() / "missing.txt", m_folder.Path()}) {
+    for (const std::filesystem::path& path : {m_folder.File("missing.txt"), m_folder.Folder()}) {
         ScriptList list;
         list.m_arrScripts.push_back(u"left over");
         LoadScriptList(list, U16(path.string()));
@@ -96,8 +96,8 @@ TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
 
 TEST_F(ScriptListFileTest, NonAsciiNamesAreFoundOnDisk) {
     // A folder and a script named with accents, listed once in UTF-8 and once in ISO 8859-1.
-    const std::filesystem::path folder = m_folder.Path() / "donn\xC3\xA9"
-                                                           "es";
+    const std::filesystem::path folder = m_folder.File("donn\xC3\xA9"
+                                                       "es");
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "caf\xC3\xA9.sql") << "select 1";
     for (const std::string bytes : {"caf\xC3\xA9.sql\n", "caf\xE9.sql\n"}) {

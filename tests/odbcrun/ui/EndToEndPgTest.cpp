@@ -64,7 +64,7 @@ TEST_F(EndToEndPgTest, FromConnectionToAFinishedRun) {
     m_folder.Write("final.sql", "insert into " + t + " values (4, 'four')\n");
     const std::string list =
         m_folder.Write("scripts.txt", "create.sql\nfix.sql\nmissing.sql\nfinal.sql\n");
-    const std::string log = m_folder.Path("errors.log");
+    const std::string log = m_folder.File("errors.log");
     const QString createAsServerWantsIt =
         QString::fromStdString("CREATE DATABASE " + m_strDatabase);
     const QString fixedInsert = QString::fromStdString("insert into " + t + " values (3, 'three')");

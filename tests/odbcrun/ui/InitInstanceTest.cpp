@@ -61,7 +61,7 @@ TEST_F(InitInstanceTest, ABlankInsideTheQuotesStaysPartOfThePath) {
 TEST_F(InitInstanceTest, ARelativePathIsWarnedAboutAndStillRead) {
     m_folder.Write("scripts.txt", "a.sql\n");
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder.Path());
+    std::filesystem::current_path(m_folder.Folder());
     const bool result = Start(u"scripts.txt");
     std::filesystem::current_path(before);
 
@@ -80,8 +80,8 @@ TEST_F(InitInstanceTest, ARelativePathIsWarnedAboutAndStillRead) {
 
 TEST_F(InitInstanceTest, NoListAskedForAndNoEndsWithoutTheWizard) {
     for (const std::u16string& commandLine :
-         {std::u16string(), std::u16string(u"\"\""), FromUtf8(m_folder.Path("none.txt")),
-          u"\"" + FromUtf8(m_folder.Path("scripts.txt")) + u"\" "}) {
+         {std::u16string(), std::u16string(u"\"\""), FromUtf8(m_folder.File("none.txt")),
+          u"\"" + FromUtf8(m_folder.File("scripts.txt")) + u"\" "}) {
         m_folder.Write("scripts.txt", "a.sql\n");
         m_messages.Clear();
         m_messages.Answer(IDNO);
@@ -100,7 +100,7 @@ TEST_F(InitInstanceTest, NoListAskedForAndNoEndsWithoutTheWizard) {
 TEST_F(InitInstanceTest, TheChosenFileIsTestedAgainUntilItExists) {
     const std::string list = m_folder.Write("scripts.txt", "a.sql\nb.sql\n");
     m_messages.Answer(IDYES);
-    m_files.Choose(QString::fromStdString(m_folder.Path("typo.txt")));
+    m_files.Choose(QString::fromStdString(m_folder.File("typo.txt")));
     m_messages.Answer(IDYES);
     m_files.Choose(QString::fromStdString(list));
 
@@ -129,7 +129,7 @@ TEST_F(InitInstanceTest, ACancelledFileDialogEndsWithoutTheWizard) {
 }
 
 TEST_F(InitInstanceTest, AFolderPassesTheTestAndGivesAnEmptyList) {
-    EXPECT_FALSE(Start(FromUtf8(m_folder.Path())));
+    EXPECT_FALSE(Start(FromUtf8(m_folder.Folder())));
     EXPECT_TRUE(m_messages.Boxes().empty());
     EXPECT_TRUE(m_bWizardShown);
     EXPECT_EQ(m_nRowsShown, 0);

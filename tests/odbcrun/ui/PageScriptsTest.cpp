@@ -36,7 +36,7 @@ TEST_F(PageScriptsTest, ListsEveryEntryWithItsSizeAndMeasuresTheLargestScript) {
     m_folder.Write("large.sql", std::string(2000, 'x'));
     m_folder.Write("t1.BCP", std::string(50000, 'x'));
     const std::string full = m_folder.Write("full.sql", std::string(700, 'x'));
-    std::filesystem::create_directory(m_folder.Path("folder.sql"));
+    std::filesystem::create_directory(m_folder.File("folder.sql"));
     m_scripts.m_strScriptDir = m_folder.Dir();
     m_scripts.m_arrScripts = {u"small.sql", u"t1.BCP",     u"missing.sql", FromUtf8(full),
                               u"large.sql", u"folder.sql", u"small.sql"};
@@ -111,7 +111,7 @@ TEST_F(PageScriptsTest, TheLogButtonProposesTheFieldsTextAndTakesTheChoice) {
 }
 
 TEST_F(PageScriptsTest, ADoubleClickOpensTheSelectedEntryAtItsResolvedPath) {
-    const std::string record = m_folder.Path("opened.txt");
+    const std::string record = m_folder.File("opened.txt");
     const std::string editor =
         m_folder.Write("editor.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
     chmod(editor.c_str(), 0755);
@@ -126,7 +126,7 @@ TEST_F(PageScriptsTest, ADoubleClickOpensTheSelectedEntryAtItsResolvedPath) {
         int row;
         std::string expected;
     };
-    for (const Case& c : {Case{0, m_folder.Path("a.sql")}, Case{1, full}}) {
+    for (const Case& c : {Case{0, m_folder.File("a.sql")}, Case{1, full}}) {
         std::filesystem::remove(record);
         QTreeWidget* list = page.m_listScripts;
         list->setCurrentItem(list->topLevelItem(c.row));
@@ -159,7 +159,7 @@ TEST_F(PageScriptsTest, AnEditorThatCannotStartIsReported) {
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     const ScriptedMessages::Box box = m_messages.Boxes()[0];
     EXPECT_EQ(box.text, QStringLiteral("/nonexistent/editor \"%1\"")
-                            .arg(QString::fromStdString(m_folder.Path("a.sql"))));
+                            .arg(QString::fromStdString(m_folder.File("a.sql"))));
     EXPECT_EQ(box.caption, QStringLiteral("Execute Error!"));
     EXPECT_EQ(box.icon, MessageIcon::Stop);
 }

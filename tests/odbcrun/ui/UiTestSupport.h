@@ -5,6 +5,7 @@
 #include "odbcrun/ui/OdbcRunDlg.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/ServerConnection.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/gui/GuiTestUtil.h"
 #include "tests/support/gui/ScriptedFileDialogs.h"
 #include "tests/support/gui/ScriptedMessages.h"
@@ -12,12 +13,9 @@
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -78,33 +76,12 @@ private:
     std::vector<std::u16string> m_calls;
 };
 
-// A fresh folder of scripts under the system's temporary folder, removed at the end.
-class ScriptFolder {
+// A scratch folder of scripts, with the folder as the list keeps it.
+class ScriptFolder : public ScratchFolder {
 public:
-    ScriptFolder() {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("odbcrun-ui-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScriptFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScriptFolder(const ScriptFolder&) = delete;
-    ScriptFolder& operator=(const ScriptFolder&) = delete;
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path file = m_path / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file.string();
-    }
-    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
-    // The folder as the list keeps it: with its trailing separator.
-    std::u16string Dir() const { return FromUtf8(m_path.string() + "/"); }
-
-private:
-    std::filesystem::path m_path;
+    ScriptFolder() : ScratchFolder("odbcrun-ui-") {}
+    // With its trailing separator.
+    std::u16string Dir() const { return FromUtf8(Path()); }
 };
 
 inline QAbstractButton* Button(TemplateDialog& dialog, int id) {

@@ -69,7 +69,7 @@ TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
     List({{"a.sql", "insert 1\ngo\ninsert 2\n"},
           {"missing.sql", ""},
           {"b.sql", "insert 3\ngo\nfail 4\n"}});
-    const std::string log = m_folder.Path("errors.log");
+    const std::string log = m_folder.File("errors.log");
     m_connection.m_onExecute = [](const std::u16string& statement) {
         return statement.starts_with(u"fail") ? 1 : 0;
     };
@@ -85,7 +85,7 @@ TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
     EXPECT_EQ(Progress().m_progressFile->value(), 100);
     EXPECT_EQ(Statements(),
               (std::vector<std::u16string>{u"insert 1", u"insert 2", u"insert 3", u"fail 4"}));
-    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.Path("b.sql")) +
+    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("b.sql")) +
                                 u"' ===== */\r\nfail 4\r\n/* " + m_connection.m_strError +
                                 u" */\r\n");
     EXPECT_EQ(g_nRunState.load(), RUN_STATE_IDLE);
@@ -232,7 +232,7 @@ TEST_F(WizardRunTest, BackAfterARunShowsTheScriptListAndNextRunsEverythingAgain)
 
 TEST_F(WizardRunTest, AFailedStatementIsCorrectedRerunOrGivenUpInTheErrorDialog) {
     List({{"a.sql", "bad 1\ngo\nbad 2\ngo\nbad 3\ngo\nbad 4\n"}});
-    const std::string log = m_folder.Path("errors.log");
+    const std::string log = m_folder.File("errors.log");
     m_connection.m_onExecute = [](const std::u16string& statement) {
         return statement.find(u"bad") != std::u16string::npos ? 1 : 0;
     };
@@ -271,7 +271,7 @@ TEST_F(WizardRunTest, AFailedStatementIsCorrectedRerunOrGivenUpInTheErrorDialog)
     EXPECT_EQ(Rows(), expected);
     EXPECT_TRUE(g_bIgnoreErrors);
     const std::u16string message = u"/* " + m_connection.m_strError + u" */\r\n";
-    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.Path("a.sql")) +
+    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("a.sql")) +
                                 u"' ===== */\r\n" + u"still bad 2\r\n" + message + u"bad 3\r\n" +
                                 message + u"bad 4\r\n" + message);
 }

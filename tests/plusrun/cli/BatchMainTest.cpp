@@ -1,6 +1,6 @@
 #include "plusrun/cli/BatchMain.h"
 
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "plusrun/core/ClientKind.h"
 #include "plusrun/core/ScriptDir.h"
 
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plusrun/core/MasterBatch.h"
 
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "plusrun/core/SessionLog.h"
 
 #include "tests/support/sqlplus/RecordingView.h"
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "plusrun/core/SessionLog.h"
 
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plusrun/sys/OracleKeyTree.h"
 
 #include "plusrun/core/OracleBin.h"
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

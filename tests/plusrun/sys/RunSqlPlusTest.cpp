@@ -5,7 +5,7 @@
 #include "plusrun/core/SessionLog.h"
 #include "plusrun/sys/PlatformClient.h"
 #include "tests/support/sqlplus/RecordingView.h"
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
 
 #include <gmock/gmock.h>

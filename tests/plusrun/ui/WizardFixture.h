@@ -4,7 +4,7 @@
 #include "plusrun/ui/CplusrunDlg.h"
 #include "plusrun/ui/FolderBrowse.h"
 #include "tests/support/gui/ScriptedMessages.h"
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QStringList>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/sqlplus/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
 #include <string>

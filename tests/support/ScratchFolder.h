@@ -12,11 +12,11 @@
 // in it when the test ends. Path() ends with a separator, as a scripts folder does.
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    explicit ScratchFolder(const std::string& prefix = "recovery-test-") {
         std::random_device random;
         const auto base = std::filesystem::temp_directory_path();
         for (;;) {
-            m_path = base / ("plusrun-test-" + std::to_string(random()));
+            m_path = base / (prefix + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(m_path, error))
                 break;
@@ -30,6 +30,11 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     std::string Path() const { return m_path.string() + '/'; }
+    // The folder's own path, without the trailing separator.
+    std::string Folder() const { return m_path.string(); }
+
+    // The full path of name inside the folder; nothing is created.
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
 
     // Writes a file (and the folders on its way) and returns its full path.
     std::string Write(const std::string& name, std::string_view content) const {
@@ -40,8 +45,10 @@ public:
         return file.string();
     }
 
-    std::string Read(const std::string& name) const {
-        std::ifstream in(m_path / name, std::ios::binary);
+    std::string Read(const std::string& name) const { return ReadFile(m_path / name); }
+
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
