@@ -86,10 +86,10 @@ TEST_F(ScriptListFileTest, LongLinesAreReadWhole) {
 }
 
 TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
-    for (const std::filesystem::path& path : {m_folder.File("missing.txt"), m_folder.Folder()}) {
+    for (const std::string& path : {m_folder.File("missing.txt"), m_folder.Folder()}) {
         ScriptList list;
         list.m_arrScripts.push_back(u"left over");
-        LoadScriptList(list, U16(path.string()));
+        LoadScriptList(list, U16(path));
         EXPECT_TRUE(list.m_arrScripts.empty()) << path;
     }
 }
