@@ -1,14 +1,17 @@
 #include "plusrun/cli/BatchMain.h"
 
 #include "plusrun/cli/BatchOptions.h"
+#include "plusrun/cli/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
 #include "plusrun/cli/PrintingView.h"
 #include "plusrun/core/AppState.h"
 #include "plusrun/core/ConnectionTest.h"
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
 #include "plusrun/core/RunResult.h"
+#include "plusrun/core/RunTally.h"
 #include "plusrun/core/ScriptDir.h"
 #include "plusrun/core/ScriptRun.h"
 #include "plusrun/core/SessionLog.h"
@@ -18,22 +21,14 @@
 #include "plusrun/sys/StopRun.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitNothingRan = 2;
+constexpr int kExitErrorLines = 3;
 constexpr int kExitInterrupted = 130;
-
-// The scripts folder as a full path with its trailing separator: the scripts run in the
-// client folder, so a relative script path would name the wrong file there.
-std::string ScriptsFolder(const std::string& strFolder) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(strFolder, error);
-    return WithTrailingSeparator(error ? strFolder : full.string(), PlatformSeparator());
-}
 
 // Fills in the client folder and kind; false when no client is found. There is no folder
 // browse headless.
@@ -69,9 +64,9 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     AppState app;
-    app.m_strScriptDir = ScriptsFolder(options.m_strFolder);
+    app.m_strScriptDir = FullScriptDir(options.m_strFolder, PlatformSeparator());
     app.m_pScripts = std::make_unique<std::vector<std::string>>();
-    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts);
+    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders());
     if (!FindClient(options, app)) {
         err << kMsgSqlPlusNotFound << '\n';
         return kExitNothingRan;
@@ -96,9 +91,12 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return kExitNothingRan;
     }
 
-    PrintingView view(out);
-    const InterruptStop interrupt(g_bStopRun);
+    // The stop state is set up before anything runs and only ever set from here on: a
+    // Ctrl-C or a closed output before the first script of the run is not lost.
     g_bStopRun = false;
+    const InterruptStop interrupt(g_bStopRun);
+    const BrokenPipeIgnored brokenPipe;
+    PrintingView view(out, g_bStopRun);
     SqlPlusRunner runner(RunHost{&log, view, g_bStopRun});
     const ClientFileNames& names = PlatformClientNames();
     const ConnectionTestResult test = RunConnectionTest(app, bOsAuth, names, runner);
@@ -110,13 +108,23 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     if (interrupt.Interrupted())
         return kExitInterrupted;
 
-    const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun);
+    std::vector<ScriptTally> tallies{
+        ScriptTally{app.m_pScripts->front(), test.m_nResult, test.m_nErrorLines}};
+    const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun, tallies);
     AddEndRows(view, logPath);
+    const std::size_t nScripts = app.m_pScripts->size();
+    view.AddRow(RunSummary(tallies, nScripts, app.m_strScriptDir, "Ctrl-C"));
     out.flush();
     log.Close();
     if (log.WriteFailed())
         err << "plusrun: the session log " << logPath << " could not be written in full\n";
+    if (view.OutputLost())
+        err << "plusrun: the output was closed; the run stopped after the script in progress, "
+               "whose output is in "
+            << logPath << '\n';
     if (interrupt.Interrupted())
         return kExitInterrupted;
-    return lastResult == RUN_OK && !log.WriteFailed() ? kExitDone : kExitStopped;
+    if (lastResult != RUN_OK || tallies.size() < nScripts || log.WriteFailed() || view.OutputLost())
+        return kExitStopped;
+    return ErrorLinesOf(tallies) > 0 ? kExitErrorLines : kExitDone;
 }

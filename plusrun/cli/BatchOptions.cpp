@@ -17,10 +17,12 @@ const char* const kBatchUsage =
     "  --client-dir DIR     the folder holding sqlplus or plus80; without it, ORACLE_HOME\n"
     "                       or the first home in /etc/oratab, followed by /bin\n"
     "\n"
-    "Ctrl-C stops the run after the script in progress.\n"
-    "Exit status: 0 all scripts ran, 1 a recognised error stopped the run, 2 nothing ran\n"
-    "(wrong arguments, no client, no log, no scripts, a failed connection test),\n"
-    "130 stopped by Ctrl-C.\n";
+    "Ctrl-C stops the run after the script in progress; so does a closed output.\n"
+    "Exit status: 0 all scripts ran cleanly; 1 the run stopped (a recognised Oracle\n"
+    "error, a script SQL*Plus could not open, SQL*Plus killed or not started, a log that\n"
+    "could not be written, a closed output); 2 nothing ran (wrong arguments, no client,\n"
+    "no log, no scripts, a failed connection test); 3 all scripts ran but their output\n"
+    "held Oracle error lines (ORA-, SP2-, PLS-, TNS-, IMP-, EXP-); 130 stopped by Ctrl-C.\n";
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
     return !args.empty() &&

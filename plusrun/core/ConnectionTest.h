@@ -15,19 +15,21 @@ struct ConnectionTestResult {
         PASSED,
         // The list is empty: message kMsgNoScripts, nothing ran.
         NO_SCRIPTS,
-        // A recognised error, or SQL*Plus could not be started: the message to show under
-        // kCaptionConnectionProblem.
+        // A recognised error, SQL*Plus could not be started or open the script, or it was
+        // ended by a signal: the message to show under kCaptionConnectionProblem.
         FAILED,
     };
     Outcome m_outcome = PASSED;
     int m_nResult = 0;
     std::string m_strMessage;
+    // The first script's error lines that didn't stop it (RunReport).
+    int m_nErrorLines = 0;
 };
 
 // Runs the test with the logon values already copied into `app`.
 ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
                                        const ClientFileNames& names, ScriptRunner& runner);
 
-// The message for a result other than RUN_OK; strStartFailure says why SQL*Plus could not
-// be started and is used only for RUN_START_FAILED.
-std::string ConnectionTestMessage(int nResult, const std::string& strStartFailure);
+// The message for a result other than RUN_OK; strFailure is the run's RunReport failure,
+// used for the results that have one (a failed start, a script not opened, a signal).
+std::string ConnectionTestMessage(int nResult, const std::string& strFailure);

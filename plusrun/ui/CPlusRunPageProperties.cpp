@@ -1,5 +1,6 @@
 #include "plusrun/ui/CPlusRunPageProperties.h"
 
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/ui/AnsiText.h"
 #include "plusrun/ui/Resource.h"
@@ -16,7 +17,7 @@ CPlusRunPageProperties::CPlusRunPageProperties(unsigned templateId, QWidget* hos
 
 bool CPlusRunPageProperties::OnInitDialog() {
     // A folder without COMMIT_ALL.bat leaves the list empty; the first Next says so.
-    ParseMasterBatch(m_strScriptDir, m_scripts);
+    ParseMasterBatch(m_strScriptDir, m_scripts, DiskFolders());
 
     auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
     const int width = list->contentsRect().width();

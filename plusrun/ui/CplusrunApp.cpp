@@ -50,8 +50,9 @@ int CplusrunApp::ExitInstance() {
 bool CplusrunApp::LocateScriptDir() {
     if (!m_lpCmdLine.empty()) {
         // The folder is a plain prefix of file names: one without its separator would find
-        // nothing.
-        m_strScriptDir = WithTrailingSeparator(m_lpCmdLine, PlatformSeparator());
+        // nothing, and a relative one the wrong files once the scripts run in the client
+        // folder.
+        m_strScriptDir = FullScriptDir(m_lpCmdLine, PlatformSeparator());
         return true;
     }
     if (ShowMessage(nullptr, QString::fromUtf8(kMsgNoBatchFile), QString::fromUtf8(kCaptionWarning),

@@ -133,6 +133,7 @@ bool CplusrunDlg::TestConnection() {
     m_pView->FlushRows();
     switch (test.m_outcome) {
     case ConnectionTestResult::PASSED:
+        m_tallies = {ScriptTally{m_app.m_pScripts->front(), test.m_nResult, test.m_nErrorLines}};
         return true;
     case ConnectionTestResult::NO_SCRIPTS:
         ShowMessage(this, QString::fromUtf8(kMsgNoScripts), QString(), MessageIcon::Exclamation);
@@ -151,13 +152,21 @@ void CplusrunDlg::RunScripts() {
     const std::string strLogPath = LogPath(m_app.m_strScriptDir);
 
     m_bRunning = true;
+    // Cleared here, before the worker starts, and never by it: a Cancel that comes before
+    // the worker reaches its first script still stops the run.
+    m_app.m_bStopRun = false;
     RunOnWorker([this] {
         SqlPlusRunner runner(RunHost{m_pLogFile.get(), *m_pView, m_app.m_bStopRun});
         RunScriptsThread(m_app, m_bOsAuth, PlatformClientNames(), runner, *m_pView,
-                         m_app.m_bStopRun);
+                         m_app.m_bStopRun, m_tallies);
     });
     m_bRunning = false;
 
+    // Oracle errors that didn't stop the run are easy to miss among the rows: they are
+    // counted once more at the end.
+    if (ErrorLinesOf(m_tallies) > 0)
+        m_pView->AddRow(
+            RunSummary(m_tallies, m_app.m_pScripts->size(), m_app.m_strScriptDir, "Cancel"));
     AddEndRows(*m_pView, strLogPath);
     m_pView->FlushRows();
     ShowDlgItem(IDC_WIZ_BACK, false);

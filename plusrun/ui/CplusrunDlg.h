@@ -1,11 +1,13 @@
 #pragma once
 
+#include "plusrun/core/RunTally.h"
 #include "wizard/TemplateDialog.h"
 #include "wizard/WizardPage.h"
 
 #include <QIcon>
 #include <array>
 #include <memory>
+#include <vector>
 
 class CplusrunApp;
 class DiagnosticsView;
@@ -41,6 +43,8 @@ public:
     std::unique_ptr<SessionLog> m_pLogFile;
     // OS authentication chosen on the connection page.
     bool m_bOsAuth = false;
+    // What became of each script that ran: the connection test's, then the run's.
+    std::vector<ScriptTally> m_tallies;
 
 protected:
     bool OnInitDialog() override;

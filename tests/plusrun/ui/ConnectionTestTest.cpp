@@ -163,7 +163,7 @@ TEST_F(ConnectionTestTest, FailedTestThenAnotherLogonPasses) {
     Click(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_EQ(m_messages.Boxes().size(), 1u);
-    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: sys/qoz@ORCL as sysdba"));
+    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: sys@ORCL as sysdba"));
     EXPECT_EQ(LogEntries().size(), 2u);
 }
 

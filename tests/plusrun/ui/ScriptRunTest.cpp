@@ -230,4 +230,50 @@ TEST_F(ScriptRunTest, HelpAnswersDuringTheRun) {
     EXPECT_EQ(DiagnosticsRows().back(), LogPathRow());
 }
 
+TEST_F(ScriptRunTest, WindowsWrittenFolderRunsEveryScriptInOrder) {
+    // Upper-case names, '\' in paths, CR LF, a called batch file in a subfolder.
+    m_folder.Write("COMMIT_ALL.BAT", "@echo off\r\n"
+                                     "call TABLES.BAT %1 %2 %3 %4\r\n"
+                                     "call Data\\Part2.Bat %1 %2 %3 %4\r\n");
+    m_folder.Write("Tables.bat", "sqlplus %1/%2@%3 %4 @TABLES.SQL\r\n");
+    m_folder.Write("DATA/PART2.BAT", "sqlplus %1/%2@%3 %4 @data\\DATA_DEPT.sql\r\n"
+                                     "sqlplus %1/%2@%3 %4 @Data\\data_emp.SQL\r\n");
+    m_folder.Write("tables.sql", Script(1));
+    m_folder.Write("DATA/data_dept.sql", Script(2));
+    m_folder.Write("DATA/Data_Emp.sql", Script(3));
+    InstallClient();
+    OpenWizard();
+    RunToTheEnd();
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 1", "", "script 2", "", "script 3",
+                                              "------", LogPathRow()}));
+    EXPECT_EQ(ProgressText(), "Common progress (3/3)");
+    EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(ScriptRunTest, ErrorLinesAreCountedAtTheEnd) {
+    WriteScripts({Script(1), "PROMPT ORA-00942: table or view does not exist\nexit\n", Script(3)});
+    InstallClient();
+    OpenWizard();
+    RunToTheEnd();
+    EXPECT_EQ(
+        DiagnosticsRows(),
+        QStringList({"", "script 1", "", "ORA-00942: table or view does not exist", "", "script 3",
+                     "3 scripts, 1 error line in s2.sql", "------", LogPathRow()}));
+}
+
+TEST_F(ScriptRunTest, CancelBeforeTheFirstScriptOfTheRunIsKept) {
+    WriteScripts({Script(1), Script(2), Script(3)});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Click(IDC_WIZ_NEXT);
+    ASSERT_EQ(dlg.m_nCurPage, 1);
+    // The first thing the run's event loop serves: before the worker's first script ends,
+    // and maybe before it starts.
+    QTimer::singleShot(0, [&] { Click(IDC_CANCEL_RUN); });
+    Click(IDC_WIZ_NEXT);
+    EXPECT_LE(LogEntries().size(), 2u);
+    EXPECT_THAT(LogEntries(), Not(::testing::Contains(std::string("script 3\n"))));
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,8 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandLineCase{"/data/out/", "/data/out/"},
                       // A folder without its separator gets one: it is a plain prefix.
                       CommandLineCase{"/data/out", "/data/out/"},
-                      CommandLineCase{"/data/my out", "/data/my out/"},
-                      CommandLineCase{"\"/data/my out/\"", "\"/data/my out/\"/"}));
+                      CommandLineCase{"/data/my out", "/data/my out/"}));
+
+// The scripts after the first run in the client folder: a relative folder is made full
+// before anything runs, or they would not be found there.
+TEST_F(StartupTest, RelativeFolderIsMadeFull) {
+    const std::string here = std::filesystem::current_path().string();
+    m_app.m_lpCmdLine = "out";
+    EXPECT_TRUE(m_app.LocateScriptDir());
+    EXPECT_EQ(m_app.m_strScriptDir, here + "/out/");
+    // Quotes are part of the name, as the whole command line is.
+    m_app.m_lpCmdLine = "\"/data/my out/\"";
+    EXPECT_TRUE(m_app.LocateScriptDir());
+    EXPECT_EQ(m_app.m_strScriptDir, here + "/\"/data/my out/\"/");
+}
 
 TEST_F(StartupTest, NoAndTheProgramEnds) {
     m_messages.Answer(IDNO);
@@ -146,6 +159,28 @@ TEST_F(StartupTest, InitInstanceRunsAFolderEndToEnd) {
                                      "plusrun.log"}));
     EXPECT_EQ(LogEntries(), std::vector<std::string>({"one\n", "two\n", "three\n"}));
     EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(StartupTest, InitInstanceRunsARelativeFolderEndToEnd) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    InstallClient();
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(m_folder.Folder()).parent_path());
+    m_app.m_lpCmdLine = std::filesystem::path(m_folder.Folder()).filename().string();
+    ModalDriver driver;
+    QStringList rows;
+    driver.Then([&](QWidget* dialog) {
+        auto* dlg = static_cast<CplusrunDlg*>(dialog);
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        rows = DiagnosticsRowsOf(*dlg);
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_FINISH)->click();
+    });
+    EXPECT_FALSE(m_app.InitInstance());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(rows, QStringList({"", "one", "", "two", "", "three", "------",
+                                 "Log-file saved to : " + QString::fromStdString(m_folder.Path()) +
+                                     "plusrun.log"}));
 }
 
 TEST_F(StartupTest, InitInstanceWithoutAFolderShowsNoWizard) {
