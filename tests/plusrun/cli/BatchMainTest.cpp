@@ -99,8 +99,7 @@ TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
 }
 
 TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
-    const auto sample = std::filesystem::path(__FILE__).parent_path() / "../../../examples/plusrun";
-    std::filesystem::copy(sample, Out());
+    std::filesystem::copy(PLUSRUN_EXAMPLE_FOLDER, Out());
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\nCreating tables\nTables created.\n"
                            "\nLoading dept\n2 rows loaded into dept.\nCommon progress (2/3)\n"
