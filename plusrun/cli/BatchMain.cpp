@@ -66,7 +66,15 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     AppState app;
     app.m_strScriptDir = FullScriptDir(options.m_strFolder, PlatformSeparator());
     app.m_pScripts = std::make_unique<std::vector<std::string>>();
-    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders());
+    std::vector<std::string> unopened;
+    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders(), &unopened);
+    // Unattended, a load that leaves out a whole batch file's scripts must not start.
+    if (!unopened.empty()) {
+        for (const std::string& path : unopened)
+            err << "plusrun: the batch file " << path << " named by " << kMasterBatchName
+                << " could not be opened: its scripts would not run\n";
+        return kExitNothingRan;
+    }
     if (!FindClient(options, app)) {
         err << kMsgSqlPlusNotFound << '\n';
         return kExitNothingRan;

@@ -55,7 +55,7 @@ std::string CalledBatchName(const std::string& line) {
 } // namespace
 
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
-                      const FolderReader& folders) {
+                      const FolderReader& folders, std::vector<std::string>* pUnopened) {
     std::ifstream file;
     if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders), file))
         return false;
@@ -66,9 +66,10 @@ bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>&
             continue;
         const std::string name = CalledBatchName(line);
         // An empty name names the folder itself, which is no batch file.
-        ParseCalledBatch(name.empty() ? strScriptDir
-                                      : FindIgnoringCase(strScriptDir, name, folders),
-                         strScriptDir, scripts, folders);
+        const std::string path =
+            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders);
+        if (!ParseCalledBatch(path, strScriptDir, scripts, folders) && pUnopened)
+            pUnopened->push_back(path);
     }
     return true;
 }

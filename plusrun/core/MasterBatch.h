@@ -14,8 +14,10 @@ class FolderReader;
 
 // Reads strScriptDir + "COMMIT_ALL.bat" and every batch file it calls, appending the scripts
 // to `scripts`. False when the master batch file can't be opened; the list is then unchanged.
+// A called batch file that can't be opened adds nothing; its path goes to pUnopened when
+// given, so a caller can say that its scripts won't run.
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
-                      const FolderReader& folders);
+                      const FolderReader& folders, std::vector<std::string>* pUnopened = nullptr);
 
 // Reads one called batch file, appending the path of every script it names below
 // strScriptDir. False when the file can't be opened.

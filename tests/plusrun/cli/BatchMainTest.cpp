@@ -193,6 +193,17 @@ TEST_F(BatchMainTest, NothingToRun) {
     EXPECT_EQ(Log(), "");
 }
 
+TEST_F(BatchMainTest, CalledBatchFileThatCantBeOpenedRunsNothing) {
+    WriteScripts({"PROMPT one\nexit\n"});
+    m_folder.Write("out/COMMIT_ALL.bat",
+                   "call part1.bat %1 %2 %3 %4\r\ncall part2.bat %1 %2 %3 %4\r\n");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: the batch file " + Out() +
+                               "/part2.bat named by COMMIT_ALL.bat could not be opened: its "
+                               "scripts would not run\n");
+    EXPECT_EQ(m_out.str(), "");
+}
+
 TEST_F(BatchMainTest, ClientIsFoundAsTheWizardFindsIt) {
     WriteScripts({"args\nexit\n"});
     const std::vector<std::string> args{"--batch", "--database", "ORCL", Out()};

@@ -97,10 +97,16 @@ TEST_F(MasterBatchTest, MissingFilesAddNothing) {
     EXPECT_THAT(Parse(), IsEmpty());
     EXPECT_FALSE(m_bOpened);
 
-    m_folder.Write("COMMIT_ALL.bat", "call missing.bat %1\ncall b.bat %1\n");
+    m_folder.Write("COMMIT_ALL.bat", "call missing.bat %1\ncall b.bat %1\ncall sub\\gone.bat %1\n");
     m_folder.Write("b.bat", "x %4 @s.sql\n");
     EXPECT_THAT(Parse(), ElementsAre("s.sql"));
     EXPECT_TRUE(m_bOpened);
+    // The caller may ask which ones could not be opened.
+    std::vector<std::string> scripts;
+    std::vector<std::string> unopened;
+    EXPECT_TRUE(ParseMasterBatch(m_folder.Path(), scripts, DiskFolders(), &unopened));
+    EXPECT_THAT(unopened,
+                ElementsAre(m_folder.Path() + "missing.bat", m_folder.Path() + "sub/gone.bat"));
 
     m_folder.Write("COMMIT_ALL.bat", "");
     EXPECT_THAT(Parse(), IsEmpty());
