@@ -1,10 +1,15 @@
 #include "plusrun/core/OutputLines.h"
 
+#include "plusrun/core/ErrorLines.h"
 #include "plusrun/core/RunView.h"
 
 namespace {
 
-constexpr std::string_view kCleaned("\t\0", 2);
+// Whether text holds a tab or a NUL, which a row shows otherwise: two memchr, where
+// find_first_of would look at each byte in turn.
+bool NeedsCleaning(std::string_view text) {
+    return text.find('\t') != std::string_view::npos || text.find('\0') != std::string_view::npos;
+}
 
 // Where to cut a piece of a long line: at the limit, but not inside a UTF-8 character, so
 // each piece still reads as the text it is.
@@ -25,7 +30,7 @@ void OutputRows::Add(std::string_view bytes) {
         m_view.AddRow(std::string_view());
     }
     // Most output holds neither tab nor NUL: one look per chunk spares one per line.
-    const bool bChunkNeedsCleaning = bytes.find_first_of(kCleaned) != std::string_view::npos;
+    const bool bChunkNeedsCleaning = NeedsCleaning(bytes);
     for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;) {
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end + 1);
@@ -37,8 +42,10 @@ void OutputRows::Add(std::string_view bytes) {
         }
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        CountLine(line);
         ShowLine(line, bMayNeedCleaning);
         m_strUnfinished.clear();
+        m_bInPieces = false;
     }
     Hold(bytes);
 }
@@ -47,6 +54,8 @@ void OutputRows::Hold(std::string_view bytes) {
     m_strUnfinished.append(bytes);
     while (m_strUnfinished.size() > kLongestRow) {
         const std::size_t end = PieceEnd(m_strUnfinished, kLongestRow);
+        CountLine(std::string_view(m_strUnfinished).substr(0, end));
+        m_bInPieces = true;
         ShowLine(std::string_view(m_strUnfinished).substr(0, end), true);
         m_strUnfinished.erase(0, end);
     }
@@ -54,12 +63,19 @@ void OutputRows::Hold(std::string_view bytes) {
 
 void OutputRows::Finish() {
     // Without a line end after it, a CR is part of the line.
+    CountLine(m_strUnfinished);
     ShowLine(m_strUnfinished, true);
     m_strUnfinished.clear();
+    m_bInPieces = false;
+}
+
+void OutputRows::CountLine(std::string_view line) {
+    if (!m_bInPieces && IsErrorLine(line))
+        ++m_nErrorLines;
 }
 
 void OutputRows::ShowLine(std::string_view line, bool bMayNeedCleaning) {
-    if (!bMayNeedCleaning || line.find_first_of(kCleaned) == std::string_view::npos) {
+    if (!bMayNeedCleaning || !NeedsCleaning(line)) {
         if (!line.empty())
             m_view.AddRow(line);
         return;

@@ -13,7 +13,6 @@ int RunOutput::Add(std::string_view bytes) {
     while (at < bytes.size() && result == RUN_OK) {
         const std::string_view chunk = bytes.substr(at, kChunkSize);
         m_rows.Add(chunk);
-        m_errorLines.Add(chunk);
         result = m_scanner.Scan(chunk);
         at += chunk.size();
     }
@@ -24,7 +23,6 @@ int RunOutput::Add(std::string_view bytes) {
 
 int RunOutput::Finish(int nResult) {
     m_rows.Finish();
-    m_errorLines.Finish();
     EndLogEntry(m_host.m_pLogFile);
     if (nResult != RUN_OK)
         m_host.m_bStopRun = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "plusrun/core/ErrorLines.h"
 #include "plusrun/core/OutputLines.h"
 #include "plusrun/core/OutputScanner.h"
 #include "plusrun/core/RunHost.h"
@@ -30,12 +29,11 @@ public:
     // log entry and sets the stop flag when nResult is not RUN_OK. Returns nResult.
     int Finish(int nResult);
 
-    // The error lines counted so far (ErrorLineCounter).
-    int ErrorLines() const { return m_errorLines.Count(); }
+    // The error lines counted so far (IsErrorLine).
+    int ErrorLines() const { return m_rows.ErrorLines(); }
 
 private:
     RunHost m_host;
     OutputScanner m_scanner;
     OutputRows m_rows;
-    ErrorLineCounter m_errorLines;
 };

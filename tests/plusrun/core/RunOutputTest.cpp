@@ -1,4 +1,5 @@
 #include "plusrun/core/RunOutput.h"
+#include "plusrun/core/ErrorLines.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 
@@ -101,7 +102,7 @@ struct ErrorLineCase {
     bool bCounts;
 };
 
-TEST(ErrorLineCounterTest, PrefixesCountTextsOfTheTableDont) {
+TEST(ErrorLineTest, PrefixesCountTextsOfTheTableDont) {
     const ErrorLineCase cases[] = {
         {"ORA-00942: table or view does not exist", true},
         {"SP2-0734: unknown command", true},
@@ -117,13 +118,18 @@ TEST(ErrorLineCounterTest, PrefixesCountTextsOfTheTableDont) {
         {"ORA", false},
         {" ORA-00942: indented", false},
     };
-    for (const ErrorLineCase& c : cases) {
-        EXPECT_EQ(ErrorLineCounter::IsErrorLine(c.line), c.bCounts) << c.line;
-        ErrorLineCounter counter;
-        counter.Add(c.line);
-        counter.Finish();
-        EXPECT_EQ(counter.Count(), c.bCounts ? 1 : 0) << c.line;
-    }
+    for (const ErrorLineCase& c : cases)
+        EXPECT_EQ(IsErrorLine(c.line), c.bCounts) << c.line;
+}
+
+TEST(ErrorLineTest, LineShownInPiecesCountsOnce) {
+    RecordingView view;
+    OutputRows rows(view);
+    rows.Add("ORA-00942: " + std::string(3 * OutputRows::kLongestRow, 'x'));
+    rows.Add("\nORA-00942: again " + std::string(2 * OutputRows::kLongestRow, 'y'));
+    rows.Finish();
+    EXPECT_EQ(rows.ErrorLines(), 2);
+    EXPECT_EQ(view.m_rows.size(), 1u + 4 + 3);
 }
 
 TEST_F(RunOutputTest, EntriesFollowEachOther) {
