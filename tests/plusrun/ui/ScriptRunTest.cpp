@@ -261,14 +261,14 @@ TEST_F(ScriptRunTest, ErrorLinesAreCountedAtTheEnd) {
                      "3 scripts, 1 error line in s2.sql", "------", LogPathRow()}));
 }
 
-TEST_F(ScriptRunTest, CancelBeforeTheFirstScriptOfTheRunIsKept) {
-    WriteScripts({Script(1), Script(2), Script(3)});
+TEST_F(ScriptRunTest, CancelAtTheStartOfTheRunIsKept) {
+    WriteScripts({Script(1), Script(2, "sleep 300\n"), Script(3)});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
     Click(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
-    // The first thing the run's event loop serves: before the worker's first script ends,
-    // and maybe before it starts.
+    // The first thing the run's event loop serves, at the very start of the run: maybe
+    // before the worker has reached its first script.
     QTimer::singleShot(0, [&] { Click(IDC_CANCEL_RUN); });
     Click(IDC_WIZ_NEXT);
     EXPECT_LE(LogEntries().size(), 2u);
