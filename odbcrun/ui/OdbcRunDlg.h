@@ -23,6 +23,7 @@ public:
     void UpdateButtons();
     void OnBack();
     void OnNext();
+    // Ends the wizard; during a run it asks to break the run, as Cancel does.
     void OnFinish();
     // Cancel, the close box, and Escape on the host's own buttons.
     void reject() override;
@@ -35,10 +36,19 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Do you wish to break execution?"; Yes requests a stop of the run going on.
+    void AskToBreakRun();
+    // Before a second run against the same database: the user must say so.
+    bool ConfirmRunAgain();
+    static void FocusFirstField(WizardPage& page);
+
     const ScriptList& m_scripts;
     ServerConnection& m_connection;
     // Next or Back is being carried out (a run takes place inside Next).
     bool m_bNavigating = false;
+    // The database the last run started on.
+    QString m_strRunDatabase;
 };

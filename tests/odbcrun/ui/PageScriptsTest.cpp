@@ -89,6 +89,7 @@ TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
     Click(Wizard(), IDC_WIZ_BACK);
     page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString());
     Click(page, IDC_CHECK_IGNORE);
+    m_messages.Answer(IDYES); // run again
     Click(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, u"");
     EXPECT_FALSE(g_bIgnoreErrors);
