@@ -3,6 +3,7 @@
 #include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
@@ -90,6 +91,7 @@ void COdbcRunPageProgress::Show() {
     QEventLoop wait;
     RunTotals totals;
     std::thread worker([this, &wait, &totals] {
+        UseCrashStackOnThisThread();
         totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
                                 g_strErrorLogPath);
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
