@@ -1,12 +1,12 @@
 #include "odbcrun/cli/BatchMain.h"
 
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
+#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/ScriptList.h"
@@ -117,8 +117,7 @@ bool SelectDatabase(Connection& connection, const BatchOptions& options, std::os
 void PrintSummary(const RunTotals& totals, const std::u16string& errorLog, std::ostream& out) {
     out << ToUtf8(RunEndText(totals)) << "\n";
     if (totals.m_nLogged > 0) {
-        out << ToUtf8(ErrorLogText(DisplayName(AbsolutePath(errorLog, CurrentFolder()))))
-            << "\n";
+        out << ToUtf8(ErrorLogText(DisplayName(AbsolutePath(errorLog, CurrentFolder())))) << "\n";
     }
 }
 
@@ -187,8 +186,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     DryRunView dryRunView(out, err);
     RunView& view = options.m_bDryRun ? static_cast<RunView&>(dryRunView) : batchView;
     const std::u16string errorLog = FromNativeBytes(options.m_strErrorLog);
-    RunTotals totals =
-        ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
+    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
     if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
     }

@@ -91,10 +91,9 @@ bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u1
     if (firstFailure && *firstFailure) {
         *firstFailure = false;
         if (scriptPath) {
-            WriteErrorLog(logPath,
-                          u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) +
-                              u"' ===== */",
-                          nullptr, onOpenFailed);
+            WriteErrorLog(
+                logPath, u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) + u"' ===== */",
+                nullptr, onOpenFailed);
         }
     }
     return WriteErrorLog(logPath, statement, &message, onOpenFailed) == 0;

@@ -23,6 +23,6 @@ std::u16string CommentSafe(std::u16string_view text);
 // armed (it is then disarmed), then the failure record. Nothing is written for an empty
 // logPath. A data file passes neither firstFailure nor scriptPath. True when the failure
 // record was written.
-bool LogFailure(const std::u16string& logPath, bool* firstFailure,
-                const std::u16string* scriptPath, const std::u16string& statement,
-                const std::u16string& message, const ErrorLogOpenFailed& onOpenFailed);
+bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
+                const std::u16string& statement, const std::u16string& message,
+                const ErrorLogOpenFailed& onOpenFailed);

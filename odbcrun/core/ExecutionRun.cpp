@@ -26,8 +26,7 @@ bool StopRequested(const std::atomic<int>& runState) {
 // Runs one entry that exists and gives its row its final text; false when the entry was
 // cut short.
 bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
-              const std::u16string& name, const std::u16string& path,
-              std::atomic<int>& runState) {
+              const std::u16string& name, const std::u16string& path, std::atomic<int>& runState) {
     view.InsertRow(row, name + u"...");
     steps.StartEntry(path);
     const int result = ExecuteFile(path, steps, runState);

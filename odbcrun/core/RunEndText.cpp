@@ -25,8 +25,8 @@ const char16_t* Opening(RunEnd end) {
 
 std::u16string RunEndText(const RunTotals& totals) {
     std::u16string text = Opening(totals.m_end) + Decimal(totals.m_nDone) + u" done, " +
-                          Decimal(totals.m_nErrors) + u" errors in " +
-                          Decimal(totals.Reached()) + u" entries";
+                          Decimal(totals.m_nErrors) + u" errors in " + Decimal(totals.Reached()) +
+                          u" entries";
     if (totals.Stopped())
         text += u"; " + Decimal(totals.m_nNotRun) + u" entries not run";
     if (totals.m_nNotFound > 0)

@@ -104,10 +104,9 @@ bool RunSteps::CheckConnectionLost() {
 
 void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
-    if (LogFailure(m_strErrorLogPath, firstFailure, scriptPath, statement,
-                   m_connection.LastError(), [this](const std::u16string& text) {
-                       m_view.MessageBox(text, u"Error", RunView::ICON_STOP,
-                                         RunView::BUTTONS_OK);
+    if (LogFailure(m_strErrorLogPath, firstFailure, scriptPath, statement, m_connection.LastError(),
+                   [this](const std::u16string& text) {
+                       m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
                    })) {
         ++m_nLogged;
     }

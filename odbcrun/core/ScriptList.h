@@ -6,8 +6,8 @@
 
 // The list file and its folder, as the application object holds them.
 struct ScriptList {
-    std::u16string m_strListFile;  // path of the list file found at start-up
-    std::u16string m_strScriptDir; // its folder with the trailing separator, or empty
+    std::u16string m_strListFile;             // path of the list file found at start-up
+    std::u16string m_strScriptDir;            // its folder with the trailing separator, or empty
     std::vector<std::u16string> m_arrScripts; // the entries in file order, unchanged
 };
 

@@ -69,7 +69,8 @@ namespace {
 constexpr char16_t kKeptByteBase = 0xDC00;
 
 // Decodes UTF-8; a byte that starts no valid sequence is handed to invalidByte.
-template <class InvalidByte> std::u16string DecodeUtf8(std::string_view bytes, InvalidByte invalidByte) {
+template <class InvalidByte>
+std::u16string DecodeUtf8(std::string_view bytes, InvalidByte invalidByte) {
     std::u16string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {

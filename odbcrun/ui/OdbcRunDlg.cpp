@@ -115,7 +115,8 @@ void COdbcRunDlg::OnNext() {
     if (!toRun || ConfirmRunAgain()) {
         if (current.OnNext()) {
             if (toRun)
-                m_strRunDatabase = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]).m_strDatabase;
+                m_strRunDatabase =
+                    static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]).m_strDatabase;
             current.Hide();
             ++m_nCurrentPage;
             // The last page runs the scripts inside its Show: Finish is there meanwhile.

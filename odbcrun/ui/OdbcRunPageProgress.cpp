@@ -106,8 +106,9 @@ void COdbcRunPageProgress::Show() {
 void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
     QString text = ToQString(RunEndText(totals));
     if (totals.m_nLogged > 0) {
-        text += QLatin1Char('\n') +
-                ToQString(ErrorLogText(DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder()))));
+        text +=
+            QLatin1Char('\n') +
+            ToQString(ErrorLogText(DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder()))));
     }
     SetDlgItemText(IDC_STATIC_RUNEND, text);
     if (totals.m_end == RUN_END_CONNECTION_LOST) {

@@ -112,7 +112,8 @@ void COdbcRunPageScripts::OnDblclkList() {
         return;
     const int row = m_listScripts->indexOfTopLevelItem(selected.first());
     const std::u16string path = ResolveEntryPath(m_scripts, m_scripts.m_arrScripts.at(row));
-    const QString shownPath = QString::fromStdU16String(DisplayName(FromNativeBytes(NativePath(path))));
+    const QString shownPath =
+        QString::fromStdU16String(DisplayName(FromNativeBytes(NativePath(path))));
 
     // The wizard goes on while the viewer is open.
     const int error = StartDetached(m_strPreviewProgram.toStdString(), {NativePath(path)});

@@ -8,8 +8,9 @@
 
 // The statement error dialog: the server's message and the failed statement, which the
 // user may edit and run again ("Save changes and rerun statement", IDOK) or give up
-// (Cancel or Escape, IDCANCEL). What the user did not edit comes back exactly as it was. Its check box "Do not show this window again, write error
-// messages to log only" becomes g_bIgnoreErrors whichever way it closes.
+// (Cancel or Escape, IDCANCEL). What the user did not edit comes back exactly as it was. Its check
+// box "Do not show this window again, write error messages to log only" becomes g_bIgnoreErrors
+// whichever way it closes.
 class CSqlErrorDlg : public TemplateDialog {
     Q_OBJECT
 public:

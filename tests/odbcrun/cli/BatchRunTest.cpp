@@ -227,8 +227,8 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
     const std::string log = ReadBytes(m_strLog);
     const std::string record = Utf16Bytes("SELECT pg_terminate_backend(pg_backend_pid());\r\n/* ");
-    EXPECT_EQ(log.rfind("\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("two.sql") +
-                                                "' ===== */\r\n") +
+    EXPECT_EQ(log.rfind("\xFF\xFE" +
+                            Utf16Bytes("/* ===== File '" + PathOf("two.sql") + "' ===== */\r\n") +
                             record,
                         0),
               0u);
@@ -246,8 +246,8 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
     const std::string folder = m_dir.filename().string();
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(m_dir.parent_path());
-    const int status = Batch({"--connect", m_strConnect, "--error-log", m_strLog,
-                              "./" + folder + "/scripts.txt"});
+    const int status =
+        Batch({"--connect", m_strConnect, "--error-log", m_strLog, "./" + folder + "/scripts.txt"});
     const std::string runOut = m_out;
     const int dryStatus = Batch({"--dry-run", folder + "/scripts.txt"});
     const std::string dryOut = m_out;
@@ -255,8 +255,8 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
         Batch({"--connect", m_strConnect, "--error-log", "", folder + "/bad.sql"});
     std::filesystem::current_path(saved);
 
-    const std::string bulk = "BULK INSERT dbo.[order_lines]\r\n FROM '" +
-                             PathOf("order_lines.bcp") + kBulkTail;
+    const std::string bulk =
+        "BULK INSERT dbo.[order_lines]\r\n FROM '" + PathOf("order_lines.bcp") + kBulkTail;
     EXPECT_EQ(status, 1);
     const std::string log = ReadBytes(m_strLog);
     EXPECT_NE(log.find(Utf16Bytes("/* ===== File '" + PathOf("bad.sql") + "' ===== */\r\n")),

@@ -34,8 +34,7 @@ TEST(EditedText, AnEditKeepsEverythingItDidNotTouch) {
         {"a bare CR removed", 47, 1, u" ",
          u"insert into t values ('12\u00A0000',\t'a\u2028b')\r\nselect 1 select 2\nselect "
          u"3\u2029end\r\n"},
-        {"a field's report of more than it changed", 33, 20,
-         u"a\u2028b')\nselect 1\nsel3c",
+        {"a field's report of more than it changed", 33, 20, u"a\u2028b')\nselect 1\nsel3c",
          u"insert into t values ('12\u00A0000',\t'a\u2028b')\r\nselect 1\rsel3ct 2\nselect "
          u"3\u2029end\r\n"},
         {"everything replaced", 0, 70, u"select 9\nselect 10", u"select 9\r\nselect 10"},

@@ -115,7 +115,8 @@ TEST_F(ExecutionRunTest, RefusedCommitCountsEachBatchOnce) {
     const std::u16string refused = u"commit refused,40001,1205";
     const Case cases[] = {
         {"insert one\ngo\n", "row 0 a.sql|0|1", Header("a.sql") + Record(u"insert one", refused)},
-        {"insert FAIL\ngo\n", "row 0 a.sql|0|1", Header("a.sql") + Record(u"insert FAIL", kFailError)},
+        {"insert FAIL\ngo\n", "row 0 a.sql|0|1",
+         Header("a.sql") + Record(u"insert FAIL", kFailError)},
         {"insert one\ngo\ninsert FAIL\ngo\ninsert three\n", "row 0 a.sql|0|3",
          Header("a.sql") + Record(u"insert one", refused) + Record(u"insert FAIL", kFailError) +
              Record(u"insert three", refused)},
@@ -134,7 +135,8 @@ TEST_F(ExecutionRunTest, RefusedCommitCountsEachBatchOnce) {
 
         EXPECT_EQ(m_view.Calls("row"), Calls{c.row}) << c.script;
         EXPECT_EQ(LogText(), c.log) << c.script;
-        EXPECT_EQ(totals.m_nLogged, static_cast<int>(std::count(c.log.begin(), c.log.end(), u'\n')) / 2)
+        EXPECT_EQ(totals.m_nLogged,
+                  static_cast<int>(std::count(c.log.begin(), c.log.end(), u'\n')) / 2)
             << c.script;
         EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
     }
@@ -161,15 +163,17 @@ TEST_F(ExecutionRunTest, LostConnectionStopsTheRunAtOnce) {
 
     EXPECT_TRUE(m_view.Calls("ask").empty());
     EXPECT_TRUE(m_view.Calls("box").empty());
-    EXPECT_EQ(m_connection.m_calls,
-              (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
-                     "exec select 21", "commit", "exec select 22 -- dies", "commit",
-                     "autocommit on"}));
-    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 one.sql|1|0", "row 1 two.sql (connection lost)|1|1"}));
+    EXPECT_EQ(
+        m_connection.m_calls,
+        (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
+               "exec select 21", "commit", "exec select 22 -- dies", "commit", "autocommit on"}));
+    EXPECT_EQ(m_view.Calls("row"),
+              (Calls{"row 0 one.sql|1|0", "row 1 two.sql (connection lost)|1|1"}));
     EXPECT_EQ(m_view.Calls("insert 2"), (Calls{"insert 2 Not run: three.sql"}));
     EXPECT_EQ(m_view.Calls("total"), (Calls{"total 33"}));
     EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0"}));
-    EXPECT_EQ(LogText(), Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
+    EXPECT_EQ(LogText(),
+              Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
     EXPECT_EQ(totals.m_strLostError, FakeConnection::kLostError);
     EXPECT_EQ(totals.m_nErrors, 1);

@@ -52,11 +52,11 @@ TEST_F(ExecutionRunTest, MissingEntryInTheMiddleKeepsListOrderAndProgress) {
 
     Run();
 
-    EXPECT_EQ(m_view.m_calls,
-              (Calls{"started", "clear", "insert 0 a.sql...", "file 0", "file 100",
-                     "row 0 a.sql|1|0", "total 33", "insert 1 File not found: b.sql", "total 66",
-                     "insert 2 c.sql...", "file 0", "file 100", "row 2 c.sql|1|0", "total 100",
-                     "total 100", "finished"}));
+    EXPECT_EQ(
+        m_view.m_calls,
+        (Calls{"started", "clear", "insert 0 a.sql...", "file 0", "file 100", "row 0 a.sql|1|0",
+               "total 33", "insert 1 File not found: b.sql", "total 66", "insert 2 c.sql...",
+               "file 0", "file 100", "row 2 c.sql|1|0", "total 100", "total 100", "finished"}));
     EXPECT_EQ(m_connection.m_calls,
               (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
                      "exec select 3", "commit", "autocommit on"}));

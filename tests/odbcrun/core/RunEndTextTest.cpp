@@ -43,10 +43,9 @@ TEST(RunEndText, SaysHowTheRunEndedAndHowFarItGot) {
 TEST(RunEndText, TheLostConnectionMessageNamesTheServersText) {
     RunTotals totals = Totals(RUN_END_CONNECTION_LOST, 3, 1, 1, 1);
     totals.m_strLostError = u"server closed the connection unexpectedly,08S01,0";
-    EXPECT_EQ(ConnectionLostText(totals),
-              u"The connection to the server was lost:\n"
-              u"server closed the connection unexpectedly,08S01,0\n"
-              u"The run has stopped; 1 entries were not run.");
+    EXPECT_EQ(ConnectionLostText(totals), u"The connection to the server was lost:\n"
+                                          u"server closed the connection unexpectedly,08S01,0\n"
+                                          u"The run has stopped; 1 entries were not run.");
     EXPECT_EQ(ErrorLogText(u"/home/u/qld_error.log"),
               u"Failed statements were logged to /home/u/qld_error.log");
 }

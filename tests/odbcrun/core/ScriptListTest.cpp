@@ -73,10 +73,16 @@ TEST_F(ScriptListFileTest, NonEmptyLinesAreTheEntries) {
         {"UTF-8", "caf\xC3\xA9.sql\n", {u"caf\u00e9.sql"}},
         // A byte that is not UTF-8 is kept for the file system.
         {"ISO 8859-1", "caf\xE9.sql\n", {u"caf\xDCE9.sql"}},
-        {"UTF-8 mark at the start", "\xEF\xBB\xBF" "a.sql\nb.sql\n", {u"a.sql", u"b.sql"}},
+        {"UTF-8 mark at the start",
+         "\xEF\xBB\xBF"
+         "a.sql\nb.sql\n",
+         {u"a.sql", u"b.sql"}},
         {"only a UTF-8 mark", "\xEF\xBB\xBF", {}},
-        {"a mark elsewhere is part of the name", "a.sql\n\xEF\xBB\xBF" "b.sql",
-         {u"a.sql", u"\uFEFF" "b.sql"}},
+        {"a mark elsewhere is part of the name",
+         "a.sql\n\xEF\xBB\xBF"
+         "b.sql",
+         {u"a.sql", u"\uFEFF"
+                    "b.sql"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(c.bytes).m_arrScripts, c.entries) << c.name;

@@ -15,9 +15,9 @@ TEST(TextCodec, InvalidBytesAreKeptAsLatin1) {
         std::u16string text;
     } cases[] = {
         {"caf\xE9", u"caf\u00e9"},               // Latin-1 e-acute alone
-        {"\xC3", u"\u00c3"},                      // truncated sequence
-        {"\xC0\x80", u"\u00c0\u0080"},            // overlong NUL
-        {"\xED\xA0\x80", u"\u00ed\u00a0\u0080"},  // encoded surrogate
+        {"\xC3", u"\u00c3"},                     // truncated sequence
+        {"\xC0\x80", u"\u00c0\u0080"},           // overlong NUL
+        {"\xED\xA0\x80", u"\u00ed\u00a0\u0080"}, // encoded surrogate
         {"a\xC3\xA9\xFF", u"a\u00e9\u00ff"},     // valid then invalid
     };
     for (const auto& c : cases) {

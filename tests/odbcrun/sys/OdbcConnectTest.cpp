@@ -244,12 +244,11 @@ TEST_F(OdbcConnectTest, ARealSqlServerDriverTakesBothFormsAndReportsTheNetwork) 
     EXPECT_EQ(login, 1);
     EXPECT_FALSE(connection.m_bConnected);
     const std::string log = ScratchFolder::ReadFile(dump);
-    EXPECT_NE(log.find("Trusted_Connection=no;SERVER=127.0.0.1," + std::to_string(port) +
-                       ";UID=sa;"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("Trusted_Connection=no;SERVER=127.0.0.1," + std::to_string(port) + ";UID=sa;"),
+        std::string::npos);
     EXPECT_NE(log.find("trusted no -> 0"), std::string::npos) << log.substr(0, 2000);
-    EXPECT_EQ(log.find("trusted yes -> 1", log.find("Trusted_Connection=no")),
-              std::string::npos);
+    EXPECT_EQ(log.find("trusted yes -> 1", log.find("Trusted_Connection=no")), std::string::npos);
 }
 
 } // namespace

@@ -200,7 +200,8 @@ TEST_F(OdbcExecuteTest, ASessionTheServerEndsIsALostConnection) {
         << ToUtf8(m_connection.LastError());
     EXPECT_EQ(m_connection.Execute(Insert(1)), 1);
     EXPECT_TRUE(m_connection.LostConnection());
-    EXPECT_TRUE(m_connection.m_strLastState.starts_with(u"08")) << ToUtf8(m_connection.m_strLastState);
+    EXPECT_TRUE(m_connection.m_strLastState.starts_with(u"08"))
+        << ToUtf8(m_connection.m_strLastState);
 }
 
 } // namespace

@@ -121,7 +121,10 @@ protected:
 // the user fixes the typo in the dialog's field and reruns: the server stores the
 // characters the user did not touch exactly as the script held them.
 TEST_F(EndToEndRunPgTest, TheErrorDialogRoundTripKeepsEveryCharacter) {
-    const std::string value = "12\xC2\xA0" "000\ta\xE2\x80\xA8" "b\xE2\x80\xA9" "c\rd";
+    const std::string value = "12\xC2\xA0"
+                              "000\ta\xE2\x80\xA8"
+                              "b\xE2\x80\xA9"
+                              "c\rd";
     List({{"fix.sql", "insrt into " + m_strTable + " values ('" + value + "')\r\ngo\r\n"}});
     QString shown;
     ModalDriver driver;
@@ -245,8 +248,7 @@ TEST_F(EndToEndRunPgTest, TheConnectionPageShowsARealDriversNetworkError) {
     ASSERT_TRUE(wizard.CreateFromTemplate());
     wizard.show();
     auto& login = static_cast<COdbcRunPageLogin&>(*wizard.m_pPages[0]);
-    login.SetDlgItemText(IDC_COMBO_SERVER,
-                         QStringLiteral("127.0.0.1,%1").arg(UnusedPort()));
+    login.SetDlgItemText(IDC_COMBO_SERVER, QStringLiteral("127.0.0.1,%1").arg(UnusedPort()));
     Click(wizard, IDC_WIZ_NEXT);
     Click(login, IDC_RADIO_LOGIN);
     login.SetDlgItemText(IDC_EDIT_USER, QStringLiteral("sa"));

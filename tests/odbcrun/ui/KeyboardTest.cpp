@@ -65,15 +65,15 @@ TEST_F(KeyboardTest, NoLabelIsCut) {
             if (label->text().isEmpty())
                 continue;
             const QString text = label->text();
-            const int need = label->wordWrap()
-                                 ? label->heightForWidth(label->width())
-                                 : label->sizeHint().height();
+            const int need = label->wordWrap() ? label->heightForWidth(label->width())
+                                               : label->sizeHint().height();
             EXPECT_LE(need, label->height()) << text.toStdString();
             const QFontMetrics metrics(label->font());
             // A label of one line ("Database file :") keeps a tenth of its width to spare,
             // for a font that draws a little wider than the one measured here.
             if (label->height() < 2 * metrics.lineSpacing()) {
-                EXPECT_LE(metrics.horizontalAdvance(text.trimmed().remove(QLatin1Char('&'))) * 11 / 10,
+                EXPECT_LE(metrics.horizontalAdvance(text.trimmed().remove(QLatin1Char('&'))) * 11 /
+                              10,
                           label->contentsRect().width())
                     << text.toStdString();
             }

@@ -3,8 +3,8 @@
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {

@@ -324,7 +324,8 @@ TEST_F(WizardRunTest, FinishDuringARunAsksLikeCancel) {
     EXPECT_TRUE(openAfterYes);
     EXPECT_TRUE(Wizard().isVisible());
     EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"s1 first", u"s1 second", u"s2 first"}));
-    const std::vector<QStringList> expected = {{"s1.sql", "2", "0"}, {"s2.sql (stopped)", "1", "0"}};
+    const std::vector<QStringList> expected = {{"s1.sql", "2", "0"},
+                                               {"s2.sql (stopped)", "1", "0"}};
     EXPECT_EQ(Rows(), expected);
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-stopped-by-you"));
 
