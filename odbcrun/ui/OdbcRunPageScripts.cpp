@@ -64,7 +64,7 @@ bool COdbcRunPageScripts::OnInitDialog() {
     const auto& entries = m_scripts.m_arrScripts;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const std::u16string path = ResolveEntryPath(m_scripts, entries[i]);
-        InsertListItem(m_listScripts, i, QString::fromStdU16String(entries[i]));
+        InsertListItem(m_listScripts, i, QString::fromStdU16String(DisplayName(entries[i])));
         const std::optional<long long> size = ReadableFileSize(path);
         if (!size) {
             SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));

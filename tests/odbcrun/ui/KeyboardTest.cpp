@@ -52,6 +52,39 @@ TEST_F(KeyboardTest, EnterPressesNextOrFinishAndEscapeClosesNoPage) {
     EXPECT_EQ(Wizard().result(), IDOK);
 }
 
+// While Next connects, and while it selects the database, the page stays on the screen
+// under the busy cursor; a refusal's message is shown over the page, not over an empty
+// wizard.
+TEST_F(KeyboardTest, ThePageStaysDrawnWithABusyCursorWhileNextWorks) {
+    auto state = [&](int page) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return std::make_pair(Wizard().m_pPages[page]->isVisible(),
+                              cursor && cursor->shape() == Qt::WaitCursor);
+    };
+    std::pair<bool, bool> connecting, refused, selecting;
+    m_connection.m_onConnect = [&] { connecting = state(0); };
+    m_connection.m_nConnectResult = 1;
+    m_messages.Respond([&](const ScriptedMessages::Box&) {
+        refused = state(0);
+        return IDOK;
+    });
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(connecting, std::make_pair(true, true));
+    EXPECT_EQ(refused, std::make_pair(true, false));
+    EXPECT_EQ(Wizard().m_nCurrentPage, 0);
+
+    m_connection.m_nConnectResult = 0;
+    m_connection.m_onExecute = [&](const std::u16string&) {
+        selecting = state(1);
+        return 0;
+    };
+    Click(Wizard(), IDC_WIZ_NEXT);
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    EXPECT_EQ(selecting, std::make_pair(true, true));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // Every label of the wizard and the error dialog shows its whole text in the font it is
 // drawn in: one that wraps has the height for its lines, one that doesn't the width.
 TEST_F(KeyboardTest, NoLabelIsCut) {

@@ -33,8 +33,13 @@ public:
     std::vector<std::u16string> m_databases;
     std::u16string m_strError = u"[fake] statement failed,42000,102";
 
+    // Runs while a connection is being made.
+    std::function<void()> m_onConnect;
+
     int ConnectTrusted(const std::u16string& server) override {
         Record(u"trusted:" + server);
+        if (m_onConnect)
+            m_onConnect();
         return m_nConnectResult;
     }
     int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
