@@ -10,8 +10,10 @@
 #include <memory>
 
 // The wizard's main window: the four pages (connection, database, script list, progress)
-// one at a time with Back, Next, Finish and Cancel. Cancel follows g_nRunState: it closes
-// the wizard outside a run and asks to break a run that goes on.
+// one at a time with Back, Next, Finish and Cancel. Cancel and Finish follow g_nRunState:
+// they close the wizard outside a run and ask to break a run that goes on. Enter in a page
+// presses Next, or Finish on the last page; a second run against the same database is
+// asked for first.
 class COdbcRunDlg : public TemplateDialog {
     Q_OBJECT
 public:
