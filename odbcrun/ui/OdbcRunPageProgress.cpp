@@ -82,7 +82,10 @@ bool COdbcRunPageProgress::OnInitDialog() {
 
 void COdbcRunPageProgress::Show() {
     WizardPage::Show();
+    // A new run starts from nothing: no end of the last one, no bar left full by it.
     SetDlgItemText(IDC_STATIC_RUNEND, QString());
+    m_progressFile->setValue(0);
+    m_progressTotal->setValue(0);
     repaint();
 
     // The worker ends this loop with a queued call once it has made its last call on the
