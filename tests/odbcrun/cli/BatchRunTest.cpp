@@ -296,3 +296,18 @@ TEST_F(BatchPgTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
     EXPECT_NE(ReadBytes(m_strLog).find(Utf16Bytes("/* ===== File '" + shown + "' ===== */")),
               std::string::npos);
 }
+
+// The server quotes a name holding "*/" in its message: the log writes it "* /", so the
+// message stays inside its comment and the log can be run again as it is.
+TEST_F(BatchPgTest, AServerMessageQuotingTheCommentEndStaysAComment) {
+    WriteFile("scripts.txt", "bad.sql\n");
+    WriteFile("bad.sql", "select * from \"a*/b\";\n");
+    EXPECT_EQ(BatchOnList(), 1);
+    const std::string log = ReadBytes(m_strLog);
+    const std::string statement = Utf16Bytes("select * from \"a*/b\";\r\n");
+    const std::string message = Utf16Bytes("/* ERROR: relation \"a* /b\" does not exist");
+    EXPECT_NE(log.find(statement + message), std::string::npos);
+    // The one "*/" after the statement is the one that closes its message.
+    const size_t after = log.find(statement) + statement.size();
+    EXPECT_EQ(log.find(Utf16Bytes("*/"), after), log.size() - Utf16Bytes("*/\r\n").size());
+}
