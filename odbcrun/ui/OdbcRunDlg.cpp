@@ -11,6 +11,8 @@
 #include "wizard/WizardHost.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QStyle>
 
 namespace {
@@ -58,6 +60,9 @@ bool COdbcRunDlg::OnInitDialog() {
     m_nPageCount = 4;
     m_nCurrentPage = 0;
     UpdateButtons();
+    for (const auto& page : m_pPages)
+        page->installEventFilter(this);
+    FocusFirstField(*m_pPages[0]);
 
     OnClicked(IDC_WIZ_BACK, [this] { OnBack(); });
     OnClicked(IDC_WIZ_NEXT, [this] { OnNext(); });
@@ -67,6 +72,35 @@ bool COdbcRunDlg::OnInitDialog() {
 
 void COdbcRunDlg::UpdateButtons() {
     UpdateWizardButtons(*this, m_nCurrentPage, m_nPageCount);
+    // Enter presses Next, and Finish on the last page.
+    const bool last = m_nCurrentPage + 1 == m_nPageCount;
+    GetDlgItemAs<QPushButton>(IDC_WIZ_NEXT)->setDefault(!last);
+    GetDlgItemAs<QPushButton>(IDC_WIZ_FINISH)->setDefault(last);
+}
+
+void COdbcRunDlg::FocusFirstField(WizardPage& page) {
+    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
+         widget = widget->nextInFocusChain()) {
+        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool COdbcRunDlg::ConfirmRunAgain() {
+    const auto& database = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]);
+    const auto& progress = static_cast<const COdbcRunPageProgress&>(*m_pPages[3]);
+    if (!progress.m_bHaveRun || database.m_strDatabase != m_strRunDatabase)
+        return true;
+    // A second run duplicates the rows of every table without a key.
+    return ShowMessage(this,
+                       QStringLiteral("The scripts have already been run against %1. Run them "
+                                      "again?")
+                           .arg(database.m_strDatabase),
+                       QStringLiteral("Warning!"), MessageIcon::Question, MessageButtons::YesNo,
+                       IDNO) == IDYES;
 }
 
 void COdbcRunDlg::OnNext() {
@@ -75,7 +109,25 @@ void COdbcRunDlg::OnNext() {
     if (m_bNavigating)
         return;
     m_bNavigating = true;
-    m_nCurrentPage = WizardNext(m_pPages, m_nCurrentPage);
+    const bool toRun = m_nCurrentPage + 2 == m_nPageCount;
+    WizardPage& current = *m_pPages[m_nCurrentPage];
+    // The page stays drawn while it checks and connects, behind any message it shows.
+    if (!toRun || ConfirmRunAgain()) {
+        if (current.OnNext()) {
+            if (toRun)
+                m_strRunDatabase =
+                    static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]).m_strDatabase;
+            current.Hide();
+            ++m_nCurrentPage;
+            // The last page runs the scripts inside its Show: Finish is there meanwhile.
+            UpdateButtons();
+            m_pPages[m_nCurrentPage]->Show();
+            FocusFirstField(*m_pPages[m_nCurrentPage]);
+        } else {
+            // A page that refused is shown again (the database page refreshes its list).
+            current.Show();
+        }
+    }
     UpdateButtons();
     m_bNavigating = false;
 }
@@ -86,11 +138,38 @@ void COdbcRunDlg::OnBack() {
     m_bNavigating = true;
     m_nCurrentPage = WizardBack(m_pPages, m_nCurrentPage);
     UpdateButtons();
+    FocusFirstField(*m_pPages[m_nCurrentPage]);
     m_bNavigating = false;
 }
 
 void COdbcRunDlg::OnFinish() {
+    // During a run Finish is Cancel: the loading must not go on unseen behind a closed
+    // wizard.
+    if (g_nRunState.load() >= RUN_STATE_RUNNING) {
+        AskToBreakRun();
+        return;
+    }
     EndDialog(IDOK);
+}
+
+bool COdbcRunDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter that no control of a page took presses the host's default button; the page
+    // itself never closes on it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            for (const int id : {IDC_WIZ_NEXT, IDC_WIZ_FINISH}) {
+                auto* button = GetDlgItemAs<QPushButton>(id);
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    break;
+                }
+            }
+            return true;
+        }
+    }
+    return TemplateDialog::eventFilter(watched, event);
 }
 
 void COdbcRunDlg::reject() {
@@ -99,7 +178,11 @@ void COdbcRunDlg::reject() {
         EndDialog(IDCANCEL);
         return;
     }
-    if (state > RUN_STATE_RUNNING)
+    AskToBreakRun();
+}
+
+void COdbcRunDlg::AskToBreakRun() {
+    if (g_nRunState.load() > RUN_STATE_RUNNING)
         return;
     const int answer =
         ShowMessage(this, QStringLiteral("Do you wish to break execution?"),
