@@ -1,12 +1,13 @@
 #include "odbcrun/cli/BatchMain.h"
 
+#include "ProjectVersion.h"
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
+#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
@@ -18,10 +19,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-
-#ifndef ODBCRUN_VERSION
-#define ODBCRUN_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -134,7 +131,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_ALL_DONE;
     }
     if (options.m_action == BatchOptions::ACTION_VERSION) {
-        out << "odbcrun " << ODBCRUN_VERSION << "\n";
+        out << "odbcrun " << PROJECT_VERSION_TEXT << "\n";
         return EXIT_ALL_DONE;
     }
     ScriptList list;

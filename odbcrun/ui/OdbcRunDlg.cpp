@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunDlg.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/ui/OdbcRunIcon.h"
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"
@@ -9,9 +10,6 @@
 #include "odbcrun/ui/RunGlobals.h"
 #include "wizard/MessageService.h"
 #include "wizard/WizardHost.h"
-
-#include <QApplication>
-#include <QStyle>
 
 namespace {
 
@@ -31,8 +29,7 @@ constexpr const char* kProductName = "Greywater";
 } // namespace
 
 COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection, QWidget* parent)
-    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent),
-      m_hIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)), m_scripts(scripts),
+    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_scripts(scripts),
       m_connection(connection) {
     AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.
