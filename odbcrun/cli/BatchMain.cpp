@@ -1,5 +1,6 @@
 #include "odbcrun/cli/BatchMain.h"
 
+#include "ProjectVersion.h"
 #include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
@@ -19,10 +20,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-
-#ifndef ODBCRUN_VERSION
-#define ODBCRUN_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -139,7 +136,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_ALL_DONE;
     }
     if (options.m_action == BatchOptions::ACTION_VERSION) {
-        out << "odbcrun " << ODBCRUN_VERSION << "\n";
+        out << "odbcrun " << PROJECT_VERSION_TEXT << "\n";
         return EXIT_ALL_DONE;
     }
     ScriptList list;

@@ -3,6 +3,7 @@
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
+#include "odbcrun/ui/OdbcRunIcon.h"
 #include "wizard/FileDialogService.h"
 #include "wizard/MessageService.h"
 
@@ -72,6 +73,8 @@ int OdbcRunWizardMain(int argc, char** argv) {
     InstallCrashReport();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("odbcrun"));
+    QApplication::setDesktopFileName(QStringLiteral("odbcrun"));
+    QApplication::setWindowIcon(OdbcRunIcon());
 
     theApp.InitInstance(JoinCommandLine(argc, argv));
     return 0;

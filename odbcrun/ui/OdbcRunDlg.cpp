@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunDlg.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/ui/OdbcRunIcon.h"
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"
@@ -10,10 +11,8 @@
 #include "wizard/MessageService.h"
 #include "wizard/WizardHost.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QStyle>
 
 namespace {
 
@@ -33,8 +32,7 @@ constexpr const char* kProductName = "Greywater";
 } // namespace
 
 COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection, QWidget* parent)
-    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent),
-      m_hIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)), m_scripts(scripts),
+    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_scripts(scripts),
       m_connection(connection) {
     AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.

@@ -1,5 +1,6 @@
 #include "plusrun/cli/BatchMain.h"
 
+#include "ProjectVersion.h"
 #include "plusrun/cli/BatchOptions.h"
 #include "plusrun/cli/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
@@ -59,7 +60,7 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return kExitDone;
     }
     if (options.m_action == BatchOptions::VERSION) {
-        out << "plusrun Version 1.0\n";
+        out << "plusrun Version " PROJECT_VERSION_TEXT "\n";
         return kExitDone;
     }
 

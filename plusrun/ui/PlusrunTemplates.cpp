@@ -1,5 +1,6 @@
 #include "plusrun/ui/PlusrunTemplates.h"
 
+#include "ProjectVersion.h"
 #include "plusrun/ui/Resource.h"
 #include "wizard/DialogTemplate.h"
 #include "wizard/TemplateDialog.h"
@@ -64,7 +65,7 @@ constexpr ControlSpec kDiagnosticControls[] = {
 
 constexpr ControlSpec kAboutControls[] = {
     {IDC_STATIC, ControlKind::Icon, "", 11, 17, 20, 20},
-    {IDC_STATIC, ControlKind::Label, "plusrun Version 1.0", 40, 10, 119, 8},
+    {IDC_STATIC, ControlKind::Label, "plusrun Version " PROJECT_VERSION_TEXT, 40, 10, 119, 8},
     {IDOK, ControlKind::PushButton, "OK", 178, 7, 50, 16, CS_DEFAULT},
 };
 

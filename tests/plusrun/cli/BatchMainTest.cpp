@@ -1,4 +1,5 @@
 #include "plusrun/cli/BatchMain.h"
+#include "ProjectVersion.h"
 
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
@@ -260,7 +261,7 @@ TEST_F(BatchMainTest, HelpAndVersion) {
     EXPECT_EQ(Batch({"--batch", "--database", "x", "--help"}), 0);
     EXPECT_THAT(m_out.str(), StartsWith("usage: "));
     EXPECT_EQ(Batch({"--version"}), 0);
-    EXPECT_EQ(m_out.str(), "plusrun Version 1.0\n");
+    EXPECT_EQ(m_out.str(), "plusrun Version " PROJECT_VERSION_TEXT "\n");
 }
 
 struct BadArguments {

@@ -1,4 +1,5 @@
 #include "wizard/WizardHost.h"
+#include "ProjectVersion.h"
 #include "plusrun/sys/OracleKeyTree.h"
 #include "plusrun/ui/Resource.h"
 #include "tests/plusrun/ui/WizardFixture.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -109,18 +111,25 @@ TEST_F(WizardHostTest, AboutBoxFromTheWindowMenu) {
 
     QString title;
     QStringList labels;
+    QImage icon;
     ModalDriver driver;
     driver.Then([&](QWidget* box) {
         title = box->windowTitle();
-        for (const QLabel* label : box->findChildren<QLabel*>())
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
             labels << label->text();
+            if (!label->pixmap().isNull())
+                icon = label->pixmap().toImage();
+        }
         SaveScreenshot(box, "plusrun_about");
         static_cast<TemplateDialog*>(box)->GetDlgItemAs<QAbstractButton>(IDOK)->click();
     });
     about->trigger();
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(title, "About plusrun");
-    EXPECT_TRUE(labels.contains("plusrun Version 1.0"));
+    EXPECT_TRUE(labels.contains("plusrun Version " PROJECT_VERSION_TEXT));
+    // The program's icon, the same as the window's.
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon, dlg.windowIcon().pixmap(icon.size()).toImage());
     EXPECT_TRUE(dlg.isVisible());
 }
 
