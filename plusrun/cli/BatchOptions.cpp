@@ -28,7 +28,8 @@ const char* const kBatchUsage =
     "Exit status: 0 all scripts ran cleanly; 1 the run stopped (a recognised Oracle\n"
     "error, a script SQL*Plus could not open, SQL*Plus killed or not started, a log that\n"
     "could not be written, a closed output); 2 nothing ran (wrong arguments, no client,\n"
-    "no log, no scripts, a called batch file missing, a failed connection test); 3 all\n"
+    "no log, no scripts, a called batch file missing, a failed connection test, a\n"
+    "--from script not in the list, nothing to --resume); 3 all\n"
     "scripts ran but their output held Oracle error lines (ORA-, SP2-, PLS-, TNS-, IMP-,\n"
     "EXP-); 130 stopped by Ctrl-C.\n";
 
