@@ -22,9 +22,7 @@
 #include "plusrun/sys/RunSqlPlus.h"
 #include "plusrun/sys/StopRun.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -49,21 +47,6 @@ bool FindClient(const BatchOptions& options, AppState& app) {
     return app.m_nClientKind != CLIENT_NONE;
 }
 
-// The end of a session log, where the last run's end lines stand; a log of hundreds of
-// megabytes is not read whole.
-std::string LogTail(const std::string& strPath) {
-    constexpr std::streamoff kTail = 16 << 20;
-    std::ifstream in(strPath, std::ios::binary | std::ios::ate);
-    if (!in)
-        return std::string();
-    const std::streamoff size = in.tellg();
-    const std::streamoff start = std::max<std::streamoff>(0, size - kTail);
-    in.seekg(start);
-    std::string tail(static_cast<std::size_t>(size - start), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    return tail;
-}
-
 // The index of the script to start at: 0, the one --from names, or the one where the last
 // run in the log stopped. strError says why there is none.
 std::optional<std::size_t> StartIndex(const BatchOptions& options, const AppState& app,
@@ -74,7 +57,7 @@ std::optional<std::size_t> StartIndex(const BatchOptions& options, const AppStat
     if (options.m_from) {
         strStart = *options.m_from;
     } else {
-        const std::optional<std::string> stop = LastStopPoint(LogTail(strLogPath));
+        const std::optional<std::string> stop = LastStopPoint(ReadLogTail(strLogPath));
         if (!stop) {
             strError = "plusrun: " + strLogPath + " records no stopped run to resume";
             return std::nullopt;

@@ -28,6 +28,10 @@ inline constexpr const char* kStoppingAfterScript = "Stopping after the current 
 inline constexpr const char* kMsgLogWriteFailed =
     "The session log could not be written:\n%s\nIt may lack output from then on; the "
     "diagnostics list shows what SQL*Plus printed.";
+// A session log whose last run stopped; %s is the script it stopped at.
+inline constexpr const char* kMsgResumeAt =
+    "The last load recorded in plusrun.log stopped at %s.\nStart there, skipping the scripts "
+    "before it? (No starts from the first script.)";
 inline constexpr const char* kCaptionPlus80Radio = "OS Authenticated connection as default SYSTEM";
 inline constexpr const char* kEndRowRule = "------";
 inline constexpr const char* kLogFileName = "plusrun.log";

@@ -3,6 +3,8 @@
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/RunEnd.h"
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -66,4 +68,20 @@ std::optional<std::size_t> FindScript(const std::vector<std::string>& scripts,
             return i;
     }
     return std::nullopt;
+}
+
+std::string ReadLogTail(const std::string& strPath) {
+    constexpr std::streamoff kTail = 16 << 20;
+    std::ifstream in(strPath, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::string();
+    const std::streamoff size = in.tellg();
+    // A device or a pipe has no size to go back from.
+    if (size <= 0)
+        return std::string();
+    const std::streamoff start = std::max<std::streamoff>(0, size - kTail);
+    in.seekg(start);
+    std::string tail(static_cast<std::size_t>(size - start), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return tail;
 }

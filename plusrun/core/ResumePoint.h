@@ -15,6 +15,10 @@ class FolderReader;
 // to the scripts folder, as the end lines give it.
 std::optional<std::string> LastStopPoint(std::string_view log);
 
+// The end of the session log at strPath, where the last run's end lines stand: a log of
+// hundreds of megabytes is not read whole. Empty when it can't be read.
+std::string ReadLogTail(const std::string& strPath);
+
 // The index in scripts of the script a user named: its full path, its path below the scripts
 // folder (with either separator and in any letter case, as batch files name scripts), or the
 // relative name an end line gives. Nothing when the list holds no such script.

@@ -2,8 +2,10 @@
 
 #include "plusrun/core/ClientKind.h"
 #include "plusrun/core/ConnectionTest.h"
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunHost.h"
 #include "plusrun/core/ScriptRun.h"
@@ -107,6 +109,16 @@ bool CplusrunDlg::OnInitDialog() {
     OnClicked(IDC_CANCEL_RUN, [this] { OnBnClickedCancel(); });
     OnClicked(IDC_HELP_BUTTON, [this] { OnBnClickedHelp(); });
 
+    m_allScripts = *m_app.m_pScripts;
+    // Read before the log is opened, which empties it.
+    if (const std::optional<std::string> stop =
+            LastStopPoint(ReadLogTail(LogPath(m_app.m_strScriptDir)))) {
+        const std::optional<std::size_t> index =
+            FindScript(m_allScripts, *stop, m_app.m_strScriptDir, DiskFolders());
+        if (index && *index > 0)
+            m_nStopPoint = index;
+    }
+
     FindClient();
     m_bInitialising = false;
     return true;
@@ -163,19 +175,43 @@ bool CplusrunDlg::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-bool CplusrunDlg::OpenLogFile() {
+bool CplusrunDlg::OpenLogFile(bool bAppend) {
     auto log = std::make_unique<SessionLog>();
-    if (!log->Open(LogPath(m_app.m_strScriptDir)))
+    if (!log->Open(LogPath(m_app.m_strScriptDir), bAppend))
         return false;
     m_pLogFile = std::move(log);
     return true;
 }
 
+void CplusrunDlg::OfferToResume() {
+    if (!m_nStopPoint)
+        return;
+    const std::size_t nStop = *m_nStopPoint;
+    m_nStopPoint.reset();
+    if (ShowMessage(
+            this, Filled(kMsgResumeAt, ScriptShortName(m_allScripts[nStop], m_app.m_strScriptDir)),
+            QString(), MessageIcon::Question, MessageButtons::YesNo, IDYES) != IDYES)
+        return;
+    m_nFirst = nStop;
+    m_app.m_pScripts->assign(m_allScripts.begin() + static_cast<std::ptrdiff_t>(nStop),
+                             m_allScripts.end());
+}
+
 bool CplusrunDlg::TestConnection() {
-    if (!m_pLogFile && !OpenLogFile()) {
+    if (!m_pLogFile)
+        OfferToResume();
+    // A load taken up keeps the log of the one it takes up.
+    const bool bFirstOpen = !m_pLogFile;
+    if (!m_pLogFile && !OpenLogFile(m_nFirst > 0)) {
         ShowMessage(this, QString::fromUtf8(kMsgCantCreateLog), QString(), MessageIcon::Stop);
         EndDialog(IDCANCEL);
         return false;
+    }
+    if (bFirstOpen && m_nFirst > 0) {
+        std::string skipped;
+        for (std::size_t i = 0; i < m_nFirst; ++i)
+            skipped += "Skipped: " + ScriptShortName(m_allScripts[i], m_app.m_strScriptDir) + "\n";
+        WriteLog(m_pLogFile.get(), skipped);
     }
     const WizardPage& login = *m_pPages[0];
     m_app.m_strUser = ToAnsi(login.GetDlgItemText(IDC_EDIT_USER));
@@ -266,7 +302,7 @@ void CplusrunDlg::RunScripts() {
 
     AddEndRows(*m_pView, strLogPath);
     const std::vector<std::string> end =
-        RunEndLines(m_tallies, *m_app.m_pScripts, 0, m_app.m_strScriptDir);
+        RunEndLines(m_tallies, m_allScripts, m_nFirst, m_app.m_strScriptDir);
     for (const std::string& line : end)
         m_pView->AddRow(line);
     LogRunEnd(end);
@@ -340,7 +376,7 @@ void CplusrunDlg::EndIfAsked() {
 void CplusrunDlg::EndNow(int result) {
     // A passed test ran the first script: the log says that the rest never ran.
     if (m_testedLogon && !m_bRunEnded)
-        LogRunEnd(RunEndLines(m_tallies, *m_app.m_pScripts, 0, m_app.m_strScriptDir));
+        LogRunEnd(RunEndLines(m_tallies, m_allScripts, m_nFirst, m_app.m_strScriptDir));
     QDialog::done(result);
 }
 

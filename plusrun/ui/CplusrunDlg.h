@@ -28,8 +28,8 @@ public:
 
     // Back shows past the first page, Next before the last, Finish on the last.
     void UpdateButtons();
-    // Creates the session log; false when it can't be created.
-    bool OpenLogFile();
+    // Creates the session log, or adds to it with bAppend; false when it can't be opened.
+    bool OpenLogFile(bool bAppend = false);
     // The script run: the second to the last script on a worker, while this thread keeps
     // the wizard answering; returns when the run has ended and its end rows are shown.
     void RunScripts();
@@ -50,6 +50,10 @@ public:
     std::vector<ScriptTally> m_tallies;
     // The logon of the passed connection test, while it holds.
     std::optional<TestedLogon> m_testedLogon;
+    // The whole script list; the load starts at m_nFirst, past the scripts the user chose
+    // to skip after a stopped load.
+    std::vector<std::string> m_allScripts;
+    std::size_t m_nFirst = 0;
 
     // How long the end row stays in view when the user stopped the run.
     static constexpr int kEndShownMs = 1000;
@@ -72,6 +76,9 @@ private:
     void EndNow(int result);
     // The lines that say how the load ended, to the session log.
     void LogRunEnd(const std::vector<std::string>& lines);
+    // Before the log is first opened: a session log whose last load stopped is offered to
+    // be taken up at the script it stopped at, which then runs as the connection test.
+    void OfferToResume();
     // Says once that the session log failed to take a write.
     void ShowLogWriteFailure();
     // The first field of the current page takes the focus.
@@ -94,6 +101,8 @@ private:
     // The run's end is in the log.
     bool m_bRunEnded = false;
     bool m_bLogFailureShown = false;
+    // Where the load recorded in the session log stopped, found as the wizard starts.
+    std::optional<std::size_t> m_nStopPoint;
     // The result the dialog was ended with while it couldn't end yet; 0 for none.
     int m_nPendingEnd = 0;
 };

@@ -457,4 +457,45 @@ TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
     EXPECT_EQ(DiagnosticsRows().back(), "Completed: 2 scripts ran");
 }
 
+// A folder whose last load stopped: the wizard offers to take it up at the script that
+// stopped it, which then runs as the connection test.
+class ResumeTest : public ScriptRunTest {
+protected:
+    void SetUp() override {
+        WriteScripts({Script(1), Script(2), Script(3), Script(4)});
+        m_folder.Write("plusrun.log", "[10:00:00-01] Stopped by ORA-01031 in s2.sql: 2 scripts "
+                                      "not run\nNot run: s3.sql\nNot run: s4.sql\n");
+        InstallClient();
+    }
+};
+
+TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
+    m_messages.Answer(IDYES);
+    OpenWizard();
+    RunToTheEnd();
+    const auto boxes = m_messages.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The last load recorded in plusrun.log stopped at s2.sql.\nStart "
+                             "there, skipping the scripts before it? (No starts from the first "
+                             "script.)");
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 2", "", "script 3", "", "script 4",
+                                              "------", LogPathRow(), "Completed: 3 scripts ran"}));
+    // The earlier log is kept, the first script didn't run again.
+    EXPECT_THAT(LogEntries(),
+                ElementsAre("Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
+                            "s3.sql\nNot run: s4.sql\n",
+                            "Skipped: s1.sql\n", "script 2\n", "script 3\n", "script 4\n",
+                            "Completed: 3 scripts ran\n"));
+}
+
+TEST_F(ResumeTest, NoStartsFromTheFirst) {
+    m_messages.Answer(IDNO);
+    OpenWizard();
+    RunToTheEnd();
+    EXPECT_EQ(m_messages.Boxes().size(), 1u);
+    EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
+    EXPECT_EQ(LogEntries().front(), "script 1\n");
+}
+
 } // namespace
