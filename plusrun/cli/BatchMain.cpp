@@ -11,6 +11,8 @@
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
+#include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunTally.h"
 #include "plusrun/core/ScriptDir.h"
@@ -44,6 +46,31 @@ bool FindClient(const BatchOptions& options, AppState& app) {
     }
     app.m_nClientKind = ChooseClientKind(app.m_strOracleBin, names);
     return app.m_nClientKind != CLIENT_NONE;
+}
+
+// The index of the script to start at: 0, the one --from names, or the one where the last
+// run in the log stopped. strError says why there is none.
+std::optional<std::size_t> StartIndex(const BatchOptions& options, const AppState& app,
+                                      const std::string& strLogPath, std::string& strError) {
+    if (!options.m_from && !options.m_bResume)
+        return 0;
+    std::string strStart;
+    if (options.m_from) {
+        strStart = *options.m_from;
+    } else {
+        const std::optional<std::string> stop = LastStopPoint(ReadLogTail(strLogPath));
+        if (!stop) {
+            strError = "plusrun: " + strLogPath + " records no stopped run to resume";
+            return std::nullopt;
+        }
+        strStart = *stop;
+    }
+    const std::optional<std::size_t> index =
+        FindScript(*app.m_pScripts, strStart, app.m_strScriptDir, DiskFolders());
+    if (!index)
+        strError = "plusrun: " + strStart + " is not among the scripts " +
+                   std::string(kMasterBatchName) + " names";
+    return index;
 }
 
 } // namespace
@@ -94,10 +121,29 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     app.m_strDatabase = options.m_strDatabase;
 
     const std::string logPath = LogPath(app.m_strScriptDir);
+    const std::optional<std::size_t> first = StartIndex(options, app, logPath, error);
+    if (!first) {
+        err << error << '\n';
+        return kExitNothingRan;
+    }
+    const std::size_t nFirst = *first;
+    // The whole list, for the end lines; the run itself starts at nFirst.
+    const std::vector<std::string> allScripts = *app.m_pScripts;
+    app.m_pScripts->erase(app.m_pScripts->begin(),
+                          app.m_pScripts->begin() + static_cast<std::ptrdiff_t>(nFirst));
+
     SessionLog log;
-    if (!log.Open(logPath)) {
+    // A run that takes up an earlier one keeps that one's log.
+    if (!log.Open(logPath, options.m_from || options.m_bResume)) {
         err << kMsgCantCreateLog << '\n';
         return kExitNothingRan;
+    }
+    if (nFirst > 0) {
+        std::string skipped;
+        for (std::size_t i = 0; i < nFirst; ++i)
+            skipped += "Skipped: " + ScriptShortName(allScripts[i], app.m_strScriptDir) + "\n";
+        out << skipped;
+        WriteLog(&log, skipped);
     }
 
     // The stop state is set up before anything runs and only ever set from here on: a
@@ -114,15 +160,19 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         err << test.m_strMessage << '\n';
         return kExitNothingRan;
     }
-    if (interrupt.Interrupted())
-        return kExitInterrupted;
-
     std::vector<ScriptTally> tallies{
         ScriptTally{app.m_pScripts->front(), test.m_nResult, test.m_nErrorLines}};
+    if (interrupt.Interrupted()) {
+        WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
+        return kExitInterrupted;
+    }
+
     const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun, tallies);
     AddEndRows(view, logPath);
     const std::size_t nScripts = app.m_pScripts->size();
     view.AddRow(RunSummary(tallies, nScripts, app.m_strScriptDir, "Ctrl-C"));
+    // The log says how the run ended, so that --resume finds where it stopped.
+    WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
     out.flush();
     log.Close();
     if (log.WriteFailed())

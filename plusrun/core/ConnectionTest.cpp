@@ -25,6 +25,16 @@ ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
     return test;
 }
 
+TestedLogon LogonOf(const AppState& app, bool bOsAuth) {
+    // With OS authentication the user name typed is not used.
+    return TestedLogon{app.m_strDatabase, bOsAuth ? std::string() : app.m_strUser, bOsAuth};
+}
+
+std::string ConnectionTestKeptNote(const std::string& strScript) {
+    return "Connection test kept: " + strScript +
+           " already ran against this database with this logon and is not run again\n";
+}
+
 std::string ConnectionTestMessage(int nResult, const std::string& strFailure) {
     switch (nResult) {
     case RUN_ORA_12154:

@@ -30,6 +30,21 @@ struct ConnectionTestResult {
 ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
                                        const ClientFileNames& names, ScriptRunner& runner);
 
+// What a passed test ran against: the database, the authentication and, with database
+// authentication, the user. The first script is real work (it may load a table), so it runs
+// once per logon: a later Next with the same logon keeps the passed test.
+struct TestedLogon {
+    std::string m_strDatabase;
+    std::string m_strUser;
+    bool m_bOsAuth = true;
+    bool operator==(const TestedLogon&) const = default;
+};
+
+TestedLogon LogonOf(const AppState& app, bool bOsAuth);
+
+// The session log's line when a test is kept instead of run again.
+std::string ConnectionTestKeptNote(const std::string& strScript);
+
 // The message for a result other than RUN_OK; strFailure is the run's RunReport failure,
 // used for the results that have one (a failed start, a script not opened, a signal).
 std::string ConnectionTestMessage(int nResult, const std::string& strFailure);

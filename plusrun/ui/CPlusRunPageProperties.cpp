@@ -3,6 +3,7 @@
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/ui/AnsiText.h"
+#include "plusrun/ui/ReadableRows.h"
 #include "plusrun/ui/Resource.h"
 #include "plusrun/ui/ScriptSize.h"
 #include "wizard/ListView.h"
@@ -24,6 +25,7 @@ bool CPlusRunPageProperties::OnInitDialog() {
     InsertListColumn(list, 0, QStringLiteral("Script"), Qt::AlignLeft, width - 118);
     InsertListColumn(list, 1, QStringLiteral("Size"), Qt::AlignLeft, 100);
     SetListGridLines(list);
+    MakeRowsReadable(list);
     // The note's mnemonic (the N of Next) goes to the list, the next control in tab order.
     GetDlgItemAs<QLabel>(IDC_STATIC_START_NOTE)->setBuddy(list);
 

@@ -44,6 +44,8 @@ constexpr ControlSpec kLoginControls[] = {
     {IDC_STATIC, ControlKind::Label, "Authentication Method", 61, 75, 79, 9},
     {IDC_STATIC, ControlKind::Label, "Enter Oracle database name to load recovered data into:", 61,
      36, 217, 9},
+    {IDC_STATIC_TEST_STATUS, ControlKind::Label, "", 61, 170, 211, 9, CS_HIDDEN},
+    {IDC_PROGRESS_TEST, ControlKind::ProgressBar, "", 61, 182, 211, 10, CS_HIDDEN},
 };
 
 constexpr ControlSpec kScriptsControls[] = {

@@ -96,7 +96,8 @@ TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("] one\n["));
     EXPECT_THAT(log, HasSubstr("] two\n["));
-    EXPECT_THAT(log, EndsWith("] three\tend"));
+    EXPECT_THAT(log, HasSubstr("] three\tend["));
+    EXPECT_THAT(log, EndsWith("] Completed: 3 scripts ran\n"));
 }
 
 TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
@@ -419,11 +420,85 @@ TEST_F(BatchMainTest, ClosedOutputFinishesTheScriptAndTheLog) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr(std::string(63, 'x') + "\nlast of two\n"));
-    EXPECT_EQ(log.size() - log.rfind("] ") - 2, 2000000 + std::string("last of two\n").size());
-    EXPECT_THAT(log, Not(HasSubstr("three")));
+    // The second script's entry is whole; the log's last entry says where the run stopped.
+    const std::size_t stop = log.rfind("] Stopped by the user after s2.sql: 1 script not run\n"
+                                       "Not run: s3.sql\n");
+    ASSERT_NE(stop, std::string::npos);
+    const std::string upToStop = log.substr(0, log.rfind('[', stop));
+    EXPECT_EQ(upToStop.size() - upToStop.rfind("] ") - 2,
+              2000000 + std::string("last of two\n").size());
+    EXPECT_THAT(log.substr(0, stop), Not(HasSubstr("three")));
     EXPECT_EQ(m_folder.Read("err.txt"), "plusrun: the output was closed; the run stopped after "
                                         "the script in progress, whose output is in " +
                                             Out() + "/plusrun.log\n");
+}
+
+TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    m_folder.Write("out/plusrun.log", "earlier run\n");
+    // Named as a batch file written on Windows would name it.
+    EXPECT_EQ(Run({"--from", "S2.SQL"}), 0);
+    EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
+                           "\ntwo\n"
+                           "\nthree\nCommon progress (2/2)\n"
+                           "------\n"
+                           "Log-file saved to : " +
+                               Out() + "/plusrun.log\n2 scripts\n");
+    const std::string log = Log();
+    // The earlier log is kept; the first script never ran again.
+    EXPECT_THAT(log, StartsWith("earlier run\n["));
+    EXPECT_THAT(log, Not(HasSubstr("one")));
+    EXPECT_THAT(log, EndsWith("] Completed: 2 scripts ran\n"));
+}
+
+TEST_F(BatchMainTest, FromAScriptNotInTheList) {
+    WriteScripts({"exit\n", "exit\n"});
+    EXPECT_EQ(Run({"--from", "s9.sql"}), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: s9.sql is not among the scripts COMMIT_ALL.bat names\n");
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(BatchMainTest, ResumeAfterAStopByError) {
+    WriteScripts({"PROMPT one\nexit\n",
+                  "PROMPT two\nprint ORA-01031: insufficient privileges\\n\nexit\n",
+                  "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
+    EXPECT_EQ(Run(), 1);
+    EXPECT_THAT(Log(), EndsWith("] Stopped by ORA-01031 in s2.sql: 2 scripts not run\n"
+                                "Not run: s3.sql\nNot run: s4.sql\n"));
+
+    // The privilege granted, the load goes on at the script that stopped it.
+    m_folder.Write("out/s2.sql", "PROMPT two again\nexit\n");
+    EXPECT_EQ(Run({"--resume"}), 0);
+    EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
+                           "\ntwo again\n"
+                           "\nthree\nCommon progress (2/3)\n"
+                           "\nfour\nCommon progress (3/3)\n"
+                           "------\n"
+                           "Log-file saved to : " +
+                               Out() + "/plusrun.log\n3 scripts\n");
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("] one\n"));
+    EXPECT_THAT(log, EndsWith("] Completed: 3 scripts ran\n"));
+
+    // Nothing is left to resume.
+    EXPECT_EQ(Run({"--resume"}), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: " + Out() + "/plusrun.log records no stopped run to resume\n");
+}
+
+TEST_F(BatchMainTest, ResumeAfterCtrlCStartsAtTheFirstScriptNotRun) {
+    WriteScripts(
+        {"PROMPT one\nexit\n", "PROMPT two\ninterrupt-parent\nexit\n", "PROMPT three\nexit\n"});
+    EXPECT_EQ(Run(), 130);
+    EXPECT_THAT(Log(), EndsWith("] Stopped by the user after s2.sql: 1 script not run\n"
+                                "Not run: s3.sql\n"));
+    EXPECT_EQ(Run({"--resume"}), 0);
+    EXPECT_THAT(m_out.str(), StartsWith("Skipped: s1.sql\nSkipped: s2.sql\n\nthree\n"));
+}
+
+TEST_F(BatchMainTest, FromAndResumeExcludeEachOther) {
+    WriteScripts({"exit\n"});
+    EXPECT_EQ(Run({"--from", "s1.sql", "--resume"}), 2);
+    EXPECT_THAT(m_err.str(), StartsWith("plusrun: --from and --resume exclude each other\n"));
 }
 
 } // namespace
