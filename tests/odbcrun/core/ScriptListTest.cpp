@@ -95,14 +95,15 @@ TEST_F(ScriptListFileTest, NonEmptyLinesAreTheEntries) {
 // with it; it is never cut into the name of another file, whatever its last bytes.
 TEST_F(ScriptListFileTest, OverlongLinesAndNulBytesAreInvalidEntries) {
     const std::string longest(kMaxEntryBytes, 'e');
-    const std::string over(kMaxEntryBytes, 'o');
+    const std::string over(kMaxEntryBytes + 1, 'o');
     const ScriptList list =
         Load("a\n" + longest + "\r\n" + over + "\r\n" + over + "\rb.sql\n" +
              std::string(1 << 20, 'x') + "\none.sql" + std::string(1, '\0') + "junk\nb");
     ASSERT_EQ(list.m_arrScripts.size(), 7u);
     EXPECT_EQ(list.m_arrScripts[1], U16(longest));
     EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[1]), u"");
-    // The CR of a CR LF end is no part of the line, so this one is the limit plus one.
+    // The limit's line with its CR LF is an entry; one byte more is not, and neither is a
+    // long line whose byte at the limit is a CR.
     EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[2]), u"longer than 32 KiB");
     EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[3]), u"longer than 32 KiB");
     EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[4]), u"longer than 32 KiB");
