@@ -9,8 +9,8 @@
 #include "odbcrun/cli/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
@@ -19,11 +19,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #ifndef ODBCRUN_VERSION
 #define ODBCRUN_VERSION "unknown"
@@ -236,8 +236,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return interrupt.ExitStatus();
     }
 
-    CancellableConnection stoppable(*connection,
-                                    [&odbc] { return odbc ? odbc->Cancel() : 0; });
+    CancellableConnection stoppable(*connection, [&odbc] { return odbc ? odbc->Cancel() : 0; });
     StopOnErrorConnection stopOnError(stoppable, runState);
     Connection& runConnection =
         options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : stoppable;
@@ -261,8 +260,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     if (interrupt.Interrupted()) {
         return interrupt.ExitStatus();
     }
-    const bool allDone =
-        totals.m_nErrors == 0 && totals.m_nNotFound == 0 && totals.m_nUnreadable == 0 &&
-        totals.m_nInvalid == 0;
+    const bool allDone = totals.m_nErrors == 0 && totals.m_nNotFound == 0 &&
+                         totals.m_nUnreadable == 0 && totals.m_nInvalid == 0;
     return allDone ? EXIT_ALL_DONE : EXIT_FAILURES;
 }

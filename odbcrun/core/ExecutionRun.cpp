@@ -5,7 +5,6 @@
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
 
-
 namespace {
 
 std::u16string Decimal(int n) {
@@ -81,7 +80,8 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
         } else if (kind != FileKind::Regular) {
             // A FIFO would block the reader (or the server) for ever, a device never ends.
             ++totals.m_nUnreadable;
-            view.InsertRow(next, u"Not a regular file: " + name + u" (" + FileKindName(kind) + u")");
+            view.InsertRow(next,
+                           u"Not a regular file: " + name + u" (" + FileKindName(kind) + u")");
         } else if (!RunEntry(steps, view, totals, next, name, path, runState)) {
             ++next;
             cut = true;

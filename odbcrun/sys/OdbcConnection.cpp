@@ -226,7 +226,8 @@ int COdbcConnection::Execute(const std::u16string& text) {
         const std::lock_guard<std::mutex> lock(m_statementLock);
         m_hstmt = statement;
     }
-    const SQLRETURN rc = SQLExecDirectW(statement, Wide(text), static_cast<SQLINTEGER>(text.size()));
+    const SQLRETURN rc =
+        SQLExecDirectW(statement, Wide(text), static_cast<SQLINTEGER>(text.size()));
     if (!IsSuccess(rc))
         RecordError(rc, SQL_HANDLE_STMT);
     {

@@ -3,8 +3,8 @@
 #include "plusrun/sys/RunningChild.h"
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>

@@ -46,8 +46,10 @@ TEST_F(BatchPgTest, AnErrorLogThatCantBeWrittenStopsTheStart) {
         {PathOf("missing") + "/errors.log", "No such file or directory"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", c.log, PathOf("scripts.txt")}), 2);
-        EXPECT_EQ(m_err, "odbcrun: the error log " + c.log + " can't be written: " + c.reason + "\n");
+        EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", c.log, PathOf("scripts.txt")}),
+                  2);
+        EXPECT_EQ(m_err,
+                  "odbcrun: the error log " + c.log + " can't be written: " + c.reason + "\n");
         EXPECT_EQ(m_out, "");
     }
     EXPECT_TRUE(Query("select count(*) from pg_tables where tablename = 't'") ==
@@ -91,9 +93,10 @@ TEST_F(BatchPgTest, AStatementTimeoutGivesUpALongStatement) {
 class OwnServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_dir = std::filesystem::temp_directory_path() / ("odbcrun-own-" + std::to_string(getpid()));
-        const std::string start = std::string("'") + PGSERVER_SCRIPT + "' start '" +
-                                  s_dir.string() + "' >/dev/null";
+        s_dir =
+            std::filesystem::temp_directory_path() / ("odbcrun-own-" + std::to_string(getpid()));
+        const std::string start =
+            std::string("'") + PGSERVER_SCRIPT + "' start '" + s_dir.string() + "' >/dev/null";
         if (std::system(start.c_str()) != 0)
             return;
         std::ifstream env(s_dir / "env");
@@ -129,10 +132,9 @@ protected:
 
     // psql as the trusted user on the test's server; the first column of the rows.
     static std::string Sql(const std::string& statement) {
-        const std::string command = "'" + Bin() + "/psql' -X -At -h '" + s_env["PGHOST"] +
-                                    "' -p " + s_env["PGPORT"] + " -d " +
-                                    s_env["PGSERVER_TRUSTED_USER"] + " -c \"" + statement +
-                                    "\" 2>/dev/null";
+        const std::string command = "'" + Bin() + "/psql' -X -At -h '" + s_env["PGHOST"] + "' -p " +
+                                    s_env["PGPORT"] + " -d " + s_env["PGSERVER_TRUSTED_USER"] +
+                                    " -c \"" + statement + "\" 2>/dev/null";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[4096];
@@ -185,15 +187,18 @@ protected:
         }
         for (const auto& [name, value] : s_env)
             env.push_back(name + "=" + value);
-        std::vector<std::string> args{ODBCRUN_PROGRAM, "--batch",     "--server",
-                                      "127.0.0.1",     "--error-log", (m_dir / "errors.log").string()};
+        std::vector<std::string> args{ODBCRUN_PROGRAM, "--batch",
+                                      "--server",      "127.0.0.1",
+                                      "--error-log",   (m_dir / "errors.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back((m_dir / "scripts.txt").string());
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = (m_dir / "out.txt").string(), err = (m_dir / "err.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         std::vector<char*> argv, envp;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -270,7 +275,8 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
                                    "run\nFailed statements were logged to " +
                                        (m_dir / "errors.log").string() + "\n");
         const std::string log = ErrorLog(Read("errors.log"));
-        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: "), std::string::npos)
+        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: "),
+                  std::string::npos)
             << log;
         EXPECT_EQ(Sql("select count(*) from pg_stat_activity where query like '%pg_sleep(120)%' "
                       "and pid <> pg_backend_pid() and state = 'active'"),

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <filesystem>
 #include <vector>
 
 namespace {

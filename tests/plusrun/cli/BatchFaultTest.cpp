@@ -61,9 +61,8 @@ protected:
         const std::string output = m_folder.Path() + "out.txt";
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const std::vector<std::string> args{PLUSRUN_PROGRAM, "--batch",     "--database",
-                                            "ORCL",          "--client-dir", m_strBin,
-                                            Out()};
+        const std::vector<std::string> args{PLUSRUN_PROGRAM, "--batch", "--database", "ORCL",
+                                            "--client-dir",  m_strBin,  Out()};
         std::vector<char*> argv;
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -128,8 +127,9 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
         int status;
     } cases[] = {{{SIGINT, SIGINT}, 130}, {{SIGTERM}, 143}};
     for (const auto& c : cases) {
-        WriteScripts({"PROMPT one\nexit\n", "pid\nspawn-sleeper 600000\nPROMPT started\n"
-                                            "sleep 600000\n",
+        WriteScripts({"PROMPT one\nexit\n",
+                      "pid\nspawn-sleeper 600000\nPROMPT started\n"
+                      "sleep 600000\n",
                       "PROMPT three\nexit\n"});
         std::filesystem::remove(m_folder.Path() + "out.txt");
         const pid_t pid = Start();
@@ -153,8 +153,8 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
 // A process the client started that keeps its output open holds the run for 2 seconds at
 // most after the client ended; then it is killed, the log says so, and the run goes on.
 TEST_F(BatchFaultTest, AProcessHoldingTheOutputIsKilledAfterTheClientEnds) {
-    WriteScripts({"PROMPT one\nexit\n", "spawn-sleeper 600000\nPROMPT two\nexit\n",
-                  "PROMPT three\nexit\n"});
+    WriteScripts(
+        {"PROMPT one\nexit\n", "spawn-sleeper 600000\nPROMPT two\nexit\n", "PROMPT three\nexit\n"});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(), 0) << m_err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
@@ -196,8 +196,9 @@ TEST_F(BatchFaultTest, WhatIsNoFileIsRefusedAtOnce) {
     std::filesystem::remove(Out() + "/COMMIT_ALL.bat");
     ASSERT_EQ(mkfifo((Out() + "/COMMIT_ALL.bat").c_str(), 0600), 0);
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(m_err, "plusrun: " + Out() + "/COMMIT_ALL.bat is a FIFO (named pipe), not a "
-                                           "regular file\n");
+    EXPECT_EQ(m_err, "plusrun: " + Out() +
+                         "/COMMIT_ALL.bat is a FIFO (named pipe), not a "
+                         "regular file\n");
 }
 
 } // namespace

@@ -178,8 +178,7 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
             _exit(0);
         }
         WriteAll(1, "sleeper: " + std::to_string(sleeper) + "\n");
-    }
-    else if (word == "exit" || word == "EXIT")
+    } else if (word == "exit" || word == "EXIT")
         std::exit(rest.empty() ? 0 : std::atoi(rest.c_str()));
 }
 
