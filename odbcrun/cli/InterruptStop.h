@@ -28,6 +28,8 @@ private:
     void Watch();
 
     std::function<void()> m_onCancel;
+    // The watcher is inside onCancel, which may wait on a server that no longer answers.
+    std::atomic<bool> m_bCancelling{false};
     int m_pipe[2] = {-1, -1};
     std::thread m_watcher;
 };

@@ -70,6 +70,11 @@ InterruptStop::~InterruptStop() {
     g_pRunState = nullptr;
     g_nWakeFd = -1;
     if (m_watcher.joinable()) {
+        if (m_bCancelling) {
+            // Still waiting on the driver: left to it, with the pipe it reads.
+            m_watcher.detach();
+            return;
+        }
         if (write(m_pipe[1], &kQuit, 1) < 0) {
         }
         m_watcher.join();
@@ -85,8 +90,11 @@ void InterruptStop::Watch() {
     while (read(m_pipe[0], &c, 1) == 1 || errno == EINTR) {
         if (c == kQuit)
             return;
-        if (c == kCancel && m_onCancel)
+        if (c == kCancel && m_onCancel) {
+            m_bCancelling = true;
             m_onCancel();
+            m_bCancelling = false;
+        }
         c = 0;
     }
 }

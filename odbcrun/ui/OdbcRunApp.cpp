@@ -62,9 +62,12 @@ bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
     }
 
     LoadScriptList(*this, path);
-    // A list that is no regular file is not read (a FIFO would block, a device never ends).
+    // A list that is no regular file is not read (a FIFO would block, a device never ends);
+    // a folder gives an empty list as it always did.
     const bool singleScript = m_arrScripts.size() == 1 && m_arrScripts[0] == path;
-    const std::u16string notRegular = NotRegularFileReason(NativePath(path));
+    const std::u16string notRegular = FileKindAt(NativePath(path)) == FileKind::Folder
+                                          ? std::u16string()
+                                          : NotRegularFileReason(NativePath(path));
     if (!singleScript && !notRegular.empty()) {
         ShowMessage(nullptr,
                     QString::fromStdU16String(DisplayName(path) + u" " + notRegular +
