@@ -346,7 +346,10 @@ TEST_F(OwnServerTest, AServerStoppedAtOnceLosesNothingReportedCommitted) {
     EXPECT_NE(out.find("Not run: b.sql\n"), std::string::npos) << out;
     const int done = std::stoi(out.substr(lost + 17));
     EXPECT_GT(done, 0);
-    EXPECT_EQ(Sql("select count(*) from t"), std::to_string(done));
+    // The batch in flight may have committed on the server without the run hearing of it.
+    const int rows = std::stoi(Sql("select count(*) from t"));
+    EXPECT_GE(rows, done);
+    EXPECT_LE(rows, done + 1);
 }
 
 } // namespace
