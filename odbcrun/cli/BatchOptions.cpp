@@ -187,14 +187,17 @@ Run:
   --help, --version        print this text or the version, and exit
 
 Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
-<entry>", "Could not open: <entry>", "<entry> (stopped): ..." or "<entry> (connection
-lost): ..." for the entry a stop cut short, "Not run: <entry>" for the entries after it),
-then how the run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...",
-"Connection lost: ...") and, when anything was logged, the error log's full path, on
-standard output; progress and messages on standard error. Ctrl-C stops the run after the
-statement being executed; a second Ctrl-C, or SIGTERM, cancels that statement (it is
-logged as cancelled) and stops at once. A relative LIST is taken from the current folder and made a
-full path, so that the log and BULK INSERT name full paths.
+<entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
+FIFO, a device or a folder, "Invalid entry: ..." for a list line longer than 32 KiB or
+holding a NUL byte, "<entry> (stopped): ..." or "<entry> (connection lost): ..." for
+the entry a stop cut short, "Not run: <entry>" for the entries after it), then how the
+run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...", "Connection
+lost: ...") and what became of the failures in the error log (its full path, and how
+many could not be written to it and why), on standard output; progress and messages on
+standard error. The error log is tried before anything runs. Ctrl-C stops the run after
+the statement being executed; a second Ctrl-C, or SIGTERM, cancels that statement (it is
+logged as cancelled) and stops at once. A relative LIST is taken from the current folder
+and made a full path, so that the log and BULK INSERT name full paths.
 
 Exit status: 0 every entry found and every statement succeeded; 1 a statement failed or
 an entry was missing or unreadable; 2 usage error, failed connection, failed create or
