@@ -3,23 +3,28 @@
 #include "ProjectVersion.h"
 #include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/cli/BatchView.h"
+#include "odbcrun/cli/CancellableConnection.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/OdbcConnection.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +33,6 @@ enum ExitStatus : int {
     EXIT_FAILURES = 1,
     EXIT_NOT_STARTED = 2,
     EXIT_CONNECTION_LOST = 2,
-    EXIT_INTERRUPTED = 130,
 };
 
 // Loads the list file, which must be there and readable, or takes a script by its name,
@@ -37,9 +41,8 @@ enum ExitStatus : int {
 // script's full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
     const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
-    const std::filesystem::path native(NativePath(path));
-    std::error_code ec;
-    if (!std::filesystem::exists(native, ec)) {
+    const std::string native = NativePath(path);
+    if (FileKindAt(native) == FileKind::Missing) {
         error = "no such file: " + listFile;
         return false;
     }
@@ -47,8 +50,14 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
     if (list.m_arrScripts.size() == 1 && list.m_arrScripts[0] == path) {
         return true;
     }
-    if (std::filesystem::is_directory(native, ec)) {
+    if (FileKindAt(native) == FileKind::Folder) {
         error = listFile + " is a folder; give the list file in it (scripts.txt)";
+        return false;
+    }
+    // Asked before it is opened: a FIFO would block the open, a device would never end.
+    const std::u16string notRegular = NotRegularFileReason(native);
+    if (!notRegular.empty()) {
+        error = listFile + " " + ToUtf8(notRegular);
         return false;
     }
     if (!std::ifstream(native)) {
@@ -113,9 +122,37 @@ bool SelectDatabase(Connection& connection, const BatchOptions& options, std::os
 // How the run ended and, when anything was logged, where.
 void PrintSummary(const RunTotals& totals, const std::u16string& errorLog, std::ostream& out) {
     out << ToUtf8(RunEndText(totals)) << "\n";
-    if (totals.m_nLogged > 0) {
-        out << ToUtf8(ErrorLogText(DisplayName(AbsolutePath(errorLog, CurrentFolder())))) << "\n";
+    const std::u16string logText =
+        ErrorLogEndText(totals, DisplayName(AbsolutePath(errorLog, CurrentFolder())));
+    if (!logText.empty())
+        out << ToUtf8(logText) << "\n";
+}
+
+// How long a cancelled statement may take to come back before the process ends without it.
+constexpr std::chrono::milliseconds kCancelGrace{3000};
+
+// The end of a run whose cancelled statement never came back (a server that no longer
+// answers): the statement is logged as cancelled under its script's header, a line says
+// why, and the process ends at once; the thread that waits for the server is left to it.
+// Runs on a thread of its own while the run's thread is held, so it writes with plain
+// system calls.
+[[noreturn]] void EndUnanswered(const std::u16string* statement, const ScriptList& list, int row,
+                                const std::u16string& errorLog, int exitStatus) {
+    if (statement && !errorLog.empty()) {
+        bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size()) &&
+                      !IsDataFile(list.m_arrScripts[row]);
+        const std::u16string script =
+            header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
+        LogFailure(errorLog, &header, header ? &script : nullptr, *statement,
+                   u"Cancelled by the user: the server did not answer the cancel");
     }
+    const std::string line = "odbcrun: the server did not answer the cancel within " +
+                             std::to_string(kCancelGrace.count() / 1000) +
+                             " seconds; stopped without waiting for it\n";
+    std::fflush(stdout);
+    if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    }
+    _exit(exitStatus);
 }
 
 } // namespace
@@ -144,6 +181,16 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         err << "odbcrun: " << error << "\n";
         return EXIT_NOT_STARTED;
     }
+    const std::u16string errorLog = FromNativeBytes(options.m_strErrorLog);
+    // Found before anything runs, not after the first failure of a run that can't log any.
+    if (!errorLog.empty()) {
+        const std::u16string problem = ErrorLogProblem(errorLog);
+        if (!problem.empty()) {
+            err << "odbcrun: the error log " << options.m_strErrorLog
+                << " can't be written: " << ToUtf8(problem) << "\n";
+            return EXIT_NOT_STARTED;
+        }
+    }
     std::string password;
     if (options.m_strUser && !options.m_bDryRun && !GetPassword(options, err, password, error)) {
         err << "odbcrun: " << error << "\n";
@@ -153,7 +200,16 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     std::atomic<int> runState{RUN_STATE_IDLE};
     // Failures are never asked about: they are counted and logged.
     std::atomic<bool> ignoreErrors{true};
-    const InterruptStop interrupt(runState);
+    // The run's connection, once there is one to cancel a statement on.
+    std::atomic<CancellableConnection*> cancellable{nullptr};
+    BatchView batchView(out, err, &err == &std::cerr && StderrIsTerminal());
+    const InterruptStop interrupt(runState, [&] {
+        if (CancellableConnection* connection = cancellable.load())
+            connection->Cancel(kCancelGrace, [&](const std::u16string* statement) {
+                EndUnanswered(statement, list, batchView.LastRow(), errorLog,
+                              interrupt.ExitStatus());
+            });
+    });
 
     std::unique_ptr<Connection> dryRun;
     std::unique_ptr<COdbcConnection> odbc;
@@ -163,6 +219,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         connection = dryRun.get();
     } else {
         odbc = std::make_unique<COdbcConnection>();
+        odbc->m_nQueryTimeout = options.m_nStatementTimeout;
         if (Connect(*odbc, options, password) != 0) {
             err << "odbcrun: could not connect: " << ToUtf8(odbc->LastError()) << "\n";
             return EXIT_NOT_STARTED;
@@ -173,17 +230,19 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_NOT_STARTED;
     }
     if (interrupt.Interrupted()) {
-        return EXIT_INTERRUPTED;
+        return interrupt.ExitStatus();
     }
 
-    StopOnErrorConnection stopOnError(*connection, runState);
+    CancellableConnection stoppable(*connection, [&odbc] { return odbc ? odbc->Cancel() : 0; });
+    StopOnErrorConnection stopOnError(stoppable, runState);
     Connection& runConnection =
-        options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : *connection;
-    BatchView batchView(out, err, &err == &std::cerr && StderrIsTerminal());
+        options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : stoppable;
     DryRunView dryRunView(out, err);
     RunView& view = options.m_bDryRun ? static_cast<RunView&>(dryRunView) : batchView;
-    const std::u16string errorLog = FromNativeBytes(options.m_strErrorLog);
+    cancellable = &stoppable;
     RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
+    stoppable.Finish();
+    cancellable = nullptr;
     if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
     }
@@ -196,9 +255,9 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_CONNECTION_LOST;
     }
     if (interrupt.Interrupted()) {
-        return EXIT_INTERRUPTED;
+        return interrupt.ExitStatus();
     }
-    const bool allDone =
-        totals.m_nErrors == 0 && totals.m_nNotFound == 0 && totals.m_nUnreadable == 0;
+    const bool allDone = totals.m_nErrors == 0 && totals.m_nNotFound == 0 &&
+                         totals.m_nUnreadable == 0 && totals.m_nInvalid == 0;
     return allDone ? EXIT_ALL_DONE : EXIT_FAILURES;
 }

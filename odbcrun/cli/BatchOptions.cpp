@@ -23,6 +23,7 @@ std::string* PlainValueOf(BatchOptions& o, const std::string& name) {
         {"--data-file", &BatchOptions::m_strDataFile},
         {"--log-file", &BatchOptions::m_strLogFile},
         {"--error-log", &BatchOptions::m_strErrorLog},
+        {"--statement-timeout", &BatchOptions::m_strStatementTimeout},
     };
     const auto it = table.find(name);
     return it == table.end() ? nullptr : &(o.*(it->second));
@@ -125,6 +126,14 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
         } else {
             *plain = value;
         }
+        if (name == "--statement-timeout") {
+            const size_t digits = value.find_first_not_of("0123456789");
+            if (value.empty() || digits != std::string::npos || value.size() > 9) {
+                error = "--statement-timeout needs a whole number of seconds";
+                return false;
+            }
+            options.m_nStatementTimeout = std::stoul(value);
+        }
         serverGiven |= name == "--server";
         dataFileGiven |= name == "--data-file";
         logFileGiven |= name == "--log-file";
@@ -169,21 +178,30 @@ Run:
   --error-log PATH         append failed statements to PATH (default qld_error.log);
                            an empty PATH writes no log
   --stop-on-error          stop after the first failed statement
+  --statement-timeout SECONDS
+                           give up a statement that runs longer than SECONDS (the
+                           driver's query timeout); it fails and is logged; 0 (the
+                           default) sets no limit
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
   --help, --version        print this text or the version, and exit
 
 Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
-<entry>", "Could not open: <entry>", "<entry> (stopped): ..." or "<entry> (connection
-lost): ..." for the entry a stop cut short, "Not run: <entry>" for the entries after it),
-then how the run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...",
-"Connection lost: ...") and, when anything was logged, the error log's full path, on
-standard output; progress and messages on standard error. Ctrl-C stops the run after the
-statement being executed. A relative LIST is taken from the current folder and made a
-full path, so that the log and BULK INSERT name full paths.
+<entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
+FIFO, a device or a folder, "Invalid entry: ..." for a list line longer than 32 KiB or
+holding a NUL byte, "<entry> (stopped): ..." or "<entry> (connection lost): ..." for
+the entry a stop cut short, "Not run: <entry>" for the entries after it), then how the
+run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...", "Connection
+lost: ...") and what became of the failures in the error log (its full path, and how
+many could not be written to it and why), on standard output; progress and messages on
+standard error. The error log is tried before anything runs. Ctrl-C stops the run after
+the statement being executed; a second Ctrl-C, or SIGTERM, cancels that statement (it is
+logged as cancelled) and stops at once. A relative LIST is taken from the current folder
+and made a full path, so that the log and BULK INSERT name full paths.
 
 Exit status: 0 every entry found and every statement succeeded; 1 a statement failed or
 an entry was missing or unreadable; 2 usage error, failed connection, failed create or
-use statement, or the connection lost during the run; 130 stopped with Ctrl-C.
+use statement, the error log not writable, or the connection lost during the run; 130
+stopped with Ctrl-C; 143 stopped with SIGTERM.
 )";
 }

@@ -19,6 +19,8 @@ struct BatchOptions {
     std::string m_strDataFile;
     std::string m_strLogFile;
     std::string m_strErrorLog = "qld_error.log"; // empty: no log
+    std::string m_strStatementTimeout;           // --statement-timeout as given
+    unsigned long m_nStatementTimeout = 0;       // seconds; 0: no limit
     bool m_bStopOnError = false;
     bool m_bDryRun = false;
 };

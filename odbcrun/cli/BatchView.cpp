@@ -13,9 +13,11 @@ void BatchView::RunFinished() {
 
 void BatchView::DeleteAllRows() {}
 
-void BatchView::InsertRow(int, const std::u16string& message) {
+void BatchView::InsertRow(int row, const std::u16string& message) {
+    m_nLastRow = row;
     // A running entry's row ("<entry>...") is printed once it is final.
-    if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ")) {
+    if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
+        message.starts_with(u"Invalid entry: ") || message.starts_with(u"Not a regular file: ")) {
         PrintLine(ToUtf8(message));
     }
 }

@@ -2,11 +2,13 @@
 
 #include "odbcrun/core/RunView.h"
 
+#include <atomic>
 #include <ostream>
 #include <string>
 
 // The run view of the batch mode. Each entry's row becomes one line on out once it is
-// final: "File not found: <entry>", "<entry>: <done> done, <errors> errors", "Could not
+// final: "File not found: <entry>", "Invalid entry: ...", "Not a regular file: <entry>
+// (...)", "<entry>: <done> done, <errors> errors", "Could not
 // open: <entry>" (with its counts when some of it ran), "<entry> (stopped): ..." or
 // "<entry> (connection lost): ..." for the entry a stop cut short, "Not run: <entry>". Message
 // boxes go to err as "caption: text". Progress goes to err: redrawn in place on a
@@ -30,6 +32,10 @@ public:
     StatementErrorAnswer AskStatementError(std::u16string& statement,
                                            const std::u16string& errorMessage) override;
 
+    // The row inserted last, which is the entry running now; -1 before the first. Read from
+    // any thread.
+    int LastRow() const { return m_nLastRow; }
+
 private:
     void PrintLine(const std::string& line);
     void ClearProgress();
@@ -41,4 +47,5 @@ private:
     int m_nFilePercent = 0;
     int m_nTotalPercent = 0;
     bool m_bProgressShown = false;
+    std::atomic<int> m_nLastRow{-1};
 };

@@ -1,12 +1,17 @@
 #include "odbcrun/core/ErrorLog.h"
 
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -22,29 +27,59 @@ void AppendUtf16Le(std::string& out, std::u16string_view text) {
     }
 }
 
-std::u16string OpenFailedText(const std::u16string& logPath, int errorCode) {
-    const std::string code = std::to_string(errorCode);
-    return u"Could not open or create log file:\n" + logPath + u"\nError code " +
-           std::u16string(code.begin(), code.end());
+std::u16string Decimal(int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
 }
 
-} // namespace
-
-int WriteErrorLog(const std::u16string& logPath, const std::u16string& text,
-                  const std::u16string* message, const ErrorLogOpenFailed& onOpenFailed) {
-    errno = 0;
-    File file(std::fopen(NativePath(logPath).c_str(), "ab"));
-    if (!file) {
-        if (onOpenFailed) {
-            onOpenFailed(OpenFailedText(logPath, errno));
-        }
-        return -1;
+bool Fail(ErrorLogFailure* failure, int errorCode, std::u16string reason = {}) {
+    if (failure) {
+        failure->m_nErrorCode = errorCode;
+        failure->m_strReason =
+            reason.empty() ? FromUtf8(std::generic_category().message(errorCode)) : reason;
     }
+    return false;
+}
 
-    // The whole record goes out in one write so that a reader never sees half of it.
+// A log is a regular file or a device that takes writes (/dev/null); anything else is
+// refused before it is opened: opening a FIFO for writing waits for a reader.
+bool CheckKind(const std::string& native, ErrorLogFailure* failure) {
+    const FileKind kind = FileKindAt(native);
+    switch (kind) {
+    case FileKind::Missing:
+    case FileKind::Regular:
+    case FileKind::CharacterDevice:
+        return true;
+    case FileKind::Folder:
+        return Fail(failure, EISDIR);
+    default:
+        return Fail(failure, EINVAL, u"it is " + FileKindName(kind) + u", not a regular file");
+    }
+}
+
+// Writes bytes to the end of the log in one write; when that fails, the log is cut back to
+// its size before it, so no part of them stays.
+bool AppendRecord(const std::string& native, const std::u16string& text,
+                  const std::u16string* prefix, const std::u16string* message,
+                  ErrorLogFailure* failure) {
+    if (!CheckKind(native, failure))
+        return false;
+    errno = 0;
+    File file(std::fopen(native.c_str(), "ab"));
+    if (!file)
+        return Fail(failure, errno);
+    // Unbuffered: the record reaches the file in one write of the whole.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    long before = 0;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0)
+        before = std::max(0L, std::ftell(file.get()));
+
     std::string record;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0 && std::ftell(file.get()) == 0) {
+    if (before == 0)
         record = "\xFF\xFE";
+    if (prefix) {
+        AppendUtf16Le(record, *prefix);
+        AppendUtf16Le(record, u"\r\n");
     }
     AppendUtf16Le(record, text);
     AppendUtf16Le(record, u"\r\n");
@@ -56,16 +91,47 @@ int WriteErrorLog(const std::u16string& logPath, const std::u16string& text,
 
     errno = 0;
     const bool written = std::fwrite(record.data(), 1, record.size(), file.get()) == record.size();
+    int error = errno;
     const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        // A full disk must not pass for a logged failure; the user hears of it like an
-        // open failure, since the record is lost the same way.
-        if (onOpenFailed) {
-            onOpenFailed(OpenFailedText(logPath, errno));
-        }
-        return -1;
+    if (written && closed)
+        return true;
+    if (error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (FileKindAt(native) == FileKind::Regular) {
+        std::error_code ec;
+        std::filesystem::resize_file(native, static_cast<std::uintmax_t>(before), ec);
     }
-    return 0;
+    return Fail(failure, error);
+}
+
+} // namespace
+
+int WriteErrorLog(const std::u16string& logPath, const std::u16string& text,
+                  const std::u16string* message, ErrorLogFailure* failure) {
+    return AppendRecord(NativePath(logPath), text, nullptr, message, failure) ? 0 : -1;
+}
+
+std::u16string ErrorLogProblem(const std::u16string& logPath) {
+    const std::string native = NativePath(logPath);
+    ErrorLogFailure failure;
+    if (!CheckKind(native, &failure))
+        return failure.m_strReason;
+    const bool existed = FileKindAt(native) != FileKind::Missing;
+    errno = 0;
+    File file(std::fopen(native.c_str(), "ab"));
+    if (!file)
+        return FromUtf8(std::generic_category().message(errno));
+    file.reset();
+    if (!existed) {
+        std::error_code ec;
+        std::filesystem::remove(native, ec);
+    }
+    return std::u16string();
+}
+
+std::u16string ErrorLogFailedText(const std::u16string& logPath, const ErrorLogFailure& failure) {
+    return u"Could not open or create log file:\n" + logPath + u"\nError code " +
+           Decimal(failure.m_nErrorCode) + u"\n" + failure.m_strReason;
 }
 
 std::u16string CommentSafe(std::u16string_view text) {
@@ -84,17 +150,38 @@ std::u16string CommentSafe(std::u16string_view text) {
 
 bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
                 const std::u16string& statement, const std::u16string& message,
-                const ErrorLogOpenFailed& onOpenFailed) {
+                ErrorLogFailure* failure) {
     if (logPath.empty()) {
         return false;
     }
-    if (firstFailure && *firstFailure) {
+    // A header without its record would name a script with nothing under it.
+    std::u16string header;
+    const bool withHeader = firstFailure && *firstFailure && scriptPath;
+    if (withHeader)
+        header = u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) + u"' ===== */";
+    if (!AppendRecord(NativePath(logPath), statement, withHeader ? &header : nullptr, &message,
+                      failure))
+        return false;
+    if (firstFailure)
         *firstFailure = false;
-        if (scriptPath) {
-            WriteErrorLog(
-                logPath, u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) + u"' ===== */",
-                nullptr, onOpenFailed);
-        }
+    return true;
+}
+
+ErrorLogRecorder::ErrorLogRecorder(std::u16string logPath, ErrorLogFailed onFirstFailure)
+    : m_strLogPath(std::move(logPath)), m_onFirstFailure(std::move(onFirstFailure)) {}
+
+void ErrorLogRecorder::Log(bool* firstFailure, const std::u16string* scriptPath,
+                           const std::u16string& statement, const std::u16string& message) {
+    if (m_strLogPath.empty())
+        return;
+    ErrorLogFailure failure;
+    if (LogFailure(m_strLogPath, firstFailure, scriptPath, statement, message, &failure)) {
+        ++m_nLogged;
+        return;
     }
-    return WriteErrorLog(logPath, statement, &message, onOpenFailed) == 0;
+    if (m_nNotLogged++ == 0) {
+        m_strProblem = failure.m_strReason;
+        if (m_onFirstFailure)
+            m_onFirstFailure(ErrorLogFailedText(m_strLogPath, failure));
+    }
 }

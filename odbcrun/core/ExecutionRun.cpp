@@ -1,22 +1,15 @@
 #include "odbcrun/core/ExecutionRun.h"
 
 #include "odbcrun/core/ExecuteFile.h"
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 std::u16string Decimal(int n) {
     const std::string digits = std::to_string(n);
     return std::u16string(digits.begin(), digits.end());
-}
-
-bool Exists(const std::u16string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(NativePath(path)), ec);
 }
 
 bool StopRequested(const std::atomic<int>& runState) {
@@ -76,9 +69,19 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
         const std::u16string& entry = list.m_arrScripts[next];
         const std::u16string name = DisplayName(entry);
         const std::u16string path = ResolveEntryPath(list, entry);
-        if (!Exists(path)) {
+        const bool invalid = !InvalidEntryReason(entry).empty();
+        const FileKind kind = invalid ? FileKind::Missing : FileKindAt(NativePath(path));
+        if (invalid) {
+            ++totals.m_nInvalid;
+            view.InsertRow(next, InvalidEntryText(entry));
+        } else if (kind == FileKind::Missing) {
             ++totals.m_nNotFound;
             view.InsertRow(next, u"File not found: " + name);
+        } else if (kind != FileKind::Regular) {
+            // A FIFO would block the reader (or the server) for ever, a device never ends.
+            ++totals.m_nUnreadable;
+            view.InsertRow(next,
+                           u"Not a regular file: " + name + u" (" + FileKindName(kind) + u")");
         } else if (!RunEntry(steps, view, totals, next, name, path, runState)) {
             ++next;
             cut = true;
@@ -89,7 +92,9 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
 
     // A stop that comes after the last entry has finished stops nothing.
     totals.m_nNotRun = count - next;
-    totals.m_nLogged = steps.Logged();
+    totals.m_nLogged = steps.Log().Logged();
+    totals.m_nNotLogged = steps.Log().NotLogged();
+    totals.m_strLogProblem = steps.Log().Problem();
     if (steps.ConnectionLost()) {
         totals.m_end = RUN_END_CONNECTION_LOST;
         totals.m_strLostError = steps.LostError();

@@ -26,13 +26,17 @@ enum RunEnd : int {
 // What a run did, summed over its entries; the batch mode prints it and derives its exit
 // status from it. The rows of the view tell the same per entry.
 struct RunTotals {
-    int m_nEntries = 0;    // entries in the list
-    int m_nNotRun = 0;     // entries a stop left unreached
-    int m_nDone = 0;       // statements that succeeded
-    int m_nErrors = 0;     // statements (and commits) that failed, each batch once
-    int m_nNotFound = 0;   // entries with no file or folder at their path
-    int m_nUnreadable = 0; // scripts that could not be opened or read to their end
-    int m_nLogged = 0;     // failure records written to the error log
+    int m_nEntries = 0;             // entries in the list
+    int m_nNotRun = 0;              // entries a stop left unreached
+    int m_nDone = 0;                // statements that succeeded
+    int m_nErrors = 0;              // statements (and commits) that failed, each batch once
+    int m_nNotFound = 0;            // entries with no file or folder at their path
+    int m_nUnreadable = 0;          // scripts that could not be opened or read to their end, and
+                                    // entries that name no regular file
+    int m_nInvalid = 0;             // entries that can name no file (InvalidEntryReason)
+    int m_nLogged = 0;              // failure records written to the error log
+    int m_nNotLogged = 0;           // failure records the error log could not take
+    std::u16string m_strLogProblem; // why the first of them could not be written
     RunEnd m_end = RUN_END_COMPLETED;
     std::u16string m_strLostError; // the failure that showed the connection gone
 
@@ -48,7 +52,9 @@ struct RunTotals {
 // being executed or an open question is not interrupted. A failure that shows the
 // connection gone stops the run the same way, without asking.
 //
-// Every entry gets a row: "File not found: <entry>"; "<entry>" with its counts; the entry a
+// Every entry gets a row: "Invalid entry: ..." (InvalidEntryText); "File not found:
+// <entry>"; "Not a regular file: <entry> (...)" for a folder, FIFO, device or socket, which
+// is never opened nor named to the server; "<entry>" with its counts; the entry a
 // stop interrupted, "<entry> (stopped)" or "<entry> (connection lost)" with its counts so
 // far; "Not run: <entry>" for each entry after it. "Whole database" shows the share of
 // entries finished, so a stopped run never shows 100.

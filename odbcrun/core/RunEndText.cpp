@@ -31,6 +31,8 @@ std::u16string RunEndText(const RunTotals& totals) {
         text += u"; " + Decimal(totals.m_nNotRun) + u" entries not run";
     if (totals.m_nNotFound > 0)
         text += u"; " + Decimal(totals.m_nNotFound) + u" not found";
+    if (totals.m_nInvalid > 0)
+        text += u"; " + Decimal(totals.m_nInvalid) + u" invalid";
     if (totals.m_nUnreadable > 0)
         text += u"; " + Decimal(totals.m_nUnreadable) + u" could not be opened";
     return text;
@@ -38,6 +40,19 @@ std::u16string RunEndText(const RunTotals& totals) {
 
 std::u16string ErrorLogText(const std::u16string& fullPath) {
     return u"Failed statements were logged to " + fullPath;
+}
+
+std::u16string ErrorLogEndText(const RunTotals& totals, const std::u16string& fullPath) {
+    std::u16string text;
+    if (totals.m_nLogged > 0)
+        text = ErrorLogText(fullPath);
+    if (totals.m_nNotLogged > 0) {
+        if (!text.empty())
+            text += u"\n";
+        text += Decimal(totals.m_nNotLogged) + u" failed statements could not be written to the " +
+                u"error log " + fullPath + u": " + totals.m_strLogProblem;
+    }
+    return text;
 }
 
 std::u16string ConnectionLostText(const RunTotals& totals) {

@@ -15,5 +15,10 @@ std::u16string RunEndText(const RunTotals& totals);
 // "Failed statements were logged to PATH".
 std::u16string ErrorLogText(const std::u16string& fullPath);
 
+// What became of the run's failures in the error log at fullPath: ErrorLogText when any
+// were logged, and a line "N failed statements could not be written to the error log:
+// REASON" when any were not; empty when there was nothing to log.
+std::u16string ErrorLogEndText(const RunTotals& totals, const std::u16string& fullPath);
+
 // The message about a lost connection, naming the server's text.
 std::u16string ConnectionLostText(const RunTotals& totals);

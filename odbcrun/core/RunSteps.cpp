@@ -1,12 +1,14 @@
 #include "odbcrun/core/RunSteps.h"
 
-#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
 
 RunSteps::RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
                    std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath)
     : m_connection(connection), m_view(view), m_runState(runState), m_bIgnoreErrors(ignoreErrors),
-      m_strErrorLogPath(errorLogPath) {}
+      m_log(errorLogPath, [this](const std::u16string& text) {
+          // Once: a log that can't be written is told about, not every failure it loses.
+          m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
+      }) {}
 
 void RunSteps::StartEntry(const std::u16string& scriptPath) {
     m_strScriptPath = scriptPath;
@@ -104,10 +106,5 @@ bool RunSteps::CheckConnectionLost() {
 
 void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
-    if (LogFailure(m_strErrorLogPath, firstFailure, scriptPath, statement, m_connection.LastError(),
-                   [this](const std::u16string& text) {
-                       m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
-                   })) {
-        ++m_nLogged;
-    }
+    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/Connection.h"
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/RunView.h"
 #include "odbcrun/core/ScriptSteps.h"
 
@@ -28,8 +29,8 @@ public:
     void StartEntry(const std::u16string& scriptPath);
     int Done() const { return m_nDone; }
     int Errors() const { return m_nErrors; }
-    // Failure records written to the log in the whole run.
-    int Logged() const { return m_nLogged; }
+    // The run's error log: the failures written to it and those that could not be.
+    const ErrorLogRecorder& Log() const { return m_log; }
     // The connection was found gone, and the failure that showed it.
     bool ConnectionLost() const { return m_bConnectionLost; }
     const std::u16string& LostError() const { return m_strLostError; }
@@ -57,11 +58,10 @@ private:
     RunView& m_view;
     std::atomic<int>& m_runState;
     std::atomic<bool>& m_bIgnoreErrors;
-    const std::u16string& m_strErrorLogPath;
+    ErrorLogRecorder m_log;
     std::u16string m_strScriptPath;
     int m_nDone = 0;
     int m_nErrors = 0;
-    int m_nLogged = 0;
     bool m_bFirstFailure = false; // the script's file header is still to be logged
     bool m_bConnectionLost = false;
     std::u16string m_strLostError;

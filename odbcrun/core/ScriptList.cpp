@@ -1,5 +1,6 @@
 #include "odbcrun/core/ScriptList.h"
 
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <cstdio>
@@ -34,20 +35,23 @@ bool LastThreeEqual(std::u16string_view text, std::u16string_view lowerSuffix) {
     return true;
 }
 
-// An entry is one non-empty line; the CR of a CR LF end is not part of it.
-void AddEntry(ScriptList& list, std::string& line) {
-    if (!line.empty() && line.back() == '\r') {
+// An entry is one non-empty line; the CR of a CR LF end is not part of it. A line cut at
+// the limit keeps its last byte, whatever it is: it must stay too long.
+void AddEntry(ScriptList& list, std::string& line, bool& cut) {
+    if (!cut && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     if (!line.empty()) {
         list.m_arrScripts.push_back(FromNativeBytes(line));
     }
     line.clear();
+    cut = false;
 }
 
 void ReadEntries(ScriptList& list, std::FILE* file) {
     static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
     std::string line;
+    bool cut = false;
     char buffer[64 * 1024];
     size_t got;
     bool atStart = true;
@@ -59,14 +63,17 @@ void ReadEntries(ScriptList& list, std::FILE* file) {
         atStart = false;
         for (; i < got; ++i) {
             if (buffer[i] == '\n') {
-                AddEntry(list, line);
-            } else {
+                AddEntry(list, line, cut);
+            } else if (line.size() <= kMaxEntryBytes) {
                 line += buffer[i];
+            } else {
+                // The line is invalid already; the rest of it costs nothing.
+                cut = true;
             }
         }
     }
     // A read error ends the list where it stands, like the end of the file.
-    AddEntry(list, line);
+    AddEntry(list, line, cut);
 }
 
 } // namespace
@@ -93,14 +100,36 @@ void LoadScriptList(ScriptList& list, const std::u16string& path) {
     }
 
     const std::string native = NativePath(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(native, ec)) {
+    if (FileKindAt(native) != FileKind::Regular) {
         return;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
     if (file) {
         ReadEntries(list, file.get());
     }
+}
+
+std::u16string InvalidEntryReason(std::u16string_view entry) {
+    if (entry.find(u'\0') != std::u16string_view::npos)
+        return u"holds a NUL byte";
+    if (entry.size() > kMaxEntryBytes / 4 && ToNativeBytes(entry).size() > kMaxEntryBytes)
+        return u"longer than 32 KiB";
+    return std::u16string();
+}
+
+std::u16string InvalidEntryText(std::u16string_view entry) {
+    constexpr size_t kShown = 80;
+    const std::u16string name = DisplayName(entry.substr(0, kShown + 1));
+    std::u16string shown;
+    for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+        if (name[i] == u'\0')
+            shown += u"\\0";
+        else
+            shown += name[i];
+    }
+    if (name.size() > kShown)
+        shown += u"...";
+    return u"Invalid entry: " + shown + u" (" + InvalidEntryReason(entry) + u")";
 }
 
 bool IsFullPathEntry(std::u16string_view entry) {

@@ -1,14 +1,13 @@
 #include "odbcrun/core/ScriptReader.h"
 
 #include "odbcrun/core/AnsiDecoder.h"
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/Utf8Validator.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr size_t kUnits = std::max(kUtf16Units, kAnsiUnits) + 1;
 
 bool ScriptReader::Open(const std::u16string& path) {
     const std::string native = NativePath(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(native, ec)) {
+    // A FIFO would block the open, a device would never end.
+    if (FileKindAt(native) != FileKind::Regular) {
         return false;
     }
     std::FILE* file = std::fopen(native.c_str(), "rb");

@@ -18,7 +18,7 @@ public:
     // runState > 0 cuts short the look ahead that decides the encoding.
     explicit ScriptReader(const std::atomic<int>& runState) : m_runState(runState) {}
 
-    // False when the file can't be opened or is a folder.
+    // False when the file can't be opened or is no regular file (a folder, FIFO, device).
     bool Open(const std::u16string& path);
 
     // The next piece of text, empty once the text has ended; false when a read failed.

@@ -216,14 +216,31 @@ void COdbcConnection::AppendConnectDiagnostics() {
 }
 
 int COdbcConnection::Execute(const std::u16string& text) {
-    m_hstmt = SQL_NULL_HSTMT;
-    SQLAllocStmt(m_hdbc, &m_hstmt);
-    const SQLRETURN rc = SQLExecDirectW(m_hstmt, Wide(text), static_cast<SQLINTEGER>(text.size()));
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLAllocStmt(m_hdbc, &statement);
+    if (m_nQueryTimeout > 0)
+        SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_nQueryTimeout)),
+                        SQL_IS_UINTEGER);
+    {
+        const std::lock_guard<std::mutex> lock(m_statementLock);
+        m_hstmt = statement;
+    }
+    const SQLRETURN rc =
+        SQLExecDirectW(statement, Wide(text), static_cast<SQLINTEGER>(text.size()));
     if (!IsSuccess(rc))
         RecordError(rc, SQL_HANDLE_STMT);
-    SQLFreeStmt(m_hstmt, SQL_DROP);
-    m_hstmt = SQL_NULL_HSTMT;
+    {
+        const std::lock_guard<std::mutex> lock(m_statementLock);
+        m_hstmt = SQL_NULL_HSTMT;
+    }
+    SQLFreeStmt(statement, SQL_DROP);
     return IsSuccess(rc) ? 0 : 1;
+}
+
+int COdbcConnection::Cancel() {
+    const std::lock_guard<std::mutex> lock(m_statementLock);
+    return m_hstmt == SQL_NULL_HSTMT ? 0 : SQLCancel(m_hstmt);
 }
 
 bool COdbcConnection::LostConnection() {

@@ -2,6 +2,7 @@
 
 #include "odbcrun/core/Connection.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ public:
     // always 0. A message longer than the buffer is kept, cut to it.
     int RecordError(int rc, int handleType);
 
+    // Runs one statement, for at most m_nQueryTimeout seconds when that is not 0.
     int Execute(const std::u16string& text) override;
+    // Asks the driver to cancel the statement Execute is running now (SQLCancel); called
+    // from another thread. Returns the driver's code, or 0 when no statement runs.
+    int Cancel();
     int Commit() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
@@ -59,6 +64,9 @@ public:
     std::u16string m_strLastState; // SQLSTATE of m_strLastError's record, empty for none
     std::u16string m_strConnect;
     bool m_bConnected;
+    // Seconds a statement may run before the driver gives it up (SQL_ATTR_QUERY_TIMEOUT);
+    // 0 for no limit.
+    unsigned long m_nQueryTimeout = 0;
     // ODBC handles (SQLHSTMT, SQLHENV, SQLHDBC), kept as void* so that users of this class
     // don't see the ODBC headers and their macros.
     void* m_hstmt;
@@ -66,6 +74,8 @@ public:
     void* m_hdbc;
 
 private:
+    // Keeps m_hstmt alive while Cancel uses it from another thread.
+    std::mutex m_statementLock;
     int SetAutoCommit(unsigned long value);
     // After a failed connect through the registered driver: a driver that is not
     // registered is said so in plain words.

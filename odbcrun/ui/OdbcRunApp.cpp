@@ -1,5 +1,6 @@
 #include "odbcrun/ui/OdbcRunApp.h"
 
+#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
@@ -62,6 +63,18 @@ bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
     }
 
     LoadScriptList(*this, path);
+    // A list that is no regular file is not read (a FIFO would block, a device never ends);
+    // a folder gives an empty list as it always did.
+    const bool singleScript = m_arrScripts.size() == 1 && m_arrScripts[0] == path;
+    const std::u16string notRegular = FileKindAt(NativePath(path)) == FileKind::Folder
+                                          ? std::u16string()
+                                          : NotRegularFileReason(NativePath(path));
+    if (!singleScript && !notRegular.empty()) {
+        ShowMessage(nullptr,
+                    QString::fromStdU16String(DisplayName(path) + u" " + notRegular +
+                                              u".\nThe wizard starts without scripts."),
+                    kWarning, MessageIcon::Exclamation);
+    }
 
     COdbcRunDlg dialog(*this);
     dialog.DoModal();

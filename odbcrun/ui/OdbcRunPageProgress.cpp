@@ -108,11 +108,10 @@ void COdbcRunPageProgress::Show() {
 
 void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
     QString text = ToQString(RunEndText(totals));
-    if (totals.m_nLogged > 0) {
-        text +=
-            QLatin1Char('\n') +
-            ToQString(ErrorLogText(DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder()))));
-    }
+    const std::u16string logText =
+        ErrorLogEndText(totals, DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder())));
+    if (!logText.empty())
+        text += QLatin1Char('\n') + ToQString(logText);
     SetDlgItemText(IDC_STATIC_RUNEND, text);
     if (totals.m_end == RUN_END_CONNECTION_LOST) {
         ShowMessage(this, ToQString(ConnectionLostText(totals)), QStringLiteral("Connection lost"),

@@ -6,6 +6,7 @@
 #include "wizard/ListView.h"
 #include "wizard/MessageService.h"
 
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/StartDetached.h"
 
@@ -65,6 +66,10 @@ bool COdbcRunPageScripts::OnInitDialog() {
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const std::u16string path = ResolveEntryPath(m_scripts, entries[i]);
         InsertListItem(m_listScripts, i, QString::fromStdU16String(DisplayName(entries[i])));
+        if (!InvalidEntryReason(entries[i]).empty()) {
+            SetListItemText(m_listScripts, i, 1, QStringLiteral("invalid entry"));
+            continue;
+        }
         const std::optional<long long> size = ReadableFileSize(path);
         if (!size) {
             SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));
@@ -90,7 +95,20 @@ bool COdbcRunPageScripts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool COdbcRunPageScripts::OnNext() {
-    g_strErrorLogPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
+    const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
+    // Found now, not after the first failure of a run that can't log any.
+    const std::u16string problem = logPath.empty() ? logPath : ErrorLogProblem(logPath);
+    if (!problem.empty()) {
+        ShowMessage(this,
+                    QStringLiteral("The error log can't be written:\n%1\n%2\nChoose another file, "
+                                   "or empty the field to write no log.")
+                        .arg(QString::fromStdU16String(DisplayName(logPath)),
+                             QString::fromStdU16String(problem)),
+                    QStringLiteral("Warning!"), MessageIcon::Exclamation);
+        GetDlgItem(IDC_EDIT_ERRORLOG)->setFocus();
+        return false;
+    }
+    g_strErrorLogPath = logPath;
     g_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
     return true;
 }

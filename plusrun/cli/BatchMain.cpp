@@ -31,7 +31,6 @@ constexpr int kExitDone = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitNothingRan = 2;
 constexpr int kExitErrorLines = 3;
-constexpr int kExitInterrupted = 130;
 
 // Fills in the client folder and kind; false when no client is found. There is no folder
 // browse headless.
@@ -95,12 +94,22 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     app.m_strScriptDir = FullScriptDir(options.m_strFolder, PlatformSeparator());
     app.m_pScripts = std::make_unique<std::vector<std::string>>();
     std::vector<std::string> unopened;
-    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders(), &unopened);
+    if (!ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders(), &unopened)) {
+        // A missing one is told below, with the other reasons for having no scripts.
+        const std::string master =
+            FindIgnoringCase(app.m_strScriptDir, kMasterBatchName, DiskFolders());
+        const std::string problem = BatchFileProblem(master);
+        if (problem != "does not exist") {
+            err << "plusrun: " << master << " " << problem << '\n';
+            return kExitNothingRan;
+        }
+    }
     // Unattended, a load that leaves out a whole batch file's scripts must not start.
     if (!unopened.empty()) {
         for (const std::string& path : unopened)
             err << "plusrun: the batch file " << path << " named by " << kMasterBatchName
-                << " could not be opened: its scripts would not run\n";
+                << " could not be read (" << BatchFileProblem(path)
+                << "): its scripts would not run\n";
         return kExitNothingRan;
     }
     if (!FindClient(options, app)) {
@@ -158,19 +167,20 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     if (test.m_outcome != ConnectionTestResult::PASSED) {
         out.flush();
         err << test.m_strMessage << '\n';
-        return kExitNothingRan;
+        return interrupt.Interrupted() ? interrupt.ExitStatus() : kExitNothingRan;
     }
     std::vector<ScriptTally> tallies{
         ScriptTally{app.m_pScripts->front(), test.m_nResult, test.m_nErrorLines}};
     if (interrupt.Interrupted()) {
         WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
-        return kExitInterrupted;
+        return interrupt.ExitStatus();
     }
 
     const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun, tallies);
     AddEndRows(view, logPath);
     const std::size_t nScripts = app.m_pScripts->size();
-    view.AddRow(RunSummary(tallies, nScripts, app.m_strScriptDir, "Ctrl-C"));
+    view.AddRow(RunSummary(tallies, nScripts, app.m_strScriptDir,
+                           interrupt.ExitStatus() == 143 ? "SIGTERM" : "Ctrl-C"));
     // The log says how the run ended, so that --resume finds where it stopped.
     WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
     out.flush();
@@ -182,7 +192,7 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
                "whose output is in "
             << logPath << '\n';
     if (interrupt.Interrupted())
-        return kExitInterrupted;
+        return interrupt.ExitStatus();
     if (lastResult != RUN_OK || tallies.size() < nScripts || log.WriteFailed() || view.OutputLost())
         return kExitStopped;
     return ErrorLinesOf(tallies) > 0 ? kExitErrorLines : kExitDone;

@@ -25,13 +25,15 @@ const char* const kBatchUsage =
     "  is added to rather than emptied.\n"
     "\n"
     "Ctrl-C stops the run after the script in progress; so does a closed output.\n"
+    "A second Ctrl-C, or SIGTERM, stops it at once: SQL*Plus and what it started are\n"
+    "killed, and the log keeps what SQL*Plus printed and says it was killed.\n"
     "Exit status: 0 all scripts ran cleanly; 1 the run stopped (a recognised Oracle\n"
     "error, a script SQL*Plus could not open, SQL*Plus killed or not started, a log that\n"
     "could not be written, a closed output); 2 nothing ran (wrong arguments, no client,\n"
     "no log, no scripts, a called batch file missing, a failed connection test, a\n"
     "--from script not in the list, nothing to --resume); 3 all\n"
     "scripts ran but their output held Oracle error lines (ORA-, SP2-, PLS-, TNS-, IMP-,\n"
-    "EXP-); 130 stopped by Ctrl-C.\n";
+    "EXP-); 130 stopped by Ctrl-C; 143 stopped by SIGTERM.\n";
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
     return !args.empty() &&

@@ -2,9 +2,11 @@
 
 #include <atomic>
 
-// While it lives, Ctrl-C (SIGINT) requests a stop as the wizard's Cancel does: it sets the
-// stop flag, so the script in progress runs to its end and the next one doesn't start.
-// The previous handling of the signal comes back when it goes. One at a time.
+// While it lives, the first Ctrl-C (SIGINT) requests a stop as the wizard's Cancel does: it
+// sets the stop flag, so the script in progress runs to its end and the next one doesn't
+// start. A second Ctrl-C, or SIGTERM, stops the run for good: SQL*Plus and every process it
+// started are killed at once (RunningChild.h). The previous handling of both signals comes
+// back when it goes. One at a time.
 class InterruptStop {
 public:
     explicit InterruptStop(std::atomic<bool>& bStopRun);
@@ -12,6 +14,8 @@ public:
     InterruptStop(const InterruptStop&) = delete;
     InterruptStop& operator=(const InterruptStop&) = delete;
 
-    // Whether Ctrl-C came since it was made.
+    // Whether Ctrl-C or SIGTERM came since it was made.
     bool Interrupted() const;
+    // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM.
+    int ExitStatus() const;
 };

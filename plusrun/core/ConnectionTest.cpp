@@ -56,6 +56,8 @@ std::string ConnectionTestMessage(int nResult, const std::string& strFailure) {
         return "ERROR:\nSQL*Plus could not be started\n" + strFailure;
     case RUN_SCRIPT_NOT_OPENED:
     case RUN_CLIENT_SIGNALLED:
+    case RUN_SCRIPT_NOT_REGULAR:
+    case RUN_KILLED_BY_USER:
         return "ERROR:\n" + strFailure;
     default:
         return std::string();

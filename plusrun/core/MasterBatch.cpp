@@ -2,6 +2,7 @@
 
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
+#include "plusrun/core/RegularFile.h"
 #include "plusrun/core/TextLines.h"
 
 #include <filesystem>
@@ -18,9 +19,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads a batch file's next line without what Windows-written files add: the byte-order
 // mark before the first line and the blanks (and a CR) at the end of a line.
-bool ReadBatchLine(std::istream& in, std::string& line, bool& bFirst) {
-    if (!ReadTextLine(in, line))
+bool ReadBatchLine(std::istream& in, std::string& line, bool& bFirst, bool& bTooLong) {
+    bool bLineTooLong = false;
+    if (!ReadTextLine(in, line, bLineTooLong))
         return false;
+    bTooLong = bTooLong || bLineTooLong;
     if (bFirst && line.starts_with(kByteOrderMark))
         line.erase(0, kByteOrderMark.size());
     bFirst = false;
@@ -33,9 +36,9 @@ bool OpenText(const std::string& path, std::ifstream& file) {
     // A name holding a NUL byte names no file; opening it would silently open a shorter name.
     if (path.find('\0') != std::string::npos)
         return false;
-    // A folder opens like a file here but is none (an empty name gives the scripts folder).
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    // A folder opens like a file here but is none (an empty name gives the scripts folder);
+    // a FIFO would block the open, a device never end.
+    if (!NotRegularFileReason(path).empty())
         return false;
     file.open(path, std::ios::binary);
     return file.is_open();
@@ -61,9 +64,16 @@ bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>&
         return false;
     std::string line;
     bool bFirst = true;
-    while (ReadBatchLine(file, line, bFirst)) {
+    bool bTooLong = false;
+    while (ReadBatchLine(file, line, bFirst, bTooLong)) {
         if (line.compare(0, kCall.size(), kCall) != 0)
             continue;
+        // A call line cut at the limit names no file: the batch file it meant is unread.
+        if (line.size() > kMaxLineBytes) {
+            if (pUnopened)
+                pUnopened->push_back(strScriptDir + line.substr(kCall.size(), 64) + "...");
+            continue;
+        }
         const std::string name = CalledBatchName(line);
         // An empty name names the folder itself, which is no batch file.
         const std::string path =
@@ -81,12 +91,37 @@ bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDi
         return false;
     std::string line;
     bool bFirst = true;
-    while (ReadBatchLine(file, line, bFirst)) {
+    bool bTooLong = false;
+    std::vector<std::string> found;
+    while (ReadBatchLine(file, line, bFirst, bTooLong)) {
         const std::size_t mark = line.find(kScriptMark);
         if (mark == std::string::npos || mark == 0)
             continue;
         const std::string_view name = std::string_view(line).substr(mark + kScriptMark.size());
-        scripts.push_back(FindIgnoringCase(strScriptDir, name, folders));
+        found.push_back(FindIgnoringCase(strScriptDir, name, folders));
     }
+    // A line too long to be read whole may name a script, which would then be skipped
+    // without a word: the batch file counts as unreadable instead.
+    if (bTooLong)
+        return false;
+    scripts.insert(scripts.end(), found.begin(), found.end());
     return true;
+}
+
+std::string BatchFileProblem(const std::string& strPath) {
+    const std::string notRegular = NotRegularFileReason(strPath);
+    if (!notRegular.empty())
+        return notRegular;
+    std::error_code error;
+    if (!std::filesystem::exists(strPath, error))
+        return "does not exist";
+    std::ifstream file(strPath, std::ios::binary);
+    if (!file.is_open())
+        return "could not be opened";
+    std::string line;
+    bool bFirst = true;
+    bool bTooLong = false;
+    while (ReadBatchLine(file, line, bFirst, bTooLong) && !bTooLong) {
+    }
+    return bTooLong ? "has a line longer than 32 KiB" : "could not be read";
 }

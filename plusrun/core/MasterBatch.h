@@ -13,13 +13,19 @@ class FolderReader;
 // master batch file's own too.
 
 // Reads strScriptDir + "COMMIT_ALL.bat" and every batch file it calls, appending the scripts
-// to `scripts`. False when the master batch file can't be opened; the list is then unchanged.
+// to `scripts`. False when the master batch file can't be opened or is no regular file; the
+// list is then unchanged. Its lines longer than kMaxLineBytes call nothing.
 // A called batch file that can't be opened adds nothing; its path goes to pUnopened when
 // given, so a caller can say that its scripts won't run.
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
                       const FolderReader& folders, std::vector<std::string>* pUnopened = nullptr);
 
 // Reads one called batch file, appending the path of every script it names below
-// strScriptDir. False when the file can't be opened.
+// strScriptDir. False when the file can't be opened, is no regular file (a FIFO, a device),
+// or has a line longer than kMaxLineBytes; nothing is appended then.
 bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDir,
                       std::vector<std::string>& scripts, const FolderReader& folders);
+
+// Why a batch file could not be read: "is a FIFO (named pipe), not a regular file", "does
+// not exist", "has a line longer than 32 KiB" ...
+std::string BatchFileProblem(const std::string& strPath);

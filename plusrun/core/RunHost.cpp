@@ -28,3 +28,13 @@ std::string SignalNote(const std::string& strScript, int nSignal,
     return "Stopped: SQL*Plus was ended by signal " + std::to_string(nSignal) + " (" +
            strSignalName + ") while running " + strScript;
 }
+
+std::string KilledByUserNote(const std::string& strScript) {
+    return "Stopped: SQL*Plus running " + strScript + " was killed by the user";
+}
+
+std::string HeldOutputNote(const std::string& strScript) {
+    return "SQL*Plus ended after running " + strScript +
+           ", but a process it started still held its output 2 seconds later; that process "
+           "group was killed";
+}

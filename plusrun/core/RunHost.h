@@ -25,3 +25,7 @@ void HandOffStopNote(const RunHost& host, const std::string& strNote);
 // The notes: SQL*Plus could not open the script (SP2-0310), or it was ended by a signal.
 std::string ScriptNotOpenedNote(const std::string& strScript);
 std::string SignalNote(const std::string& strScript, int nSignal, const std::string& strSignalName);
+// The user stopped the run for good while the script ran: SQL*Plus and its group were killed.
+std::string KilledByUserNote(const std::string& strScript);
+// SQL*Plus ended, but a process it started held its output on; that group was killed.
+std::string HeldOutputNote(const std::string& strScript);

@@ -24,6 +24,10 @@ std::string StopCause(int nResult) {
         return "SP2-0310";
     case RUN_CLIENT_SIGNALLED:
         return "a signal";
+    case RUN_SCRIPT_NOT_REGULAR:
+        return "a script that is no regular file";
+    case RUN_KILLED_BY_USER:
+        return "the user";
     default:
         return "result " + std::to_string(nResult);
     }

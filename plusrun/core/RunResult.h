@@ -19,6 +19,10 @@ enum RunResult : int {
     RUN_SCRIPT_NOT_OPENED = 9,
     // SQL*Plus was ended by a signal (killed, crashed): the script may be half done.
     RUN_CLIENT_SIGNALLED = 10,
+    // The script is no regular file (a FIFO, a device): SQL*Plus was not started on it.
+    RUN_SCRIPT_NOT_REGULAR = 11,
+    // The user stopped the run at once (a second Ctrl-C, SIGTERM): SQL*Plus was killed.
+    RUN_KILLED_BY_USER = 12,
 };
 
 // What stopped a run with this result, for summaries: "ORA-01031", "SP2-0310" ...

@@ -1,10 +1,27 @@
 #include "plusrun/core/TextLines.h"
 
-bool ReadTextLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line))
-        return false;
-    // getline stops at LF and reports eof only when the last line had none.
-    if (!in.eof() && !line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+bool ReadTextLine(std::istream& in, std::string& line, bool& bTooLong) {
+    line.clear();
+    bTooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool bAny = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!bAny)
+                in.setstate(std::ios::failbit);
+            return bAny;
+        }
+        bAny = true;
+        if (c == '\n') {
+            if (!bTooLong && !line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        if (line.size() <= kMaxLineBytes)
+            line += static_cast<char>(c);
+        else
+            bTooLong = true;
+    }
 }

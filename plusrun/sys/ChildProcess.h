@@ -13,7 +13,8 @@
 // blocked). It inherits no other open file of ours. It runs in a process group of its own,
 // so a Ctrl-C meant for us doesn't reach it, and so that killing it kills whatever it
 // started too (a sqlplus that is a wrapper script). Move-only; a child still running when
-// the object goes is killed and waited for.
+// the object goes is killed and waited for. While it runs, its process group is published in
+// g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
 class ChildProcess {
 public:
     ChildProcess() noexcept = default;
@@ -35,8 +36,14 @@ public:
     static constexpr std::size_t kMaxInput = 4096;
 
     // Reads at most nSize bytes of the child's output, waiting as long as it takes; 0 once
-    // the output has ended or can't be read.
+    // the output has ended or can't be read. Once the child itself has ended, the output is
+    // waited for kHeldOutputWait more at most: a process it started that still holds the
+    // output (and would hold us for as long as it lives) is then killed with its group, and
+    // OutputHeld() tells so.
     std::size_t Read(char* pBuffer, std::size_t nSize) noexcept;
+
+    static constexpr int kHeldOutputWaitMs = 2000;
+    bool OutputHeld() const noexcept { return m_bOutputHeld; }
 
     // Ends the child and every process of its group at once: no grace period.
     void Kill() noexcept;
@@ -47,7 +54,15 @@ public:
     int Wait() noexcept;
 
 private:
+    // Looks whether the child has ended, without waiting.
+    void Poll() noexcept;
+
     // The platform's process and pipe handles; -1 for none.
     std::intptr_t m_process = -1;
     std::intptr_t m_output = -1;
+    // Set once the child has ended and been reaped: how it ended, and when.
+    bool m_bEnded = false;
+    int m_nStatus = 0;
+    std::int64_t m_nEndedAtMs = 0;
+    bool m_bOutputHeld = false;
 };

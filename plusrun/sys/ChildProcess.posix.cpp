@@ -1,9 +1,13 @@
 #include "plusrun/sys/ChildProcess.h"
 
+#include "plusrun/sys/RunningChild.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +20,14 @@ namespace {
 std::error_code LastError() {
     return {errno, std::system_category()};
 }
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How often a read that waits looks whether the child has ended.
+constexpr int kEndCheckMs = 50;
 
 // Attributes of the child: a process group of its own, no blocked signals, and every signal
 // at its default action (an ignored one would otherwise stay ignored across exec).
@@ -65,7 +77,9 @@ ChildProcess::~ChildProcess() {
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_process(std::exchange(other.m_process, -1)), m_output(std::exchange(other.m_output, -1)) {}
+    : m_process(std::exchange(other.m_process, -1)), m_output(std::exchange(other.m_output, -1)),
+      m_bEnded(std::exchange(other.m_bEnded, false)), m_nStatus(other.m_nStatus),
+      m_nEndedAtMs(other.m_nEndedAtMs), m_bOutputHeld(std::exchange(other.m_bOutputHeld, false)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -74,6 +88,10 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         Wait();
         m_process = std::exchange(other.m_process, -1);
         m_output = std::exchange(other.m_output, -1);
+        m_bEnded = std::exchange(other.m_bEnded, false);
+        m_nStatus = other.m_nStatus;
+        m_nEndedAtMs = other.m_nEndedAtMs;
+        m_bOutputHeld = std::exchange(other.m_bOutputHeld, false);
     }
     return *this;
 }
@@ -139,23 +157,61 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
     }
     m_process = pid;
     m_output = pipe[0];
+    m_bEnded = false;
+    m_bOutputHeld = false;
+    g_nRunningChildGroup = pid;
+    // A stop for good that came while it was being started.
+    if (g_bChildKilledByUser)
+        Kill();
     return {};
 }
 
 std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
     if (m_output == -1)
         return 0;
+    const int fd = static_cast<int>(m_output);
     for (;;) {
-        const ssize_t count = read(static_cast<int>(m_output), pBuffer, nSize);
-        if (count >= 0)
-            return static_cast<std::size_t>(count);
-        if (errno != EINTR)
+        int timeout = kEndCheckMs;
+        if (m_bEnded) {
+            const std::int64_t left = m_nEndedAtMs + kHeldOutputWaitMs - NowMs();
+            if (left <= 0) {
+                // The child is gone; what holds its output is a process it started.
+                m_bOutputHeld = true;
+                kill(-static_cast<pid_t>(m_process), SIGKILL);
+                return 0;
+            }
+            timeout = static_cast<int>(left);
+        }
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = poll(&wait, 1, timeout);
+        if (ready < 0 && errno != EINTR)
             return 0;
+        if (ready > 0) {
+            const ssize_t count = read(fd, pBuffer, nSize);
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
+            if (errno != EINTR)
+                return 0;
+        }
+        if (!m_bEnded)
+            Poll();
+    }
+}
+
+void ChildProcess::Poll() noexcept {
+    if (m_process == -1 || m_bEnded)
+        return;
+    int status = 0;
+    if (waitpid(static_cast<pid_t>(m_process), &status, WNOHANG) == static_cast<pid_t>(m_process)) {
+        m_bEnded = true;
+        m_nStatus = status;
+        m_nEndedAtMs = NowMs();
     }
 }
 
 void ChildProcess::Kill() noexcept {
-    // The child leads its group; not yet waited for, its id can't have been reused.
+    // The child leads its group. Until Wait, the group's id is ours: reaped or not, the
+    // child's id isn't handed out again while its group still has members to kill.
     if (m_process != -1)
         kill(-static_cast<pid_t>(m_process), SIGKILL);
 }
@@ -167,10 +223,17 @@ int ChildProcess::Wait() noexcept {
     }
     if (m_process == -1)
         return 0;
-    int status = 0;
-    pid_t waited;
-    while ((waited = waitpid(static_cast<pid_t>(m_process), &status, 0)) == -1 && errno == EINTR) {
+    int status = m_nStatus;
+    bool bKnown = m_bEnded;
+    if (!bKnown) {
+        pid_t waited;
+        while ((waited = waitpid(static_cast<pid_t>(m_process), &status, 0)) == -1 &&
+               errno == EINTR) {
+        }
+        bKnown = waited != -1;
     }
+    g_nRunningChildGroup = 0;
     m_process = -1;
-    return waited != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    m_bEnded = false;
+    return bKnown && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }

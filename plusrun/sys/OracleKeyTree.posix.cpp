@@ -32,7 +32,8 @@ OracleKeyTree::OracleKeyTree(std::optional<std::string> oracleHome,
     : m_oracleHome(std::move(oracleHome)) {
     std::ifstream oratab(strOratabPath, std::ios::binary);
     std::string line;
-    while (ReadTextLine(oratab, line)) {
+    bool bTooLong = false;
+    while (ReadTextLine(oratab, line, bTooLong)) {
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;

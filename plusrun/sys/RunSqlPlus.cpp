@@ -1,8 +1,12 @@
 #include "plusrun/sys/RunSqlPlus.h"
 
+#include "plusrun/core/RegularFile.h"
 #include "plusrun/core/RunOutput.h"
 #include "plusrun/core/RunResult.h"
+#include "plusrun/core/RunView.h"
+#include "plusrun/core/SessionLog.h"
 #include "plusrun/sys/ChildProcess.h"
+#include "plusrun/sys/RunningChild.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +60,13 @@ std::string SignalName(int nSignal) {
 int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::string& strWorkingDir,
                RunReport& report) {
     report = RunReport();
+    // SQL*Plus would block for ever on a FIFO and never end reading a device.
+    const std::string notRegular = NotRegularFileReason(command.m_strScript);
+    if (!notRegular.empty()) {
+        report.m_strFailure = "Stopped: the script " + command.m_strScript + " " + notRegular;
+        HandOffStopNote(host, report.m_strFailure);
+        return RUN_SCRIPT_NOT_REGULAR;
+    }
     ChildProcess child;
     report.m_strFailure = StartChild(child, command, strWorkingDir);
     if (!report.m_strFailure.empty())
@@ -73,12 +84,22 @@ int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::st
     if (result != RUN_OK)
         child.Kill();
     const int signal = child.Wait();
-    if (result == RUN_OK && signal != 0)
+    if (g_bChildKilledByUser)
+        result = RUN_KILLED_BY_USER;
+    else if (result == RUN_OK && signal != 0)
         result = RUN_CLIENT_SIGNALLED;
     output.Finish(result);
     report.m_nErrorLines = output.ErrorLines();
 
-    if (result == RUN_SCRIPT_NOT_OPENED)
+    if (child.OutputHeld() && result != RUN_KILLED_BY_USER) {
+        // The script ran to its end; only a process it left behind is gone.
+        const std::string note = HeldOutputNote(command.m_strScript);
+        WriteLog(host.m_pLogFile, note + "\n");
+        host.m_view.AddRow(note);
+    }
+    if (result == RUN_KILLED_BY_USER)
+        report.m_strFailure = KilledByUserNote(command.m_strScript);
+    else if (result == RUN_SCRIPT_NOT_OPENED)
         report.m_strFailure = ScriptNotOpenedNote(command.m_strScript);
     else if (result == RUN_CLIENT_SIGNALLED)
         report.m_strFailure = SignalNote(command.m_strScript, signal, SignalName(signal));

@@ -76,7 +76,7 @@ TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
 
     EXPECT_EQ(BatchOnList(), 1);
 
-    EXPECT_EQ(m_out.rfind("Could not open: folder.sql", 0), 0u) << m_out;
+    EXPECT_EQ(m_out.rfind("Not a regular file: folder.sql (a folder)\n", 0), 0u) << m_out;
     EXPECT_NE(m_out.find("\nok.sql: 1 done, 0 errors\n"), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("Completed: 1 done, 0 errors in 2 entries; 1 could not be opened\n"),
               std::string::npos)

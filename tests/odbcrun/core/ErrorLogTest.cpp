@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -24,15 +27,13 @@ protected:
     std::string m_path = m_folder.File("qld_error.log");
     std::u16string m_log = U16(m_path);
     std::vector<std::u16string> m_boxes;
-    ErrorLogOpenFailed m_onOpenFailed = [this](const std::u16string& text) {
-        m_boxes.push_back(text);
-    };
+    ErrorLogFailed m_onFailed = [this](const std::u16string& text) { m_boxes.push_back(text); };
 };
 
 TEST_F(ErrorLogTest, NewFileStartsWithMarkAndAppendsWithoutASecond) {
     const std::u16string message = u"Invalid object name 'x'.,42S02,208";
-    EXPECT_EQ(WriteErrorLog(m_log, u"/* ===== File 'a.sql' ===== */", nullptr, m_onOpenFailed), 0);
-    EXPECT_EQ(WriteErrorLog(m_log, u"select 1\r\nfrom x", &message, m_onOpenFailed), 0);
+    EXPECT_EQ(WriteErrorLog(m_log, u"/* ===== File 'a.sql' ===== */", nullptr), 0);
+    EXPECT_EQ(WriteErrorLog(m_log, u"select 1\r\nfrom x", &message), 0);
     EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File 'a.sql' ===== */\r\n"
                                             u"select 1\r\nfrom x\r\n"
                                             u"/* Invalid object name 'x'.,42S02,208 */\r\n"));
@@ -50,13 +51,13 @@ TEST_F(ErrorLogTest, MarkOnlyWhereTheFileIsEmpty) {
     };
     for (const Case& c : cases) {
         m_folder.Write("qld_error.log", c.before);
-        EXPECT_EQ(WriteErrorLog(m_log, u"t", nullptr, m_onOpenFailed), 0) << c.name;
+        EXPECT_EQ(WriteErrorLog(m_log, u"t", nullptr), 0) << c.name;
         EXPECT_EQ(Bytes(), c.after) << c.name;
     }
 }
 
 TEST_F(ErrorLogTest, TextOutsideTheBasicPlaneKeepsItsSurrogates) {
-    ASSERT_EQ(WriteErrorLog(m_log, u"caf\u00e9 \U0001F600", nullptr, m_onOpenFailed), 0);
+    ASSERT_EQ(WriteErrorLog(m_log, u"caf\u00e9 \U0001F600", nullptr), 0);
     EXPECT_EQ(Bytes(), std::string("\xFF\xFE"
                                    "c\0a\0f\0\xE9\0 \0\x3D\xD8\x00\xDE\r\0\n\0",
                                    20));
@@ -65,31 +66,119 @@ TEST_F(ErrorLogTest, TextOutsideTheBasicPlaneKeepsItsSurrogates) {
 TEST_F(ErrorLogTest, OpenFailureIsReportedWithPathAndErrno) {
     const std::u16string missing = U16(m_folder.File("no-such-folder/x.log"));
     const std::u16string message = u"m";
-    EXPECT_EQ(WriteErrorLog(missing, u"t", &message, m_onOpenFailed), -1);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], u"Could not open or create log file:\n" + missing + u"\nError code " +
-                              U16(std::to_string(ENOENT)));
-    // No callback is no crash.
-    EXPECT_EQ(WriteErrorLog(missing, u"t", nullptr, nullptr), -1);
+    ErrorLogFailure failure;
+    EXPECT_EQ(WriteErrorLog(missing, u"t", &message, &failure), -1);
+    EXPECT_EQ(failure.m_nErrorCode, ENOENT);
+    EXPECT_EQ(ErrorLogFailedText(missing, failure),
+              u"Could not open or create log file:\n" + missing + u"\nError code " +
+                  U16(std::to_string(ENOENT)) + u"\nNo such file or directory");
+    // Without a place for the reason it is no crash.
+    EXPECT_EQ(WriteErrorLog(missing, u"t", nullptr), -1);
 }
 
 TEST_F(ErrorLogTest, FailedWriteIsNotSuccess) {
     // /dev/full opens, and every write to it fails for want of space.
-    EXPECT_EQ(WriteErrorLog(u"/dev/full", u"t", nullptr, m_onOpenFailed), -1);
+    ErrorLogFailure failure;
+    EXPECT_EQ(WriteErrorLog(u"/dev/full", u"t", nullptr, &failure), -1);
+    EXPECT_EQ(failure.m_nErrorCode, ENOSPC);
+    EXPECT_EQ(failure.m_strReason, u"No space left on device");
+}
+
+// A write the file system cuts short (here the file-size limit, which lets part of a write
+// through and refuses the rest) is taken back: the log holds whole records only.
+TEST_F(ErrorLogTest, ARecordCutShortIsTakenBack) {
+    const std::u16string message = u"a message long enough to pass the limit";
+    ASSERT_EQ(WriteErrorLog(m_log, u"first", &message), 0);
+    const std::string before = Bytes();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = before.size() + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ErrorLogFailure failure;
+    const int result = WriteErrorLog(m_log, u"second", &message, &failure);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(failure.m_nErrorCode, EFBIG);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(WriteErrorLog(m_log, u"third", &message), 0);
+    EXPECT_EQ(Bytes(), before + Utf16Le(u"third\r\n/* " + message + u" */\r\n"));
+}
+
+// What is no file is refused without being opened: opening a FIFO for writing would wait
+// for a reader for ever.
+TEST_F(ErrorLogTest, WhatIsNoFileIsRefusedAtOnce) {
+    const std::string fifo = m_folder.File("fifo.log");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ErrorLogFailure failure;
+    EXPECT_EQ(WriteErrorLog(U16(fifo), u"t", nullptr, &failure), -1);
+    EXPECT_EQ(failure.m_strReason, u"it is a FIFO (named pipe), not a regular file");
+    EXPECT_EQ(WriteErrorLog(U16(m_folder.Path()), u"t", nullptr, &failure), -1);
+    EXPECT_EQ(failure.m_nErrorCode, EISDIR);
+    // A device that takes writes is a log like any other.
+    EXPECT_EQ(WriteErrorLog(u"/dev/null", u"t", nullptr), 0);
+}
+
+// Asked before a run: a log that can't be created or appended is named with the reason,
+// and trying leaves nothing behind.
+TEST_F(ErrorLogTest, ProblemsAreFoundBeforeARun) {
+    m_folder.Write("plain", "x");
+    const std::string fifo = m_folder.File("fifo.log");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::u16string problem;
+    } cases[] = {
+        {m_path, u""},
+        {"/dev/null", u""},
+        {m_folder.File("missing/x.log"), u"No such file or directory"},
+        {m_folder.File("plain/x.log"), u"Not a directory"},
+        {m_folder.Path(), u"Is a directory"},
+        {fifo, u"it is a FIFO (named pipe), not a regular file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorLogProblem(U16(c.path)), c.problem) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+// However many records are lost, the user hears of it once, and the count and the reason
+// are kept for the end of the run.
+TEST_F(ErrorLogTest, ALogThatFailsIsToldOnceAndCounted) {
+    ErrorLogRecorder recorder(u"/dev/full", m_onFailed);
+    bool firstFailure = true;
+    const std::u16string script = u"/out/a.sql";
+    for (int i = 0; i < 5; ++i)
+        recorder.Log(&firstFailure, &script, u"insert", u"e");
+    EXPECT_EQ(recorder.Logged(), 0);
+    EXPECT_EQ(recorder.NotLogged(), 5);
+    EXPECT_EQ(recorder.Problem(), u"No space left on device");
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], u"Could not open or create log file:\n/dev/full\nError code " +
-                              U16(std::to_string(ENOSPC)));
+                              U16(std::to_string(ENOSPC)) + u"\nNo space left on device");
+    // The header was never written, so the script's next record still brings it.
+    EXPECT_TRUE(firstFailure);
+
+    ErrorLogRecorder working(m_log, m_onFailed);
+    working.Log(&firstFailure, &script, u"insert", u"e");
+    EXPECT_EQ(working.Logged(), 1);
+    EXPECT_EQ(working.NotLogged(), 0);
+    EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/out/a.sql' ===== */\r\n"
+                                            u"insert\r\n/* e */\r\n"));
 }
 
 TEST_F(ErrorLogTest, HeaderOncePerScriptNeverForADataFile) {
     const std::u16string script = u"C:\\out\\t1.sql";
     bool firstFailure = true;
-    LogFailure(m_log, &firstFailure, &script, u"insert 1", u"e1", m_onOpenFailed);
+    LogFailure(m_log, &firstFailure, &script, u"insert 1", u"e1");
     EXPECT_FALSE(firstFailure);
-    LogFailure(m_log, &firstFailure, &script, u"insert 2", u"e2", m_onOpenFailed);
-    LogFailure(m_log, nullptr, nullptr, u"BULK INSERT dbo.[t]", u"e3", m_onOpenFailed);
+    LogFailure(m_log, &firstFailure, &script, u"insert 2", u"e2");
+    LogFailure(m_log, nullptr, nullptr, u"BULK INSERT dbo.[t]", u"e3");
     firstFailure = true; // the same script in a later run gets its header again
-    LogFailure(m_log, &firstFailure, &script, u"insert 1", u"e4", m_onOpenFailed);
+    LogFailure(m_log, &firstFailure, &script, u"insert 1", u"e4");
 
     EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File 'C:\\out\\t1.sql' ===== */\r\n"
                                             u"insert 1\r\n/* e1 */\r\n"
@@ -102,18 +191,19 @@ TEST_F(ErrorLogTest, HeaderOncePerScriptNeverForADataFile) {
 TEST_F(ErrorLogTest, EmptyPathWritesNothing) {
     bool firstFailure = true;
     const std::u16string script = u"a.sql";
-    LogFailure(u"", &firstFailure, &script, u"insert 1", u"e", m_onOpenFailed);
+    LogFailure(u"", &firstFailure, &script, u"insert 1", u"e");
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
-TEST_F(ErrorLogTest, UnwritableLogReportsHeaderAndRecordEach) {
+TEST_F(ErrorLogTest, UnwritableLogWritesNeitherHeaderNorRecord) {
     const std::u16string missing = U16(m_folder.File("gone/x.log"));
     bool firstFailure = true;
     const std::u16string script = u"a.sql";
-    LogFailure(missing, &firstFailure, &script, u"insert 1", u"e", m_onOpenFailed);
-    EXPECT_EQ(m_boxes.size(), 2u);
-    EXPECT_FALSE(firstFailure);
+    ErrorLogFailure failure;
+    EXPECT_FALSE(LogFailure(missing, &firstFailure, &script, u"insert 1", u"e", &failure));
+    EXPECT_EQ(failure.m_nErrorCode, ENOENT);
+    EXPECT_TRUE(firstFailure);
 }
 
 } // namespace
@@ -141,7 +231,7 @@ TEST_F(ErrorLogTest, MessagesAndPathsCannotLeaveTheirComments) {
     const std::u16string message = u"syntax error at '*/ x',42601,1";
     const std::u16string path = u"/data/odd*/name.sql";
     bool first = true;
-    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"select /* x */ 1", message, m_onOpenFailed));
+    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"select /* x */ 1", message));
     EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/data/odd* /name.sql' ===== */\r\n"
                                             u"select /* x */ 1\r\n"
                                             u"/* syntax error at '* / x',42601,1 */\r\n"));
@@ -151,10 +241,10 @@ TEST_F(ErrorLogTest, MessagesAndPathsCannotLeaveTheirComments) {
 TEST_F(ErrorLogTest, AHeaderShowsAKeptByteAsLatin1) {
     const std::u16string path = u"/data/caf\xDCE9.sql";
     bool first = true;
-    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"x", u"m", m_onOpenFailed));
+    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"x", u"m"));
     EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/data/caf\u00e9.sql' ===== */\r\n"
                                             u"x\r\n/* m */\r\n"));
-    EXPECT_FALSE(LogFailure(u"", &first, &path, u"x", u"m", m_onOpenFailed));
+    EXPECT_FALSE(LogFailure(u"", &first, &path, u"x", u"m"));
 }
 
 } // namespace

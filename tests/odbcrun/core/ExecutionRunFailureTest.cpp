@@ -244,23 +244,25 @@ TEST_F(ExecutionRunTest, EmptyLogPathCountsButWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(m_dir / "qld_error.log"));
 }
 
-TEST_F(ExecutionRunTest, LogThatCannotBeOpenedIsShownForEachRecordAndTheRunGoesOn) {
+// However many records are lost, the user is told once; the end of the run has the count
+// and the reason, and never says they were logged.
+TEST_F(ExecutionRunTest, LogThatCannotBeOpenedIsToldOnceAndTheRunGoesOn) {
     WriteFile("a.sql", "insert FAIL\ngo\ninsert FAIL b\ngo\nselect 3\n");
     AddEntry("a.sql");
     m_bIgnoreErrors = true;
     m_strLogPath = FromUtf8((m_dir / "no-such-folder" / "err.log").string());
 
-    Run();
+    const RunTotals totals = Run();
 
-    // Header and record of the first failure, then the record of the second.
     const Calls boxes = m_view.Calls("box");
-    ASSERT_EQ(boxes.size(), 3u);
-    for (const auto& box : boxes) {
-        EXPECT_EQ(box.rfind("box Error icon3 buttons0: Could not open or create log file:\n", 0),
-                  0u)
-            << box;
-    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("box Error icon3 buttons0: Could not open or create log file:\n", 0),
+              0u)
+        << boxes[0];
     EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql|1|2"}));
+    EXPECT_EQ(totals.m_nLogged, 0);
+    EXPECT_EQ(totals.m_nNotLogged, 2);
+    EXPECT_EQ(totals.m_strLogProblem, u"No such file or directory");
 }
 
 TEST_F(ExecutionRunTest, EachRunOfAScriptGetsItsOwnHeader) {

@@ -1,5 +1,7 @@
 #include "ExecutionRunFakes.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,32 @@ TEST_F(ExecutionRunTest, EmptyListShowsNoRowsAndFinishesAtOnce) {
     EXPECT_EQ(totals.m_nEntries, 0);
     EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
     EXPECT_EQ(m_runState, RUN_STATE_IDLE);
+}
+
+// Entries that name no file, or no regular file, are never opened nor sent to the server:
+// a NUL would cut the name short into another file's, a FIFO would block the run for ever
+// (a script's reader, or a server asked for a BULK INSERT), a device never end.
+TEST_F(ExecutionRunTest, InvalidEntriesAndWhatIsNoFileGetRowsOfTheirOwn) {
+    WriteFile("one.sql", "insert a\n");
+    ASSERT_EQ(mkfifo((m_dir / "pipe.sql").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((m_dir / "pipe.bcp").c_str(), 0600), 0);
+    m_list.m_arrScripts.push_back(std::u16string(u"one.sql\0junk", 12));
+    AddEntry("pipe.sql");
+    AddEntry("pipe.bcp");
+    m_list.m_arrScripts.push_back(u"/dev/zero");
+    m_bIgnoreErrors = true;
+
+    const RunTotals totals = Run();
+
+    EXPECT_EQ(m_view.Calls("insert"),
+              (Calls{"insert 0 Invalid entry: one.sql\\0junk (holds a NUL byte)",
+                     "insert 1 Not a regular file: pipe.sql (a FIFO (named pipe))",
+                     "insert 2 Not a regular file: pipe.bcp (a FIFO (named pipe))",
+                     "insert 3 Not a regular file: /dev/zero (a device)"}));
+    EXPECT_TRUE(m_connection.m_calls.empty());
+    EXPECT_EQ(totals.m_nInvalid, 1);
+    EXPECT_EQ(totals.m_nUnreadable, 3);
+    EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
 }
 
 TEST_F(ExecutionRunTest, EveryOutcomeGetsItsRow) {
@@ -26,14 +54,14 @@ TEST_F(ExecutionRunTest, EveryOutcomeGetsItsRow) {
     const RunTotals totals = Run();
 
     const Calls rows = m_view.Calls("insert");
+    // A folder can't be read as a script: it is not shown as a clean run.
     EXPECT_EQ(rows, (Calls{"insert 0 ok.sql...", "insert 1 File not found: gone.sql",
-                           "insert 2 Orders.bcp...", "insert 3 folder.sql..."}));
+                           "insert 2 Orders.bcp...",
+                           "insert 3 Not a regular file: folder.sql (a folder)"}));
     const Calls updates = m_view.Calls("row");
-    ASSERT_EQ(updates.size(), 3u);
+    ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(updates[0], "row 0 ok.sql|2|1");
     EXPECT_EQ(updates[1], "row 2 Orders.bcp|1|0");
-    // A folder can't be read as a script: it is not shown as a clean run.
-    EXPECT_EQ(updates[2].rfind("row 3 Could not open: folder.sql|", 0), 0u) << updates[2];
 
     EXPECT_EQ(totals.m_nEntries, 4);
     EXPECT_EQ(totals.m_nDone, 3);

@@ -50,4 +50,23 @@ TEST(RunEndText, TheLostConnectionMessageNamesTheServersText) {
               u"Failed statements were logged to /home/u/qld_error.log");
 }
 
+// The end names the log only for what reached it; what didn't is counted with the reason.
+TEST(RunEndText, TheLogIsNamedOnlyForWhatReachedIt) {
+    RunTotals totals;
+    EXPECT_EQ(ErrorLogEndText(totals, u"/l.log"), u"");
+    totals.m_nLogged = 2;
+    EXPECT_EQ(ErrorLogEndText(totals, u"/l.log"), u"Failed statements were logged to /l.log");
+    totals.m_nNotLogged = 3;
+    totals.m_strLogProblem = u"No space left on device";
+    EXPECT_EQ(ErrorLogEndText(totals, u"/l.log"),
+              u"Failed statements were logged to /l.log\n3 failed statements could not be "
+              u"written to the error log /l.log: No space left on device");
+    totals.m_nLogged = 0;
+    EXPECT_EQ(ErrorLogEndText(totals, u"/l.log"),
+              u"3 failed statements could not be written to the error log /l.log: No space left "
+              u"on device");
+    totals.m_nInvalid = 1;
+    EXPECT_EQ(RunEndText(totals), u"Completed: 0 done, 0 errors in 0 entries; 1 invalid");
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
@@ -89,11 +91,42 @@ TEST_F(ScriptListFileTest, NonEmptyLinesAreTheEntries) {
     }
 }
 
-TEST_F(ScriptListFileTest, LongLinesAreReadWhole) {
-    const std::string entry(200000, 'e');
-    const ScriptList list = Load("a\n" + entry + "\nb");
-    ASSERT_EQ(list.m_arrScripts.size(), 3u);
-    EXPECT_EQ(list.m_arrScripts[1], U16(entry));
+// A line no file name can be as long as stays an invalid entry, at a cost that doesn't grow
+// with it; it is never cut into the name of another file, whatever its last bytes.
+TEST_F(ScriptListFileTest, OverlongLinesAndNulBytesAreInvalidEntries) {
+    const std::string longest(kMaxEntryBytes, 'e');
+    const std::string over(kMaxEntryBytes + 1, 'o');
+    const ScriptList list =
+        Load("a\n" + longest + "\r\n" + over + "\r\n" + over + "\rb.sql\n" +
+             std::string(1 << 20, 'x') + "\none.sql" + std::string(1, '\0') + "junk\nb");
+    ASSERT_EQ(list.m_arrScripts.size(), 7u);
+    EXPECT_EQ(list.m_arrScripts[1], U16(longest));
+    EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[1]), u"");
+    // The limit's line with its CR LF is an entry; one byte more is not, and neither is a
+    // long line whose byte at the limit is a CR.
+    EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[2]), u"longer than 32 KiB");
+    EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[3]), u"longer than 32 KiB");
+    EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[4]), u"longer than 32 KiB");
+    EXPECT_LE(list.m_arrScripts[4].size(), kMaxEntryBytes + 1);
+    EXPECT_EQ(InvalidEntryReason(list.m_arrScripts[5]), u"holds a NUL byte");
+    EXPECT_EQ(InvalidEntryText(list.m_arrScripts[5]),
+              u"Invalid entry: one.sql\\0junk (holds a NUL byte)");
+    EXPECT_EQ(InvalidEntryText(list.m_arrScripts[4]),
+              u"Invalid entry: " + U16(std::string(80, 'x')) + u"... (longer than 32 KiB)");
+    EXPECT_EQ(list.m_arrScripts[0], u"a");
+    EXPECT_EQ(list.m_arrScripts[6], u"b");
+}
+
+// A list that is no regular file is not read: a FIFO would block for ever, a device never
+// end.
+TEST_F(ScriptListFileTest, WhatIsNoRegularFileIsNotRead) {
+    const std::string fifo = m_folder.File("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        ScriptList list;
+        LoadScriptList(list, U16(path));
+        EXPECT_TRUE(list.m_arrScripts.empty()) << path;
+    }
 }
 
 TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {

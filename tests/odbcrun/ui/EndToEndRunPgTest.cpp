@@ -12,6 +12,7 @@
 
 #include <QMetaObject>
 #include <QTextCursor>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -238,6 +239,28 @@ TEST_F(EndToEndRunPgTest, ABatchThatEndsItsSessionStopsTheRun) {
     EXPECT_NE(text.find(record), std::u16string::npos) << ToUtf8(text);
     EXPECT_EQ(text.find(record, text.find(record) + 1), std::u16string::npos) << "logged once";
     SaveScreenshot(m_wizard.get(), QStringLiteral("odbcrun-e2e-end-connection-lost"));
+}
+
+// The error log on a device that takes no more bytes: one message for the first failure
+// that can't be logged however many follow, and an end that counts them, with the reason,
+// instead of saying they were logged.
+TEST_F(EndToEndRunPgTest, AFullErrorLogIsToldOnceAndCounted) {
+    List({{"a.sql", "select nonsense_1\ngo\nselect nonsense_2\ngo\nselect nonsense_3\ngo\n" +
+                        Insert("1") + "\n"}});
+
+    RunWizard(true, "/dev/full");
+
+    ASSERT_EQ(m_messages.Boxes().size(), 1u) << m_messages.Texts().join('|').toStdString();
+    EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(m_messages.Boxes()[0].text,
+              QStringLiteral("Could not open or create log file:\n/dev/full\nError code %1\nNo "
+                             "space left on device")
+                  .arg(ENOSPC));
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql", "1", "3"}}));
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Completed: 1 done, 3 errors in 1 entries\n3 failed statements "
+                             "could not be written to the error log /dev/full: No space left on "
+                             "device"));
 }
 
 // FreeTDS, a driver for a real SQL Server: a server where nothing listens gives the driver's

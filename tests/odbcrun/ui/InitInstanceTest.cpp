@@ -2,6 +2,8 @@
 #include "odbcrun/ui/OdbcRunPageScripts.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kAsk = QStringLiteral(
@@ -159,6 +161,18 @@ TEST_F(InitInstanceTest, ACancelledFileDialogEndsWithoutTheWizard) {
 TEST_F(InitInstanceTest, AFolderPassesTheTestAndGivesAnEmptyList) {
     EXPECT_FALSE(Start(FromUtf8(m_folder.Folder())));
     EXPECT_TRUE(m_messages.Boxes().empty());
+    EXPECT_TRUE(m_bWizardShown);
+    EXPECT_EQ(m_nRowsShown, 0);
+}
+
+// A FIFO as the list would block the start for ever: it is not read, and the user is told.
+TEST_F(InitInstanceTest, AFifoIsNotReadAndSaysWhy) {
+    const std::string fifo = m_folder.File("scripts.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(Start(FromUtf8(fifo)));
+    EXPECT_EQ(m_messages.Texts(), QStringList{QString::fromStdString(
+                                      fifo + " is a FIFO (named pipe), not a regular "
+                                             "file.\nThe wizard starts without scripts.")});
     EXPECT_TRUE(m_bWizardShown);
     EXPECT_EQ(m_nRowsShown, 0);
 }

@@ -95,6 +95,42 @@ TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
     EXPECT_FALSE(g_bIgnoreErrors);
 }
 
+// A log that can't be created or appended is found on Next, with the reason, and the page
+// stays; before the run, not after its first failure. (Tests run as root, to whom a
+// read-only folder is writable: a path below a regular file, a folder and a FIFO stand in.)
+TEST_F(PageScriptsTest, NextRefusesAnErrorLogThatCantBeWritten) {
+    COdbcRunPageScripts& page = Scripts();
+    const std::string plain = m_folder.Write("plain.txt", "x");
+    const std::string fifo = m_folder.File("errors.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string log, reason;
+    } cases[] = {
+        {plain + "/errors.log", "Not a directory"},
+        {m_folder.File("missing/errors.log"), "No such file or directory"},
+        {fifo, "it is a FIFO (named pipe), not a regular file"},
+    };
+    for (const auto& c : cases) {
+        m_messages.Clear();
+        page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(c.log));
+        Click(Wizard(), IDC_WIZ_NEXT);
+        EXPECT_EQ(Wizard().m_nCurrentPage, 2) << c.log;
+        ASSERT_EQ(m_messages.Boxes().size(), 1u) << c.log;
+        EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Warning!"));
+        EXPECT_EQ(m_messages.Boxes()[0].text,
+                  QString::fromStdString("The error log can't be written:\n" + c.log + "\n" +
+                                         c.reason +
+                                         "\nChoose another file, or empty the field to write "
+                                         "no log."));
+    }
+    // /dev/full takes the log; its writes fail later, and the run says so once.
+    m_messages.Clear();
+    page.SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("/dev/full"));
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    EXPECT_EQ(g_strErrorLogPath, u"/dev/full");
+}
+
 TEST_F(PageScriptsTest, TheLogButtonProposesTheFieldsTextAndTakesTheChoice) {
     COdbcRunPageScripts& page = Scripts();
     m_files.Cancel();

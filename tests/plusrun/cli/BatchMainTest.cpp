@@ -201,8 +201,8 @@ TEST_F(BatchMainTest, CalledBatchFileThatCantBeOpenedRunsNothing) {
                    "call part1.bat %1 %2 %3 %4\r\ncall part2.bat %1 %2 %3 %4\r\n");
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(), "plusrun: the batch file " + Out() +
-                               "/part2.bat named by COMMIT_ALL.bat could not be opened: its "
-                               "scripts would not run\n");
+                               "/part2.bat named by COMMIT_ALL.bat could not be read (does not "
+                               "exist): its scripts would not run\n");
     EXPECT_EQ(m_out.str(), "");
 }
 

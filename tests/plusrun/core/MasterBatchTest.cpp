@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -123,19 +126,41 @@ TEST_F(MasterBatchTest, CalledBatchResultSaysWhetherItOpened) {
     EXPECT_THAT(scripts, ElementsAre("D:\\out\\s.sql"));
 }
 
+// A huge line costs no more than the limit. One that might name a script makes its batch
+// file unread, and so reported, rather than skipped without a word or cut into another name.
 TEST_F(MasterBatchTest, BinaryGarbageAndHugeLinesAreReadWithoutLoss) {
     std::string garbage;
     for (int i = 0; i < 1 << 16; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
     const std::string huge(4 << 20, 'h');
     m_folder.Write("COMMIT_ALL.bat", garbage + "\ncall b.bat %1\n" + huge +
-                                         std::string("\ncall g\0.bat %1\n", 15) + garbage);
-    m_folder.Write("b.bat", garbage + "\nx %4 @" + huge + "\n" + std::string("x %4 @n\0ul\n", 11));
+                                         std::string("\ncall g\0.bat %1\ncall h.bat %1\n", 29) +
+                                         garbage);
+    m_folder.Write("b.bat", garbage + "\n" + std::string("x %4 @n\0ul\n", 11));
+    m_folder.Write("h.bat", "x %4 @a.sql\nx %4 @" + huge + "\n");
     m_folder.Write("g", "x %4 @wrong.sql\n");
-    const std::vector<std::string> scripts = Parse();
-    ASSERT_EQ(scripts.size(), 2u);
-    EXPECT_EQ(scripts[0], huge);
-    EXPECT_EQ(scripts[1], std::string("n\0ul", 4));
+    std::vector<std::string> scripts;
+    std::vector<std::string> unopened;
+    EXPECT_TRUE(ParseMasterBatch(m_folder.Path(), scripts, DiskFolders(), &unopened));
+    EXPECT_THAT(scripts, ElementsAre(m_folder.Path() + std::string("n\0ul", 4)));
+    EXPECT_THAT(unopened, ElementsAre(m_folder.Path() + std::string("g\0.bat", 6),
+                                      m_folder.Path() + "h.bat"));
+    EXPECT_EQ(BatchFileProblem(m_folder.Path() + "h.bat"), "has a line longer than 32 KiB");
+}
+
+// What is no regular file is never opened: a FIFO would block for ever, a device never end.
+TEST_F(MasterBatchTest, WhatIsNoRegularFileIsNotRead) {
+    ASSERT_EQ(mkfifo((m_folder.Path() + "pipe.bat").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_folder.Path() + "zero.bat");
+    m_folder.Write("COMMIT_ALL.bat", "call pipe.bat %1\ncall zero.bat %1\n");
+    std::vector<std::string> scripts;
+    std::vector<std::string> unopened;
+    EXPECT_TRUE(ParseMasterBatch(m_folder.Path(), scripts, DiskFolders(), &unopened));
+    EXPECT_TRUE(scripts.empty());
+    EXPECT_THAT(unopened, ElementsAre(m_folder.Path() + "pipe.bat", m_folder.Path() + "zero.bat"));
+    EXPECT_EQ(BatchFileProblem(m_folder.Path() + "pipe.bat"),
+              "is a FIFO (named pipe), not a regular file");
+    EXPECT_EQ(BatchFileProblem(m_folder.Path() + "zero.bat"), "is a device, not a regular file");
 }
 
 TEST_F(MasterBatchTest, WindowsWrittenFolderIsReadAsWindowsReadsIt) {

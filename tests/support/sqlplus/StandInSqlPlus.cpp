@@ -27,6 +27,8 @@
 //                       (the script is one)
 //   kill-self SIGNAL    ends itself with the signal number SIGNAL
 //   interrupt-parent    sends SIGINT to its parent process
+//   spawn-sleeper MS    starts a process of its own that holds standard output and sleeps
+//                       MS milliseconds, and prints "sleeper: PID"
 //   exit [CODE], EXIT   ends with CODE (0 when none)
 
 #include <algorithm>
@@ -169,7 +171,14 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
         kill(getpid(), std::atoi(rest.c_str()));
     else if (word == "interrupt-parent")
         kill(getppid(), SIGINT);
-    else if (word == "exit" || word == "EXIT")
+    else if (word == "spawn-sleeper") {
+        const pid_t sleeper = fork();
+        if (sleeper == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(rest)));
+            _exit(0);
+        }
+        WriteAll(1, "sleeper: " + std::to_string(sleeper) + "\n");
+    } else if (word == "exit" || word == "EXIT")
         std::exit(rest.empty() ? 0 : std::atoi(rest.c_str()));
 }
 

@@ -1,0 +1,69 @@
+#include "odbcrun/cli/CancellableConnection.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// What the run's thread, the watching thread and the grace timer share; the timer may
+// outlive the connection object.
+struct CancellableConnection::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    const std::u16string* executing = nullptr;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+CancellableConnection::CancellableConnection(Connection& inner, DriverCancel cancel)
+    : m_inner(inner), m_cancel(std::move(cancel)), m_shared(std::make_shared<Shared>()) {}
+
+int CancellableConnection::Execute(const std::u16string& statement) {
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->executing = &statement;
+    }
+    const int result = m_inner.Execute(statement);
+    bool cancelled;
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->executing = nullptr;
+        cancelled = m_shared->cancelled;
+    }
+    m_bCancelledHere = result != 0 && cancelled;
+    if (m_bCancelledHere)
+        m_strCancelled = u"Cancelled by the user: " + m_inner.LastError();
+    return result;
+}
+
+const std::u16string& CancellableConnection::LastError() const {
+    return m_bCancelledHere ? m_strCancelled : m_inner.LastError();
+}
+
+bool CancellableConnection::LostConnection() {
+    // A cancelled statement leaves the connection as it was.
+    return !m_bCancelledHere && m_inner.LostConnection();
+}
+
+void CancellableConnection::Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer) {
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->lock);
+        if (m_shared->finished || m_shared->cancelled)
+            return;
+        m_shared->cancelled = true;
+    }
+    // Armed first: the cancel itself may wait for ever on a server that no longer answers.
+    std::thread([shared = m_shared, grace, onNoAnswer] {
+        std::unique_lock<std::mutex> lock(shared->lock);
+        if (!shared->changed.wait_for(lock, grace, [&] { return shared->finished; }))
+            onNoAnswer(shared->executing);
+    }).detach();
+    m_cancel();
+}
+
+void CancellableConnection::Finish() {
+    {
+        const std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->finished = true;
+    }
+    m_shared->changed.notify_all();
+}

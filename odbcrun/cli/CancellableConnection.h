@@ -1,0 +1,44 @@
+#pragma once
+
+#include "odbcrun/core/Connection.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The batch mode's connection, which the user can stop at once (a second Ctrl-C, SIGTERM).
+// Cancel, called from the thread that watches for the signals, asks the driver to cancel
+// the statement in progress; that statement then fails, and its failure reads "Cancelled
+// by the user: " followed by the driver's message, so the error log says so. A server that
+// no longer answers (its process stopped) may never give the statement back: when it is
+// still running after the grace time, onNoAnswer is called with it (null when none runs)
+// on a thread of its own, and must end the process.
+class CancellableConnection : public Connection {
+public:
+    using DriverCancel = std::function<int()>;
+    using NoAnswer = std::function<void(const std::u16string* statement)>;
+
+    CancellableConnection(Connection& inner, DriverCancel cancel);
+
+    int Execute(const std::u16string& statement) override;
+    int Commit() override { return m_inner.Commit(); }
+    int EnableAutoCommit() override { return m_inner.EnableAutoCommit(); }
+    int DisableAutoCommit() override { return m_inner.DisableAutoCommit(); }
+    const std::u16string& LastError() const override;
+    bool LostConnection() override;
+
+    // From another thread: cancels the statement in progress.
+    void Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer);
+    // The run is over: a late Cancel does nothing.
+    void Finish();
+
+private:
+    struct Shared;
+
+    Connection& m_inner;
+    DriverCancel m_cancel;
+    std::shared_ptr<Shared> m_shared;
+    bool m_bCancelledHere = false;
+    std::u16string m_strCancelled;
+};
