@@ -34,7 +34,7 @@ expect() {
 
 expect "--batch" odbcrun --ba
 expect "--data-file|--database|--dry-run" odbcrun --batch --d
-expect "--stop-on-error" odbcrun --batch --st
+expect "--statement-timeout|--stop-on-error" odbcrun --batch --st
 expect "--client-dir" plusrun --batch --cl
 expect "--password-env" plusrun --batch --user u --pa
 # The list file, a single script or a folder; not the other files.
