@@ -4,6 +4,8 @@
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
+#include "odbcrun/cli/RerunLogCommand.h"
+#include "odbcrun/cli/RunJournalSetup.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
@@ -143,7 +145,8 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_ALL_DONE;
     }
     ScriptList list;
-    if (!LoadList(options.m_strList, list, error)) {
+    const bool rerun = !options.m_strRerunLog.empty();
+    if (!rerun && !LoadList(options.m_strList, list, error)) {
         err << "odbcrun: " << error << "\n";
         return EXIT_NOT_STARTED;
     }
@@ -178,6 +181,18 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     if (interrupt.Interrupted()) {
         return EXIT_INTERRUPTED;
     }
+    if (rerun) {
+        runState = RUN_STATE_RUNNING;
+        const int status = RerunErrorLog(*connection, options.m_strRerunLog, runState, out, err);
+        return interrupt.Interrupted() ? EXIT_INTERRUPTED : status;
+    }
+
+    RunJournalSetup journal;
+    const bool journalled = !options.m_bDryRun && !options.m_bNoJournal;
+    if (journalled && !PrepareRunJournal(options, list, *odbc, journal, err, error)) {
+        err << "odbcrun: " << error << "\n";
+        return EXIT_NOT_STARTED;
+    }
 
     StopOnErrorConnection stopOnError(*connection, runState);
     Connection& runConnection =
@@ -186,9 +201,20 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     DryRunView dryRunView(out, err);
     RunView& view = options.m_bDryRun ? static_cast<RunView&>(dryRunView) : batchView;
     const std::u16string errorLog = FromNativeBytes(options.m_strErrorLog);
-    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
+    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog,
+                                      journalled ? journal.Journal() : nullptr,
+                                      journal.m_bResumed ? &journal.m_point : nullptr);
     if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
+    }
+    if (journalled && !journal.m_file.End(JournalEndWord(totals.m_end))) {
+        err << "odbcrun: the journal "
+            << ToUtf8(DisplayName(CJournalFile::PathFor(list.m_strListFile)))
+            << " could not be written to its end; --resume may repeat batches\n";
+    }
+    if (totals.m_bResumeMismatch) {
+        err << "odbcrun: the script no longer splits into the batches its journal counted; "
+               "nothing of it was sent again (--restart loads the list from its start)\n";
     }
 
     if (!options.m_bDryRun) {

@@ -21,6 +21,11 @@ struct BatchOptions {
     std::string m_strErrorLog = "qld_error.log"; // empty: no log
     bool m_bStopOnError = false;
     bool m_bDryRun = false;
+    bool m_bResume = false;        // go on after the last batch the journal counted
+    bool m_bRestart = false;       // load from the start when the journal can't be resumed
+    bool m_bNoJournal = false;     // keep no journal
+    std::string m_strJournalTable; // also record each batch in this table
+    std::string m_strRerunLog;     // rerun this error log instead of loading a list
 };
 
 // Reads the arguments after the program name (the first is --batch, --help or

@@ -15,7 +15,8 @@ void BatchView::DeleteAllRows() {}
 
 void BatchView::InsertRow(int, const std::u16string& message) {
     // A running entry's row ("<entry>...") is printed once it is final.
-    if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ")) {
+    if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
+        message.starts_with(u"Already loaded: ")) {
         PrintLine(ToUtf8(message));
     }
 }

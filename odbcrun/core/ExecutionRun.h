@@ -1,5 +1,6 @@
 #pragma once
 
+#include "odbcrun/core/BatchJournal.h"
 #include "odbcrun/core/Connection.h"
 #include "odbcrun/core/RunView.h"
 #include "odbcrun/core/ScriptList.h"
@@ -26,13 +27,16 @@ enum RunEnd : int {
 // What a run did, summed over its entries; the batch mode prints it and derives its exit
 // status from it. The rows of the view tell the same per entry.
 struct RunTotals {
-    int m_nEntries = 0;    // entries in the list
-    int m_nNotRun = 0;     // entries a stop left unreached
-    int m_nDone = 0;       // statements that succeeded
-    int m_nErrors = 0;     // statements (and commits) that failed, each batch once
-    int m_nNotFound = 0;   // entries with no file or folder at their path
-    int m_nUnreadable = 0; // scripts that could not be opened or read to their end
-    int m_nLogged = 0;     // failure records written to the error log
+    int m_nEntries = 0;       // entries in the list
+    int m_nNotRun = 0;        // entries a stop left unreached
+    int m_nDone = 0;          // statements that succeeded
+    int m_nErrors = 0;        // statements (and commits) that failed, each batch once
+    int m_nNotFound = 0;      // entries with no file or folder at their path
+    int m_nUnreadable = 0;    // scripts that could not be opened or read to their end
+    int m_nLogged = 0;        // failure records written to the error log
+    int m_nAlreadyLoaded = 0; // entries a resumed run found loaded by the run it resumes
+    // A resumed script no longer splits into the batches its journal counted.
+    bool m_bResumeMismatch = false;
     RunEnd m_end = RUN_END_COMPLETED;
     std::u16string m_strLostError; // the failure that showed the connection gone
 
@@ -56,6 +60,13 @@ struct RunTotals {
 // A failed statement is put to view.AskStatementError unless ignoreErrors is set; the
 // answer's check-box state is stored back into ignoreErrors. Failures are appended to the
 // UTF-16 error log at errorLogPath unless it is empty.
+//
+// journal, when given, hears of every entry started and finished and every batch
+// committed. resume, when given, starts the run where an earlier one stopped: the entries
+// before it get the row "Already loaded: <entry>", and of its entry the batches committed
+// already are read but not sent. A script that no longer splits as journalled stops the
+// run (m_bResumeMismatch).
 RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
-                         const std::u16string& errorLogPath);
+                         const std::u16string& errorLogPath, BatchJournal* journal = nullptr,
+                         const ResumePoint* resume = nullptr);

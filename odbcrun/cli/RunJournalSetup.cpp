@@ -1,0 +1,156 @@
+#include "odbcrun/cli/RunJournalSetup.h"
+
+#include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/core/ResumeCheck.h"
+#include "odbcrun/core/TextCodec.h"
+
+#include <vector>
+
+namespace {
+
+// The last batch the table holds for the list, as a position; false when it holds none.
+bool TablePosition(COdbcConnection& connection, const std::u16string& table,
+                   const std::u16string& list, JournalPosition& position) {
+    std::vector<std::u16string> rows;
+    connection.QueryFirstColumn(JournalTableLastEntry(table, list), rows);
+    if (rows.size() != 1 || rows[0].empty()) {
+        return false;
+    }
+    const int entry = std::stoi(ToUtf8(rows[0]));
+    connection.QueryFirstColumn(JournalTableLastBatch(table, list, entry), rows);
+    if (rows.size() != 1 || rows[0].empty()) {
+        return false;
+    }
+    const uint64_t batch = std::stoull(ToUtf8(rows[0]));
+    connection.QueryFirstColumn(JournalTableOffset(table, list, entry, batch), rows);
+    if (rows.size() != 1 || rows[0].empty()) {
+        return false;
+    }
+    position.m_nEntry = entry;
+    position.m_nBatches = batch;
+    position.m_nOffset = std::stoull(ToUtf8(rows[0]));
+    return true;
+}
+
+// Makes sure the table is there (created when missing); false with the reason in error.
+bool EnsureTable(COdbcConnection& connection, const std::u16string& table, std::string& error) {
+    if (connection.Execute(JournalTableProbe(table)) == 0) {
+        return true;
+    }
+    if (connection.Execute(JournalTableCreate(table)) != 0) {
+        error = "cannot create the journal table " + ToUtf8(table) + ": " +
+                ToUtf8(connection.LastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* JournalEndWord(RunEnd end) {
+    switch (end) {
+    case RUN_END_STOPPED_BY_USER:
+        return "stopped";
+    case RUN_END_CONNECTION_LOST:
+        return "connection-lost";
+    case RUN_END_STOPPED_BY_ERROR:
+        return "stopped-by-error";
+    case RUN_END_COMPLETED:
+        break;
+    }
+    return "completed";
+}
+
+bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
+                       COdbcConnection& connection, RunJournalSetup& setup, std::ostream& err,
+                       std::string& error) {
+    JournalHeader header;
+    header.m_strList = ToNativeBytes(list.m_strListFile);
+    std::u16string server, database;
+    connection.GetServerAndDatabase(server, database);
+    header.m_strServer = ToUtf8(server);
+    header.m_strDatabase = ToUtf8(database);
+    const std::u16string path = CJournalFile::PathFor(list.m_strListFile);
+    const std::u16string table = FromUtf8(options.m_strJournalTable);
+    const std::u16string listName = DisplayName(list.m_strListFile);
+    if (!table.empty() && !EnsureTable(connection, table, error)) {
+        return false;
+    }
+
+    if (options.m_bResume) {
+        std::string text, reason;
+        JournalState state;
+        ResumeTarget target;
+        target.m_header = header;
+        for (const std::u16string& entry : list.m_arrScripts) {
+            target.m_entries.push_back(ToNativeBytes(entry));
+        }
+        bool refused = false;
+        if (!CJournalFile::Read(path, text)) {
+            reason = "no journal of an earlier run: " + ToUtf8(DisplayName(path));
+            refused = true;
+        } else if (!ParseJournal(text, state, reason)) {
+            reason = ToUtf8(DisplayName(path)) + ": " + reason;
+            refused = true;
+        } else {
+            JournalPosition inTable;
+            // A batch committed just before a kill may be in the table but not yet in the
+            // file. When the file has no batch of that script, no size or time was
+            // journalled for it and the table's word stands alone.
+            bool stampUnknown = false;
+            if (!table.empty() && !state.m_bFinished &&
+                TablePosition(connection, table, listName, inTable) &&
+                inTable.After(state.m_position)) {
+                const size_t entry = static_cast<size_t>(inTable.m_nEntry);
+                stampUnknown = !state.m_bHasBatch || state.m_position.m_nEntry != inTable.m_nEntry;
+                if (stampUnknown) {
+                    state.m_position.m_strEntry =
+                        entry < target.m_entries.size() ? target.m_entries[entry] : "";
+                }
+                state.m_position.m_nEntry = inTable.m_nEntry;
+                state.m_position.m_nBatches = inTable.m_nBatches;
+                state.m_position.m_nOffset = inTable.m_nOffset;
+                state.m_bHasBatch = true;
+            }
+            const int entry = state.m_position.m_nEntry;
+            if (state.m_bHasBatch && entry < static_cast<int>(list.m_arrScripts.size())) {
+                target.m_bStampFound =
+                    CJournalFile::Stamp(ResolveEntryPath(list, list.m_arrScripts[entry]),
+                                        target.m_nScriptSize, target.m_nScriptTime);
+                if (stampUnknown) {
+                    state.m_position.m_nScriptSize = target.m_nScriptSize;
+                    state.m_position.m_nScriptTime = target.m_nScriptTime;
+                }
+            }
+            refused = !CheckResume(state, target, setup.m_point, reason);
+        }
+        if (refused && !options.m_bRestart) {
+            error = "cannot resume: " + reason + " (--restart loads the list from its start)";
+            return false;
+        }
+        if (refused) {
+            err << "odbcrun: " << reason << "; loading the list from its start\n";
+        } else {
+            setup.m_bResumed = true;
+            if (!setup.m_file.Append(path, error)) {
+                return false;
+            }
+        }
+    }
+    if (!setup.m_bResumed) {
+        setup.m_point = ResumePoint{};
+        if (!setup.m_file.Create(path, header, error)) {
+            error += " (--no-journal runs without one)";
+            return false;
+        }
+        if (!table.empty() && connection.Execute(JournalTableClear(table, listName)) != 0) {
+            error = "cannot clear the journal table " + ToUtf8(table) + ": " +
+                    ToUtf8(connection.LastError());
+            return false;
+        }
+    }
+    if (!table.empty()) {
+        setup.m_table = std::make_unique<TableJournal>(connection, setup.m_file, table, listName);
+    }
+    return true;
+}
