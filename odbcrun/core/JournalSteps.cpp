@@ -5,7 +5,9 @@ JournalSteps::JournalSteps(RunSteps& steps, BatchJournal* journal, int entry, ui
     : m_steps(steps), m_journal(journal), m_entry(entry), m_skip(skip), m_skipOffset(skipOffset) {}
 
 void JournalSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
-    if (m_batch < m_skip) {
+    // After a mismatch nothing more of the script may be sent: where it would start again
+    // is unknown.
+    if (m_batch < m_skip || m_bMismatch) {
         return;
     }
     if (m_journal && scriptPath && !m_bStarted) {
@@ -21,6 +23,9 @@ void JournalSteps::Commit() {
         if (m_batch == m_skip && m_offset != m_skipOffset) {
             m_bMismatch = true;
         }
+        return;
+    }
+    if (m_bMismatch) {
         return;
     }
     m_bStarted = false;
