@@ -54,9 +54,12 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
     const RerunTotals totals = RerunRecords(
         connection, records, runState, stillFailing,
         [&out](int number, const ErrorLogRecord& record, const std::u16string& failure) {
-            out << "Record " << number << ", " << Shown(record.m_strStatement) << ": "
-                << (failure.empty() ? "done" : "failed: " + ToUtf8(failure)) << "\n"
-                << std::flush;
+            out << "Record " << number << (failure.empty() ? " done: " : " failed again: ")
+                << Shown(record.m_strStatement);
+            if (!failure.empty()) {
+                out << " -- " << ToUtf8(failure);
+            }
+            out << "\n" << std::flush;
         });
 
     const std::string kept = logPath + ".1";
