@@ -1,8 +1,8 @@
 #include "odbcrun/cli/RunJournalSetup.h"
 
 #include "odbcrun/core/JournalFormat.h"
-#include "odbcrun/core/ResumeCheck.h"
 #include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/JournalResume.h"
 
 #include <vector>
 
@@ -78,52 +78,14 @@ bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
     }
 
     if (options.m_bResume) {
-        std::string text, reason;
+        std::string reason;
         JournalState state;
-        ResumeTarget target;
-        target.m_header = header;
-        for (const std::u16string& entry : list.m_arrScripts) {
-            target.m_entries.push_back(ToNativeBytes(entry));
-        }
-        bool refused = false;
-        if (!CJournalFile::Read(path, text)) {
-            reason = "no journal of an earlier run: " + ToUtf8(DisplayName(path));
-            refused = true;
-        } else if (!ParseJournal(text, state, reason)) {
-            reason = ToUtf8(DisplayName(path)) + ": " + reason;
-            refused = true;
-        } else {
-            JournalPosition inTable;
-            // A batch committed just before a kill may be in the table but not yet in the
-            // file. When the file has no batch of that script, no size or time was
-            // journalled for it and the table's word stands alone.
-            bool stampUnknown = false;
-            if (!table.empty() && !state.m_bFinished &&
-                TablePosition(connection, table, listName, inTable) &&
-                inTable.After(state.m_position)) {
-                const size_t entry = static_cast<size_t>(inTable.m_nEntry);
-                stampUnknown = !state.m_bHasBatch || state.m_position.m_nEntry != inTable.m_nEntry;
-                if (stampUnknown) {
-                    state.m_position.m_strEntry =
-                        entry < target.m_entries.size() ? target.m_entries[entry] : "";
-                }
-                state.m_position.m_nEntry = inTable.m_nEntry;
-                state.m_position.m_nBatches = inTable.m_nBatches;
-                state.m_position.m_nOffset = inTable.m_nOffset;
-                state.m_bHasBatch = true;
-            }
-            const int entry = state.m_position.m_nEntry;
-            if (state.m_bHasBatch && entry < static_cast<int>(list.m_arrScripts.size())) {
-                target.m_bStampFound =
-                    CJournalFile::Stamp(ResolveEntryPath(list, list.m_arrScripts[entry]),
-                                        target.m_nScriptSize, target.m_nScriptTime);
-                if (stampUnknown) {
-                    state.m_position.m_nScriptSize = target.m_nScriptSize;
-                    state.m_position.m_nScriptTime = target.m_nScriptTime;
-                }
-            }
-            refused = !CheckResume(state, target, setup.m_point, reason);
-        }
+        JournalPosition inTable;
+        const bool tableKnows =
+            !table.empty() && TablePosition(connection, table, listName, inTable);
+        const bool refused =
+            FindResumableJournal(list, header, tableKnows ? &inTable : nullptr, state,
+                                 setup.m_point, reason) != JOURNAL_RESUMABLE;
         if (refused && !options.m_bRestart) {
             error = "cannot resume: " + reason + " (--restart loads the list from its start)";
             return false;
