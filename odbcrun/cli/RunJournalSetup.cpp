@@ -47,20 +47,6 @@ bool EnsureTable(COdbcConnection& connection, const std::u16string& table, std::
 
 } // namespace
 
-const char* JournalEndWord(RunEnd end) {
-    switch (end) {
-    case RUN_END_STOPPED_BY_USER:
-        return "stopped";
-    case RUN_END_CONNECTION_LOST:
-        return "connection-lost";
-    case RUN_END_STOPPED_BY_ERROR:
-        return "stopped-by-error";
-    case RUN_END_COMPLETED:
-        break;
-    }
-    return "completed";
-}
-
 bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
                        COdbcConnection& connection, RunJournalSetup& setup, std::ostream& err,
                        std::string& error) {

@@ -30,6 +30,3 @@ struct RunJournalSetup {
 bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
                        COdbcConnection& connection, RunJournalSetup& setup, std::ostream& err,
                        std::string& error);
-
-// The word an "end" record gives a run that ended so.
-const char* JournalEndWord(RunEnd end);

@@ -15,5 +15,8 @@ std::u16string RunEndText(const RunTotals& totals);
 // "Failed statements were logged to PATH".
 std::u16string ErrorLogText(const std::u16string& fullPath);
 
+// The word the journal's "end" record gives a run that ended so.
+const char* JournalEndWord(RunEnd end);
+
 // The message about a lost connection, naming the server's text.
 std::u16string ConnectionLostText(const RunTotals& totals);
