@@ -95,17 +95,19 @@ batches=$(grep -c '^batch ' "$work/data/odbcrun/scripts.txt.journal" || true)
 psql_s=$(field "$work/psql.err" 3)
 socket_s=$(field "$work/socket.err" 3)
 odbcrun_cpu=$(field "$work/odbcrun.err" 6)
+nojournal_cpu=$(field "$work/nojournal.err" 6)
 psql_cpu=$(field "$work/psql.err" 6)
 odbcrun_kb=$(field "$work/odbcrun.err" 9)
 bytes=$(du -sb "$work/data/odbcrun" | cut -f1)
 awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$odbcrun_s" \
     -v p="$psql_s" -v s="$socket_s" -v oc="$odbcrun_cpu" -v pc="$psql_cpu" \
-    -v kb="$odbcrun_kb" -v nj="$nojournal_s" -v batches="$batches" 'BEGIN {
+    -v kb="$odbcrun_kb" -v nj="$nojournal_s" -v njc="$nojournal_cpu" -v batches="$batches" 'BEGIN {
     printf "odbcrun_load: %d MB, %d scripts, %d rows\n", mb, n, rows
     printf "  odbcrun --batch      %8.2f s  (%.1f MB/s, client cpu %.2f s), peak RSS %.1f MB\n",
         o, mb / o, oc, kb / 1024
-    printf "  odbcrun --no-journal %8.2f s  (journal of %d batches: %+.1f%%, target <= 3%%)\n",
-        nj, batches, 100 * (o - nj) / nj
+    printf "  odbcrun --no-journal %8.2f s  (client cpu %.2f s)\n", nj, njc
+    printf "  journal of %d batches: wall %+.1f%%, client cpu %+.1f%% (target <= 3%%)\n",
+        batches, 100 * (o - nj) / nj, 100 * (oc - njc) / njc
     printf "  psql -f              %8.2f s  (%.1f MB/s, client cpu %.2f s)\n", p, mb / p, pc
     printf "  psql -f, Unix socket %8.2f s  (reference)\n", s
     printf "  ratio odbcrun/psql %.2f (target <= 1.0); peak RSS target < 100 MB\n", o / p

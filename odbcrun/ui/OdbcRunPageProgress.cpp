@@ -99,8 +99,10 @@ void COdbcRunPageProgress::Show() {
     const bool resume = g_bResumeRun;
     g_bResumeRun = false;
     std::string journalError;
-    bool journalled;
-    if (resume) {
+    bool journalled = false;
+    if (m_scripts.m_strListFile.empty()) {
+        // A list made in memory has no place for a journal.
+    } else if (resume) {
         journalled = journal.Append(journalPath, journalError);
     } else {
         std::u16string server, database;

@@ -102,6 +102,8 @@ bool COdbcRunPageScripts::OnNext() {
 
 void COdbcRunPageScripts::AskToResume() {
     g_bResumeRun = false;
+    if (m_scripts.m_strListFile.empty())
+        return;
     std::u16string server, database;
     m_connection.GetServerAndDatabase(server, database);
     const JournalHeader header{ToNativeBytes(m_scripts.m_strListFile), ToUtf8(server),

@@ -130,6 +130,7 @@ inline void ResetRunGlobals() {
     g_bIgnoreErrors = false;
     g_strErrorLogPath.clear();
     g_nMaxScriptSize = 0;
+    g_bResumeRun = false;
 }
 
 // Acts on the statement error dialog, which is modal: edits the statement (when text is
