@@ -210,6 +210,7 @@ Run:
   --stop-on-error          stop after the first failed statement
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
+  --help, --version        print this text or the version, and exit
 
 Journal (LIST.journal beside the list file, a line per committed batch):
   --resume                 go on where the last run of LIST stopped: entries it loaded
@@ -223,7 +224,9 @@ Journal (LIST.journal beside the list file, a line per committed batch):
                            database (created when missing), inside the batch's own
                            transaction, so that no batch is repeated or skipped even
                            when the program is killed between a commit and its line in
-                           the journal file; NAME is letters, digits and '_'
+                           the journal file; give it again with --resume. NAME is
+                           letters, digits and '_', not starting with a digit, or
+                           SCHEMA.NAME
   --no-journal             keep no journal
 
 Rerunning the error log:
@@ -232,7 +235,6 @@ Rerunning the error log:
                            with its commit; the log then keeps only those still failing,
                            with their new messages, and the old log is kept as PATH.1.
                            Status 0 when the log is empty afterwards, else 1
-  --help, --version        print this text or the version, and exit
 
 Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
 <entry>", "Could not open: <entry>", "<entry> (stopped): ..." or "<entry> (connection
