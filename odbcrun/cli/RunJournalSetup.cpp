@@ -4,31 +4,39 @@
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/JournalResume.h"
 
+#include <charconv>
 #include <vector>
 
 namespace {
 
+// The one value a query gives as a number; false when there is none (no row, NULL) or it
+// is not a number.
+template <typename T>
+bool QueryNumber(COdbcConnection& connection, const std::u16string& query, T& value) {
+    std::vector<std::u16string> rows;
+    connection.QueryFirstColumn(query, rows);
+    if (rows.size() != 1) {
+        return false;
+    }
+    const std::string text = ToUtf8(rows[0]);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
 // The last batch the table holds for the list, as a position; false when it holds none.
 bool TablePosition(COdbcConnection& connection, const std::u16string& table,
                    const std::u16string& list, JournalPosition& position) {
-    std::vector<std::u16string> rows;
-    connection.QueryFirstColumn(JournalTableLastEntry(table, list), rows);
-    if (rows.size() != 1 || rows[0].empty()) {
-        return false;
-    }
-    const int entry = std::stoi(ToUtf8(rows[0]));
-    connection.QueryFirstColumn(JournalTableLastBatch(table, list, entry), rows);
-    if (rows.size() != 1 || rows[0].empty()) {
-        return false;
-    }
-    const uint64_t batch = std::stoull(ToUtf8(rows[0]));
-    connection.QueryFirstColumn(JournalTableOffset(table, list, entry, batch), rows);
-    if (rows.size() != 1 || rows[0].empty()) {
+    int entry = 0;
+    uint64_t batch = 0;
+    uint64_t offset = 0;
+    if (!QueryNumber(connection, JournalTableLastEntry(table, list), entry) ||
+        !QueryNumber(connection, JournalTableLastBatch(table, list, entry), batch) ||
+        !QueryNumber(connection, JournalTableOffset(table, list, entry, batch), offset)) {
         return false;
     }
     position.m_nEntry = entry;
     position.m_nBatches = batch;
-    position.m_nOffset = std::stoull(ToUtf8(rows[0]));
+    position.m_nOffset = offset;
     return true;
 }
 
