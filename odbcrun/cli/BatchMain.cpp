@@ -188,11 +188,12 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     RunJournalSetup journal;
-    const bool journalled = !options.m_bDryRun && !options.m_bNoJournal;
+    bool journalled = !options.m_bDryRun && !options.m_bNoJournal;
     if (journalled && !PrepareRunJournal(options, list, *odbc, journal, err, error)) {
         err << "odbcrun: " << error << "\n";
         return EXIT_NOT_STARTED;
     }
+    journalled = journalled && !journal.m_bWithoutJournal;
 
     StopOnErrorConnection stopOnError(*connection, runState);
     Connection& runConnection =

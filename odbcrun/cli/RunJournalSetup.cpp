@@ -96,8 +96,13 @@ bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
     if (!setup.m_bResumed) {
         setup.m_point = ResumePoint{};
         if (!setup.m_file.Create(path, header, error)) {
-            error += " (--no-journal runs without one)";
-            return false;
+            if (!table.empty()) {
+                return false;
+            }
+            // A list on a medium that can't be written to still loads.
+            err << "odbcrun: " << error << "; the run goes on without a journal\n";
+            setup.m_bWithoutJournal = true;
+            return true;
         }
         if (!table.empty() && connection.Execute(JournalTableClear(table, listName)) != 0) {
             error = "cannot clear the journal table " + ToUtf8(table) + ": " +

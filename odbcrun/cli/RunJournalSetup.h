@@ -18,6 +18,7 @@ struct RunJournalSetup {
     std::unique_ptr<TableJournal> m_table;
     ResumePoint m_point;
     bool m_bResumed = false;
+    bool m_bWithoutJournal = false; // the journal file could not be made
 
     BatchJournal* Journal() {
         return m_table ? static_cast<BatchJournal*>(m_table.get()) : &m_file;
@@ -27,6 +28,8 @@ struct RunJournalSetup {
 // Starts the journal of a run of list over connection: a new one, or with --resume the one
 // an earlier run left, when it is of this list, server and database and the script it
 // stopped in is unchanged. False, with the reason in error, when the run must not start.
+// A new journal file that can't be made is told on err and the run goes on without one,
+// unless the journal table was asked for.
 bool PrepareRunJournal(const BatchOptions& options, const ScriptList& list,
                        COdbcConnection& connection, RunJournalSetup& setup, std::ostream& err,
                        std::string& error);

@@ -257,3 +257,16 @@ TEST_F(BatchResumeTest, AJournalTableNameMustBePlain) {
     EXPECT_NE(m_err.find("--journal-table takes a plain name"), std::string::npos) << m_err;
     EXPECT_EQ(ReadBytes(PathOf("scripts.txt.journal")), "");
 }
+
+// A list in a folder that can't be written to still loads, without a journal; the journal
+// table can't do without the file, so asking for it stops the run before it starts.
+TEST_F(BatchResumeTest, AListWhereNoJournalCanBeWrittenStillLoads) {
+    std::filesystem::create_directory(PathOf("scripts.txt.journal"));
+    EXPECT_EQ(BatchOnList(), 0) << m_err;
+    EXPECT_NE(m_err.find("the run goes on without a journal"), std::string::npos) << m_err;
+    EXPECT_EQ(Keys(), AllKeys(20));
+
+    EXPECT_EQ(BatchOnList({"--journal-table", "load_journal"}), 2);
+    EXPECT_NE(m_err.find("cannot write the journal"), std::string::npos) << m_err;
+    EXPECT_EQ(Keys(), AllKeys(20));
+}
