@@ -4,7 +4,12 @@
 # once with `psql -f` on the same statements (each batch ending in a commit), each into a
 # fresh database and both over TCP to 127.0.0.1. Prints both times, their ratio (target:
 # odbcrun/psql <= 1.0) and odbcrun's peak resident memory (target: under 100 MB). For
-# reference it also times psql over the server's Unix socket, psql's own default.
+# reference it also times psql over the server's Unix socket, psql's own default. odbcrun
+# loads a second time without its journal (--no-journal), side by side with the first, to
+# show what the journal costs (target: at most 3%). That cost is small beside the noise of
+# a single load on a busy machine, so ODBCRUN_LOAD_JOURNAL_ROUNDS (2) more pairs of loads,
+# without and with the journal in turn, follow into fresh databases, and the fastest load
+# of each kind counts.
 #
 #   bench/odbcrun_load.sh BUILD_DIR     (./run bench passes build-release)
 # Size: ODBCRUN_LOAD_MB (200), ODBCRUN_LOAD_SCRIPTS (50), ODBCRUN_LOAD_BATCH (statements
@@ -41,7 +46,7 @@ echo "odbcrun_load: generating ${megabytes} MB of INSERT batches over ${scripts}
 . "$work/pg/env"
 
 sql() { psql -X -q -v ON_ERROR_STOP=1 "$@" >/dev/null; }
-for db in load_odbcrun load_psql load_psql_socket; do
+for db in load_odbcrun load_odbcrun_nojournal load_psql load_psql_socket; do
     sql -d "$PGSERVER_TRUSTED_USER" -c "create database $db"
     sql -d "$db" -f "$work/data/schema.sql"
 done
@@ -52,18 +57,22 @@ field() { awk -v n="$2" '/^measure:/ { print $n }' "$1" | tail -n 1; }
 "$measure" "$odbcrun" --batch --error-log "" \
     --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=load_odbcrun;" \
     "$work/data/odbcrun/scripts.txt" >"$work/odbcrun.out" 2>"$work/odbcrun.err" || true
+"$measure" "$odbcrun" --batch --error-log "" --no-journal \
+    --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=load_odbcrun_nojournal;" \
+    "$work/data/odbcrun/scripts.txt" >"$work/nojournal.out" 2>"$work/nojournal.err" || true
 "$measure" psql -X -q -h 127.0.0.1 -d load_psql -f "$work/data/psql/all.sql" \
     >"$work/psql.out" 2>"$work/psql.err" || true
 "$measure" psql -X -q -d load_psql_socket -f "$work/data/psql/all.sql" \
     >"$work/socket.out" 2>"$work/socket.err" || true
 
 odbcrun_exit=$(field "$work/odbcrun.err" 12)
+nojournal_exit=$(field "$work/nojournal.err" 12)
 psql_exit=$(field "$work/psql.err" 12)
 socket_exit=$(field "$work/socket.err" 12)
-if [ "$odbcrun_exit" != 0 ] || [ "$psql_exit" != 0 ] || [ "$socket_exit" != 0 ] ||
+if [ "$odbcrun_exit" != 0 ] || [ "$nojournal_exit" != 0 ] || [ "$psql_exit" != 0 ] || [ "$socket_exit" != 0 ] ||
     grep -q ERROR "$work/psql.err" "$work/socket.err"; then
     echo "odbcrun_load: a load failed" >&2
-    tail -n 5 "$work/odbcrun.out" "$work/odbcrun.err" "$work/psql.err" "$work/socket.err" >&2
+    tail -n 5 "$work/odbcrun.out" "$work/odbcrun.err" "$work/nojournal.err" "$work/psql.err" "$work/socket.err" >&2
     exit 1
 fi
 count() {
@@ -74,26 +83,67 @@ count() {
     echo "$total"
 }
 odbcrun_rows=$(count load_odbcrun)
+nojournal_rows=$(count load_odbcrun_nojournal)
 psql_rows=$(count load_psql)
 socket_rows=$(count load_psql_socket)
-if [ "$odbcrun_rows" != "$psql_rows" ] || [ "$odbcrun_rows" != "$socket_rows" ]; then
+if [ "$odbcrun_rows" != "$psql_rows" ] || [ "$odbcrun_rows" != "$socket_rows" ] ||
+    [ "$nojournal_rows" != "$psql_rows" ]; then
     echo "odbcrun_load: odbcrun loaded $odbcrun_rows rows, psql $psql_rows and $socket_rows" >&2
     exit 1
 fi
 
 odbcrun_s=$(field "$work/odbcrun.err" 3)
+nojournal_s=$(field "$work/nojournal.err" 3)
 psql_s=$(field "$work/psql.err" 3)
 socket_s=$(field "$work/socket.err" 3)
 odbcrun_cpu=$(field "$work/odbcrun.err" 6)
+nojournal_cpu=$(field "$work/nojournal.err" 6)
 psql_cpu=$(field "$work/psql.err" 6)
 odbcrun_kb=$(field "$work/odbcrun.err" 9)
+batches=$(grep -c '^batch ' "$work/data/odbcrun/scripts.txt.journal" || true)
+
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+on_s=$odbcrun_s on_cpu=$odbcrun_cpu off_s=$nojournal_s off_cpu=$nojournal_cpu
+rounds=${ODBCRUN_LOAD_JOURNAL_ROUNDS:-2}
+for ((round = 1; round <= rounds; round++)); do
+    for mode in off on; do
+        db=load_round_${mode}_$round
+        sql -d "$PGSERVER_TRUSTED_USER" -c "create database $db"
+        sql -d "$db" -f "$work/data/schema.sql"
+        journal=()
+        [ "$mode" = on ] || journal=(--no-journal)
+        "$measure" "$odbcrun" --batch --error-log "" "${journal[@]}" \
+            --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" \
+            "$work/data/odbcrun/scripts.txt" >"$work/round.out" 2>"$work/round.err" || true
+        if [ "$(field "$work/round.err" 12)" != 0 ]; then
+            echo "odbcrun_load: a load of round $round failed" >&2
+            tail -n 5 "$work/round.out" "$work/round.err" >&2
+            exit 1
+        fi
+        sql -d "$PGSERVER_TRUSTED_USER" -c "drop database $db"
+        if [ "$mode" = on ]; then
+            on_s=$(min "$on_s" "$(field "$work/round.err" 3)")
+            on_cpu=$(min "$on_cpu" "$(field "$work/round.err" 6)")
+        else
+            off_s=$(min "$off_s" "$(field "$work/round.err" 3)")
+            off_cpu=$(min "$off_cpu" "$(field "$work/round.err" 6)")
+        fi
+    done
+done
+
 bytes=$(du -sb "$work/data/odbcrun" | cut -f1)
 awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$odbcrun_s" \
     -v p="$psql_s" -v s="$socket_s" -v oc="$odbcrun_cpu" -v pc="$psql_cpu" \
-    -v kb="$odbcrun_kb" 'BEGIN {
+    -v kb="$odbcrun_kb" -v nj="$nojournal_s" -v njc="$nojournal_cpu" -v batches="$batches" -v rounds="$rounds" \
+    -v on="$on_s" -v oncpu="$on_cpu" -v off="$off_s" -v offcpu="$off_cpu" 'BEGIN {
     printf "odbcrun_load: %d MB, %d scripts, %d rows\n", mb, n, rows
     printf "  odbcrun --batch      %8.2f s  (%.1f MB/s, client cpu %.2f s), peak RSS %.1f MB\n",
         o, mb / o, oc, kb / 1024
+    printf "  odbcrun --no-journal %8.2f s  (client cpu %.2f s)\n", nj, njc
+    printf "  journal of %d batches, fastest of %d loads each: %.2f s against %.2f s without,\n",
+        batches, rounds + 1, on, off
+    printf "    wall %+.1f%%, client cpu %.2f s against %.2f s, %+.1f%% (target <= 3%%)\n",
+        100 * (on - off) / off, oncpu, offcpu, 100 * (oncpu - offcpu) / offcpu
     printf "  psql -f              %8.2f s  (%.1f MB/s, client cpu %.2f s)\n", p, mb / p, pc
     printf "  psql -f, Unix socket %8.2f s  (reference)\n", s
     printf "  ratio odbcrun/psql %.2f (target <= 1.0); peak RSS target < 100 MB\n", o / p

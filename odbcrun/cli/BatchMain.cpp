@@ -6,6 +6,8 @@
 #include "odbcrun/cli/CancellableConnection.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
+#include "odbcrun/cli/RerunLogCommand.h"
+#include "odbcrun/cli/RunJournalSetup.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
@@ -177,7 +179,8 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_ALL_DONE;
     }
     ScriptList list;
-    if (!LoadList(options.m_strList, list, error)) {
+    const bool rerun = !options.m_strRerunLog.empty();
+    if (!rerun && !LoadList(options.m_strList, list, error)) {
         err << "odbcrun: " << error << "\n";
         return EXIT_NOT_STARTED;
     }
@@ -232,6 +235,19 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     if (interrupt.Interrupted()) {
         return interrupt.ExitStatus();
     }
+    if (rerun) {
+        runState = RUN_STATE_RUNNING;
+        const int status = RerunErrorLog(*connection, options.m_strRerunLog, runState, out, err);
+        return interrupt.Interrupted() ? interrupt.ExitStatus() : status;
+    }
+
+    RunJournalSetup journal;
+    bool journalled = !options.m_bDryRun && !options.m_bNoJournal;
+    if (journalled && !PrepareRunJournal(options, list, *odbc, journal, err, error)) {
+        err << "odbcrun: " << error << "\n";
+        return EXIT_NOT_STARTED;
+    }
+    journalled = journalled && !journal.m_bWithoutJournal;
 
     CancellableConnection stoppable(*connection, [&odbc] { return odbc ? odbc->Cancel() : 0; });
     StopOnErrorConnection stopOnError(stoppable, runState);
@@ -240,11 +256,22 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     DryRunView dryRunView(out, err);
     RunView& view = options.m_bDryRun ? static_cast<RunView&>(dryRunView) : batchView;
     cancellable = &stoppable;
-    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
+    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog,
+                                      journalled ? journal.Journal() : nullptr,
+                                      journal.m_bResumed ? &journal.m_point : nullptr);
     stoppable.Finish();
     cancellable = nullptr;
     if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
+    }
+    if (journalled && !journal.m_file.End(JournalEndWord(totals.m_end))) {
+        err << "odbcrun: the journal "
+            << ToUtf8(DisplayName(CJournalFile::PathFor(list.m_strListFile)))
+            << " could not be written to its end; --resume may repeat batches\n";
+    }
+    if (totals.m_bResumeMismatch) {
+        err << "odbcrun: the script no longer splits into the batches its journal counted; "
+               "nothing of it was sent again (--restart loads the list from its start)\n";
     }
 
     if (!options.m_bDryRun) {

@@ -1,5 +1,7 @@
 #include "odbcrun/cli/BatchOptions.h"
 
+#include "odbcrun/core/TableJournal.h"
+
 #include <map>
 
 namespace {
@@ -24,6 +26,8 @@ std::string* PlainValueOf(BatchOptions& o, const std::string& name) {
         {"--log-file", &BatchOptions::m_strLogFile},
         {"--error-log", &BatchOptions::m_strErrorLog},
         {"--statement-timeout", &BatchOptions::m_strStatementTimeout},
+        {"--journal-table", &BatchOptions::m_strJournalTable},
+        {"--rerun-log", &BatchOptions::m_strRerunLog},
     };
     const auto it = table.find(name);
     return it == table.end() ? nullptr : &(o.*(it->second));
@@ -90,7 +94,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         if (name == "--batch" || name == "--help" || name == "--version" ||
-            name == "--stop-on-error" || name == "--dry-run") {
+            name == "--stop-on-error" || name == "--dry-run" || name == "--resume" ||
+            name == "--restart" || name == "--no-journal") {
             if (eq != std::string::npos) {
                 error = name + " takes no value";
                 return false;
@@ -103,6 +108,12 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
                 options.m_bStopOnError = true;
             } else if (name == "--dry-run") {
                 options.m_bDryRun = true;
+            } else if (name == "--resume") {
+                options.m_bResume = true;
+            } else if (name == "--restart") {
+                options.m_bRestart = true;
+            } else if (name == "--no-journal") {
+                options.m_bNoJournal = true;
             }
             continue;
         }
@@ -137,9 +148,26 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
         serverGiven |= name == "--server";
         dataFileGiven |= name == "--data-file";
         logFileGiven |= name == "--log-file";
+        if (name == "--rerun-log" && value.empty()) {
+            error = "--rerun-log needs the path of an error log";
+            return false;
+        }
     }
     if (options.m_action != BatchOptions::ACTION_RUN) {
         return true;
+    }
+    if (!options.m_strRerunLog.empty()) {
+        if (!operands.empty()) {
+            error = "--rerun-log takes the log in place of a list file: " + operands[0];
+            return false;
+        }
+        if (options.m_bResume || options.m_bRestart || options.m_bDryRun ||
+            !options.m_strJournalTable.empty()) {
+            error = "--rerun-log can't be combined with --resume, --restart, --dry-run or "
+                    "--journal-table";
+            return false;
+        }
+        return CheckCombinations(options, serverGiven, dataFileGiven, logFileGiven, error);
     }
     if (operands.size() != 1) {
         error = operands.empty() ? "no list file given"
@@ -147,11 +175,22 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
         return false;
     }
     options.m_strList = operands[0];
+    if ((options.m_bResume || !options.m_strJournalTable.empty()) &&
+        (options.m_bNoJournal || options.m_bDryRun)) {
+        error = "--resume and --journal-table need the journal; drop --no-journal and --dry-run";
+        return false;
+    }
+    if (!options.m_strJournalTable.empty() && !IsPlainTableName(options.m_strJournalTable)) {
+        error = "--journal-table takes a plain name: letters, digits and '_', not starting with "
+                "a digit, optionally after a schema name and '.'";
+        return false;
+    }
     return CheckCombinations(options, serverGiven, dataFileGiven, logFileGiven, error);
 }
 
 const char* BatchUsage() {
     return R"(Usage: odbcrun --batch [options] LIST
+       odbcrun --batch [connection options] --rerun-log PATH
        odbcrun --help | --version
 
 Loads the scripts and data files named in the list file LIST (scripts.txt), or the single
@@ -185,6 +224,30 @@ Run:
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
   --help, --version        print this text or the version, and exit
+
+Journal (LIST.journal beside the list file, a line per committed batch):
+  --resume                 go on where the last run of LIST stopped: entries it loaded
+                           show "Already loaded: <entry>", and the batches it committed
+                           of the script it stopped in are read but not sent. Refused
+                           (status 2) when that run loaded into another server or
+                           database or the script changed since
+  --restart                with --resume: load LIST from its start when the journal
+                           can't be resumed
+  --journal-table NAME     also record each batch in the table NAME of the target
+                           database (created when missing), inside the batch's own
+                           transaction, so that no batch is repeated or skipped even
+                           when the program is killed between a commit and its line in
+                           the journal file; give it again with --resume. NAME is
+                           letters, digits and '_', not starting with a digit, or
+                           SCHEMA.NAME
+  --no-journal             keep no journal
+
+Rerunning the error log:
+  --rerun-log PATH         in place of LIST: run every statement of the error log PATH
+                           (as repaired in an editor, UTF-16 or UTF-8) as its own batch
+                           with its commit; the log then keeps only those still failing,
+                           with their new messages, and the old log is kept as PATH.1.
+                           Status 0 when the log is empty afterwards, else 1
 
 Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
 <entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a

@@ -17,7 +17,8 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
     m_nLastRow = row;
     // A running entry's row ("<entry>...") is printed once it is final.
     if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
-        message.starts_with(u"Invalid entry: ") || message.starts_with(u"Not a regular file: ")) {
+        message.starts_with(u"Invalid entry: ") || message.starts_with(u"Not a regular file: ") ||
+        message.starts_with(u"Already loaded: ")) {
         PrintLine(ToUtf8(message));
     }
 }

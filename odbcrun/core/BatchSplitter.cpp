@@ -108,6 +108,7 @@ void BatchSplitter::Finish() {
     if (m_batch.size() > m_lineStart) {
         EndLine();
     }
+    m_steps.EndsAt(m_scanned);
     TrimBatch();
     if (!m_batch.empty() && !EqualsNoCase(m_batch, kGo)) {
         m_steps.Execute(m_batch, &m_scriptPath);
@@ -138,6 +139,7 @@ void BatchSplitter::EndLine() {
 }
 
 void BatchSplitter::EndBatch() {
+    m_steps.EndsAt(m_scanned);
     TrimBatch();
     if (!m_batch.empty()) {
         m_steps.Execute(m_batch, &m_scriptPath);

@@ -2,6 +2,7 @@
 
 #include "odbcrun/core/ExecuteFile.h"
 #include "odbcrun/core/FileKind.h"
+#include "odbcrun/core/JournalSteps.h"
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -19,10 +20,20 @@ bool StopRequested(const std::atomic<int>& runState) {
 // Runs one entry that exists and gives its row its final text; false when the entry was
 // cut short.
 bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
-              const std::u16string& name, const std::u16string& path, std::atomic<int>& runState) {
+              const std::u16string& name, const std::u16string& path, std::atomic<int>& runState,
+              BatchJournal* journal, const ResumePoint& resume) {
     view.InsertRow(row, name + u"...");
     steps.StartEntry(path);
-    const int result = ExecuteFile(path, steps, runState);
+    const bool resumed = row == resume.m_nEntry;
+    JournalSteps journalSteps(steps, journal, row, resumed ? resume.m_nBatches : 0,
+                              resumed ? resume.m_nOffset : 0);
+    const int result = ExecuteFile(path, journalSteps, runState);
+    if (journalSteps.Mismatch()) {
+        // Batches after a boundary that moved would be sent twice or never.
+        totals.m_bResumeMismatch = true;
+        int running = RUN_STATE_RUNNING;
+        runState.compare_exchange_strong(running, RUN_STATE_STOP);
+    }
     totals.m_nDone += steps.Done();
     totals.m_nErrors += steps.Errors();
     const std::u16string done = Decimal(steps.Done());
@@ -31,10 +42,11 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
         view.SetRow(row, name + u" (connection lost)", done, errors);
         return false;
     }
-    switch (result) {
-    case EXECUTE_FILE_STOPPED:
+    if (journalSteps.Mismatch() || result == EXECUTE_FILE_STOPPED) {
         view.SetRow(row, name + u" (stopped)", done, errors);
         return false;
+    }
+    switch (result) {
     case EXECUTE_FILE_OPEN_FAILED:
         ++totals.m_nUnreadable;
         view.SetRow(row, u"Could not open: " + name, u"", u"");
@@ -46,6 +58,9 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
         return true;
     default:
         view.SetRow(row, name, done, errors);
+        if (journal) {
+            journal->EntryFinished(row);
+        }
         return true;
     }
 }
@@ -54,7 +69,8 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
 
 RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
-                         const std::u16string& errorLogPath) {
+                         const std::u16string& errorLogPath, BatchJournal* journal,
+                         const ResumePoint* resume) {
     RunTotals totals;
     RunSteps steps(connection, view, runState, ignoreErrors, errorLogPath);
     runState = RUN_STATE_RUNNING;
@@ -63,7 +79,12 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
 
     const int count = static_cast<int>(list.m_arrScripts.size());
     totals.m_nEntries = count;
+    const ResumePoint from = resume ? *resume : ResumePoint{};
     int next = 0;
+    for (; next < from.m_nEntry && next < count; ++next) {
+        view.InsertRow(next, u"Already loaded: " + DisplayName(list.m_arrScripts[next]));
+        ++totals.m_nAlreadyLoaded;
+    }
     bool cut = false; // an entry was cut short
     for (; next < count && !StopRequested(runState); ++next) {
         const std::u16string& entry = list.m_arrScripts[next];
@@ -82,10 +103,15 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
             ++totals.m_nUnreadable;
             view.InsertRow(next,
                            u"Not a regular file: " + name + u" (" + FileKindName(kind) + u")");
-        } else if (!RunEntry(steps, view, totals, next, name, path, runState)) {
-            ++next;
-            cut = true;
-            break;
+        } else {
+            if (journal) {
+                journal->EntryStarted(next, entry, path);
+            }
+            if (!RunEntry(steps, view, totals, next, name, path, runState, journal, from)) {
+                ++next;
+                cut = true;
+                break;
+            }
         }
         view.SetTotalProgress(100 * (next + 1) / count);
     }

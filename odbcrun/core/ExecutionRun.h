@@ -1,5 +1,6 @@
 #pragma once
 
+#include "odbcrun/core/BatchJournal.h"
 #include "odbcrun/core/Connection.h"
 #include "odbcrun/core/RunView.h"
 #include "odbcrun/core/ScriptList.h"
@@ -37,6 +38,9 @@ struct RunTotals {
     int m_nLogged = 0;              // failure records written to the error log
     int m_nNotLogged = 0;           // failure records the error log could not take
     std::u16string m_strLogProblem; // why the first of them could not be written
+    int m_nAlreadyLoaded = 0;       // entries a resumed run found loaded by the run it resumes
+    // A resumed script no longer splits into the batches its journal counted.
+    bool m_bResumeMismatch = false;
     RunEnd m_end = RUN_END_COMPLETED;
     std::u16string m_strLostError; // the failure that showed the connection gone
 
@@ -62,6 +66,13 @@ struct RunTotals {
 // A failed statement is put to view.AskStatementError unless ignoreErrors is set; the
 // answer's check-box state is stored back into ignoreErrors. Failures are appended to the
 // UTF-16 error log at errorLogPath unless it is empty.
+//
+// journal, when given, hears of every entry started and finished and every batch
+// committed. resume, when given, starts the run where an earlier one stopped: the entries
+// before it get the row "Already loaded: <entry>", and of its entry the batches committed
+// already are read but not sent. A script that no longer splits as journalled stops the
+// run (m_bResumeMismatch).
 RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
-                         const std::u16string& errorLogPath);
+                         const std::u16string& errorLogPath, BatchJournal* journal = nullptr,
+                         const ResumePoint* resume = nullptr);

@@ -59,3 +59,17 @@ std::u16string ConnectionLostText(const RunTotals& totals) {
     return u"The connection to the server was lost:\n" + totals.m_strLostError +
            u"\nThe run has stopped; " + Decimal(totals.m_nNotRun) + u" entries were not run.";
 }
+
+const char* JournalEndWord(RunEnd end) {
+    switch (end) {
+    case RUN_END_STOPPED_BY_USER:
+        return "stopped";
+    case RUN_END_CONNECTION_LOST:
+        return "connection-lost";
+    case RUN_END_STOPPED_BY_ERROR:
+        return "stopped-by-error";
+    case RUN_END_COMPLETED:
+        break;
+    }
+    return "completed";
+}

@@ -19,6 +19,8 @@ std::u16string ErrorLogText(const std::u16string& fullPath);
 // were logged, and a line "N failed statements could not be written to the error log:
 // REASON" when any were not; empty when there was nothing to log.
 std::u16string ErrorLogEndText(const RunTotals& totals, const std::u16string& fullPath);
+// The word the journal's "end" record gives a run that ended so.
+const char* JournalEndWord(RunEnd end);
 
 // The message about a lost connection, naming the server's text.
 std::u16string ConnectionLostText(const RunTotals& totals);

@@ -40,7 +40,8 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
 }
 
 void RunSteps::Commit() {
-    if (!IsCommitted(m_connection.Commit())) {
+    m_bLastCommitted = IsCommitted(m_connection.Commit());
+    if (!m_bLastCommitted) {
         CheckConnectionLost();
         // A batch that ran but whose work the refused commit lost is a failure, not a
         // success. A batch that failed already was counted and logged once, and a commit

@@ -32,6 +32,8 @@ public:
     // The run's error log: the failures written to it and those that could not be.
     const ErrorLogRecorder& Log() const { return m_log; }
     // The connection was found gone, and the failure that showed it.
+    // The last Commit step committed.
+    bool LastCommitted() const { return m_bLastCommitted; }
     bool ConnectionLost() const { return m_bConnectionLost; }
     const std::u16string& LostError() const { return m_strLostError; }
 
@@ -64,6 +66,7 @@ private:
     int m_nErrors = 0;
     bool m_bFirstFailure = false; // the script's file header is still to be logged
     bool m_bConnectionLost = false;
+    bool m_bLastCommitted = false;
     std::u16string m_strLostError;
     // The batch the next commit ends, for its log record, and whether it failed already.
     bool m_bPending = false;

@@ -283,6 +283,18 @@ int COdbcConnection::GetDatabases(std::vector<std::u16string>& databases) {
     return QueryFirstColumn(u"sp_helpdb", databases);
 }
 
+void COdbcConnection::GetServerAndDatabase(std::u16string& server, std::u16string& database) {
+    std::array<SQLWCHAR, kFetchChars> name{};
+    SQLSMALLINT length = 0;
+    server.clear();
+    database.clear();
+    if (IsSuccess(SQLGetInfoW(m_hdbc, SQL_SERVER_NAME, name.data(), kFetchBytes, &length)))
+        server = TextOf(name);
+    name.fill(0);
+    if (IsSuccess(SQLGetInfoW(m_hdbc, SQL_DATABASE_NAME, name.data(), kFetchBytes, &length)))
+        database = TextOf(name);
+}
+
 int COdbcConnection::QueryFirstColumn(const std::u16string& query,
                                       std::vector<std::u16string>& values) {
     m_hstmt = SQL_NULL_HSTMT;

@@ -51,6 +51,9 @@ public:
     // The servers the driver can see on the network; always 0, empty when the driver
     // can't browse.
     int GetServers(std::vector<std::u16string>& servers);
+    // The server's name and the current database, as the driver reports them (SQLGetInfo);
+    // empty when it can't tell.
+    void GetServerAndDatabase(std::u16string& server, std::u16string& database);
     // The first column of every row the query returns, in order; always 0. A row whose
     // value can't be read is skipped; a failed query gives an empty list.
     int QueryFirstColumn(const std::u16string& query, std::vector<std::u16string>& values);

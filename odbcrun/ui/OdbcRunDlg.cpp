@@ -50,7 +50,7 @@ bool COdbcRunDlg::OnInitDialog() {
     m_pPages[0]->Show();
     m_pPages[1] = std::make_unique<COdbcRunPageDatabase>(this, m_connection);
     m_pPages[1]->Create(origin);
-    m_pPages[2] = std::make_unique<COdbcRunPageScripts>(this, m_scripts);
+    m_pPages[2] = std::make_unique<COdbcRunPageScripts>(this, m_connection, m_scripts);
     m_pPages[2]->Create(origin);
     m_pPages[3] = std::make_unique<COdbcRunPageProgress>(this, m_connection, m_scripts);
     m_pPages[3]->Create(origin);

@@ -4,6 +4,7 @@
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
+#include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
@@ -63,7 +64,7 @@ QString ToQString(const std::u16string& text) {
 
 } // namespace
 
-COdbcRunPageProgress::COdbcRunPageProgress(QWidget* hostWnd, Connection& connection,
+COdbcRunPageProgress::COdbcRunPageProgress(QWidget* hostWnd, ServerConnection& connection,
                                            const ScriptList& scripts)
     : WizardPage(IDD_PAGE_PROGRESS, hostWnd), m_connection(connection), m_scripts(scripts) {
     AddDialogTemplate(kTemplate);
@@ -91,16 +92,40 @@ void COdbcRunPageProgress::Show() {
     // The worker ends this loop with a queued call once it has made its last call on the
     // view, so joining it afterwards cannot wait on a call this thread would have to
     // serve.
+    // The journal beside the list: the one an earlier run left when the user chose to go
+    // on with it, else a new one. A journal that can't be written doesn't stop the load.
+    CJournalFile journal;
+    const std::u16string journalPath = CJournalFile::PathFor(m_scripts.m_strListFile);
+    const bool resume = g_bResumeRun;
+    g_bResumeRun = false;
+    std::string journalError;
+    bool journalled = false;
+    if (m_scripts.m_strListFile.empty()) {
+        // A list made in memory has no place for a journal.
+    } else if (resume) {
+        journalled = journal.Append(journalPath, journalError);
+    } else {
+        std::u16string server, database;
+        m_connection.GetServerAndDatabase(server, database);
+        journalled = journal.Create(
+            journalPath, {ToNativeBytes(m_scripts.m_strListFile), ToUtf8(server), ToUtf8(database)},
+            journalError);
+    }
+    const ResumePoint point = g_resumePoint;
+
     QEventLoop wait;
     RunTotals totals;
-    std::thread worker([this, &wait, &totals] {
+    std::thread worker([this, &wait, &totals, &journal, journalled, resume, &point] {
         UseCrashStackOnThisThread();
         totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
-                                g_strErrorLogPath);
+                                g_strErrorLogPath, journalled ? &journal : nullptr,
+                                resume ? &point : nullptr);
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
     wait.exec();
     worker.join();
+    if (journalled)
+        journal.End(JournalEndWord(totals.m_end));
     m_lastRun = totals;
     m_bHaveRun = true;
     ShowRunEnd(totals);

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
-class Connection;
+#include "odbcrun/ui/ServerConnection.h"
 
 // The last page. Showing it runs every entry of the list on one worker thread, while this
 // thread keeps its event loop going: the wizard repaints, Cancel answers, and every call
@@ -16,7 +16,7 @@ class Connection;
 class COdbcRunPageProgress : public WizardPage, public RunView {
     Q_OBJECT
 public:
-    COdbcRunPageProgress(QWidget* hostWnd, Connection& connection, const ScriptList& scripts);
+    COdbcRunPageProgress(QWidget* hostWnd, ServerConnection& connection, const ScriptList& scripts);
 
     // Shows the page, runs all entries and returns when the run has ended.
     void Show() override;
@@ -53,6 +53,6 @@ private:
     // connection is also told in a message.
     void ShowRunEnd(const RunTotals& totals);
 
-    Connection& m_connection;
+    ServerConnection& m_connection;
     const ScriptList& m_scripts;
 };

@@ -8,8 +8,11 @@
 
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/JournalFile.h"
+#include "odbcrun/sys/JournalResume.h"
 #include "odbcrun/sys/StartDetached.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <cerrno>
 #include <filesystem>
@@ -48,8 +51,9 @@ std::optional<long long> ReadableFileSize(const std::u16string& path) {
 
 } // namespace
 
-COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, const ScriptList& scripts)
-    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_scripts(scripts) {
+COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection,
+                                         const ScriptList& scripts)
+    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_connection(connection), m_scripts(scripts) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -110,7 +114,42 @@ bool COdbcRunPageScripts::OnNext() {
     }
     g_strErrorLogPath = logPath;
     g_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
+    AskToResume();
     return true;
+}
+
+void COdbcRunPageScripts::AskToResume() {
+    g_bResumeRun = false;
+    if (m_scripts.m_strListFile.empty())
+        return;
+    std::u16string server, database;
+    m_connection.GetServerAndDatabase(server, database);
+    const JournalHeader header{ToNativeBytes(m_scripts.m_strListFile), ToUtf8(server),
+                               ToUtf8(database)};
+    JournalState state;
+    ResumePoint point;
+    std::string reason;
+    if (FindResumableJournal(m_scripts, header, nullptr, state, point, reason) != JOURNAL_RESUMABLE)
+        return;
+    // The entry the run goes on with; after a finished entry, the next one at its start.
+    const size_t entry = static_cast<size_t>(point.m_nEntry);
+    const std::u16string name = entry < m_scripts.m_arrScripts.size()
+                                    ? m_scripts.m_arrScripts[entry]
+                                    : FromNativeBytes(state.m_position.m_strEntry);
+    uint64_t size = 0;
+    int64_t time = 0;
+    CJournalFile::Stamp(CJournalFile::PathFor(m_scripts.m_strListFile), size, time);
+    const QString at =
+        QDateTime::fromMSecsSinceEpoch(time / 1000000).toString(QStringLiteral("HH:mm"));
+    const QString text =
+        QStringLiteral("A previous load stopped at %1, batch %2 (at %3). Continue from there?")
+            .arg(QString::fromStdU16String(DisplayName(name)))
+            .arg(static_cast<qulonglong>(point.m_nBatches))
+            .arg(at);
+    if (ShowMessage(this, text, QString(), MessageIcon::Question, MessageButtons::YesNo) == IDYES) {
+        g_bResumeRun = true;
+        g_resumePoint = point;
+    }
 }
 
 void COdbcRunPageScripts::OnBrowseErrorLog() {

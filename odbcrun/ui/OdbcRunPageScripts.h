@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/ScriptList.h"
+#include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardPage.h"
 
 #include <QString>
@@ -12,7 +13,7 @@
 class COdbcRunPageScripts : public WizardPage {
     Q_OBJECT
 public:
-    COdbcRunPageScripts(QWidget* hostWnd, const ScriptList& scripts);
+    COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection, const ScriptList& scripts);
 
     bool OnNext() override;
 
@@ -29,5 +30,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // When the journal of an unfinished run of this list into this database is there,
+    // asks whether to continue from where it stopped.
+    void AskToResume();
+
+    ServerConnection& m_connection;
     const ScriptList& m_scripts;
 };

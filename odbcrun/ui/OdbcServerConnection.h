@@ -13,6 +13,9 @@ public:
                          const std::u16string& password) override;
     void GetServers(std::vector<std::u16string>& servers) override;
     void GetDatabases(std::vector<std::u16string>& databases) override;
+    void GetServerAndDatabase(std::u16string& server, std::u16string& database) override {
+        m_connection.GetServerAndDatabase(server, database);
+    }
 
     int Execute(const std::u16string& statement) override;
     int Commit() override;

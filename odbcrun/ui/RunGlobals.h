@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/BatchJournal.h"
+
 #include <atomic>
 #include <string>
 
@@ -15,3 +17,7 @@ extern std::u16string g_strErrorLogPath;
 // The largest size in bytes of the listed scripts that are not data files, measured when
 // the script list page is built.
 extern long long g_nMaxScriptSize;
+// The next run goes on where the journal says an earlier one stopped (the user said Yes
+// on the script list page), from g_resumePoint.
+extern bool g_bResumeRun;
+extern ResumePoint g_resumePoint;

@@ -18,6 +18,9 @@ public:
     // failure gives a shorter or empty list.
     virtual void GetServers(std::vector<std::u16string>& servers) = 0;
     virtual void GetDatabases(std::vector<std::u16string>& databases) = 0;
+    // The server's name and the current database as the driver reports them, which the
+    // journal of a run names.
+    virtual void GetServerAndDatabase(std::u16string& server, std::u16string& database) = 0;
 };
 
 // theConnection, as the pages see it.

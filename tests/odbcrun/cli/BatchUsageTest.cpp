@@ -77,6 +77,19 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{m_dir.string()}, m_dir.string() + " is a folder; give the list file in it (scripts.txt)"},
         {{"--user", "u", "--password-env", "ODBCRUN_UNSET_PASSWORD", list},
          "the environment variable ODBCRUN_UNSET_PASSWORD is not set"},
+        {{"--resume", "--no-journal", list},
+         "--resume and --journal-table need the journal; drop --no-journal and --dry-run"},
+        {{"--journal-table", "j", "--dry-run", list},
+         "--resume and --journal-table need the journal; drop --no-journal and --dry-run"},
+        {{"--journal-table", "9j", list},
+         "--journal-table takes a plain name: letters, digits and '_', not starting with a "
+         "digit, optionally after a schema name and '.'"},
+        {{"--resume=yes", list}, "--resume takes no value"},
+        {{"--rerun-log", "", list}, "--rerun-log needs the path of an error log"},
+        {{"--rerun-log", "e.log", list},
+         "--rerun-log takes the log in place of a list file: " + list},
+        {{"--rerun-log", "e.log", "--resume"},
+         "--rerun-log can't be combined with --resume, --restart, --dry-run or --journal-table"},
     };
     for (auto& c : cases) {
         c.args.insert(c.args.begin(), "--batch");
@@ -93,9 +106,11 @@ TEST(BatchMode, HelpAndVersion) {
         const Result help = RunBatch(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind("Usage: odbcrun --batch [options] LIST\n", 0), 0u) << help.out;
-        for (const char* option : {"--server", "--user", "--password-env", "--connect",
-                                   "--database", "--create-database", "--data-file", "--log-file",
-                                   "--error-log", "--stop-on-error", "--dry-run", "130"}) {
+        for (const char* option :
+             {"--server", "--user", "--password-env", "--connect", "--database",
+              "--create-database", "--data-file", "--log-file", "--error-log", "--stop-on-error",
+              "--dry-run", "--resume", "--restart", "--journal-table", "--no-journal",
+              "--rerun-log", "130"}) {
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
         }
         EXPECT_EQ(help.err, "");

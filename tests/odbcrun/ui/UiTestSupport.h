@@ -55,6 +55,12 @@ public:
         Record(u"databases");
         databases = m_databases;
     }
+    std::u16string m_strServerName = u"fakehost";
+    std::u16string m_strDatabaseName = u"fakedb";
+    void GetServerAndDatabase(std::u16string& server, std::u16string& database) override {
+        server = m_strServerName;
+        database = m_strDatabaseName;
+    }
     int Execute(const std::u16string& statement) override {
         Record(statement);
         return m_onExecute ? m_onExecute(statement) : 0;
@@ -124,6 +130,7 @@ inline void ResetRunGlobals() {
     g_bIgnoreErrors = false;
     g_strErrorLogPath.clear();
     g_nMaxScriptSize = 0;
+    g_bResumeRun = false;
 }
 
 // Acts on the statement error dialog, which is modal: edits the statement (when text is

@@ -1,3 +1,5 @@
+#include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 #include "odbcrun/ui/OdbcRunPageScripts.h"
 #include "odbcrun/ui/OdbcRunResources.h"
@@ -408,3 +410,54 @@ TEST_F(WizardRunTest, TheEndNamesTheErrorLogsFullPath) {
 }
 
 } // namespace
+
+// A load that stopped left its journal: the script list page asks whether to continue
+// from there. Yes sends only what the stopped run had not committed and finishes the
+// journal; the next time there is nothing to ask. No starts from the beginning.
+TEST_F(WizardRunTest, TheScriptListPageOffersToContinueAStoppedLoad) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        List({{"a.sql", "insert 1\ngo\n"}, {"b.sql", "insert 2\ngo\ninsert 3\ngo\ninsert 4\n"}});
+        m_scripts.m_strListFile = m_folder.Dir() + u"scripts.txt";
+        m_folder.Write("scripts.txt", "a.sql\nb.sql\n");
+        // The journalled size and time of b.sql are its own: it counts as unchanged.
+        uint64_t size = 0;
+        int64_t time = 0;
+        ASSERT_TRUE(CJournalFile::Stamp(m_folder.Dir() + u"b.sql", size, time));
+        const std::string journal =
+            JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", "fakedb"}) +
+            JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, 12, size, time, "b.sql") +
+            JournalEndLine("stopped");
+        m_folder.Write("scripts.txt.journal", journal);
+        m_messages.Answer(yes ? IDYES : IDNO);
+        m_connection.ClearCalls();
+
+        Run();
+
+        ASSERT_EQ(m_messages.Boxes().size(), 1u);
+        const QString text = m_messages.Boxes()[0].text;
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("A previous load stopped at b.sql, batch 1 (at ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("). Continue from there?"))) << text.toStdString();
+        EXPECT_EQ(m_messages.Boxes()[0].buttons, MessageButtons::YesNo);
+        if (yes) {
+            EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 3", u"insert 4"}));
+            EXPECT_EQ(Rows()[0][0], QStringLiteral("Already loaded: a.sql"));
+        } else {
+            EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 1", u"insert 2",
+                                                                 u"insert 3", u"insert 4"}));
+        }
+        const std::string after = ScratchFolder::ReadFile(m_folder.File("scripts.txt.journal"));
+        EXPECT_TRUE(after.ends_with("entry 1 b.sql\nend completed\n")) << after;
+        EXPECT_EQ(after.starts_with(journal), yes) << after;
+
+        // A finished run leaves nothing to ask about.
+        m_wizard.reset();
+        m_messages.Clear();
+        Run();
+        EXPECT_EQ(m_messages.Boxes().size(), 0u);
+        m_wizard.reset();
+        m_messages.Clear();
+    }
+}

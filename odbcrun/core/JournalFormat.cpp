@@ -1,0 +1,124 @@
+#include "odbcrun/core/JournalFormat.h"
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kFirstLine = "odbcrun journal 1";
+
+// The next blank-separated field of line, which loses it and the blank after it.
+std::string_view TakeField(std::string_view& line) {
+    const size_t blank = line.find(' ');
+    const std::string_view field = line.substr(0, blank);
+    line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    return field;
+}
+
+template <typename T> bool TakeNumber(std::string_view& line, T& value) {
+    const std::string_view field = TakeField(line);
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return ec == std::errc() && end == field.data() + field.size() && !field.empty();
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+std::string JournalHeaderText(const JournalHeader& header) {
+    return std::string(kFirstLine) + "\nlist " + header.m_strList + "\nserver " +
+           header.m_strServer + "\ndatabase " + header.m_strDatabase + "\n";
+}
+
+std::string JournalBatchLine(int entry, uint64_t batch, uint64_t offset, uint64_t scriptSize,
+                             int64_t scriptTime, std::string_view entryName) {
+    std::string line = "batch ";
+    line += std::to_string(entry);
+    line += ' ';
+    line += std::to_string(batch);
+    line += ' ';
+    line += std::to_string(offset);
+    line += ' ';
+    line += std::to_string(scriptSize);
+    line += ' ';
+    line += std::to_string(scriptTime);
+    line += ' ';
+    line += entryName;
+    line += '\n';
+    return line;
+}
+
+std::string JournalEntryLine(int entry, std::string_view entryName) {
+    return "entry " + std::to_string(entry) + " " + std::string(entryName) + "\n";
+}
+
+std::string JournalEndLine(std::string_view word) {
+    return "end " + std::string(word) + "\n";
+}
+
+bool ParseJournal(std::string_view text, JournalState& state, std::string& error) {
+    state = JournalState{};
+    // Only whole lines count: the last one may have been cut short by a kill.
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.size() < 4 || lines[0] != kFirstLine) {
+        error = "not an odbcrun journal";
+        return false;
+    }
+    const std::string_view keys[] = {"list ", "server ", "database "};
+    std::string* values[] = {&state.m_header.m_strList, &state.m_header.m_strServer,
+                             &state.m_header.m_strDatabase};
+    for (int i = 0; i < 3; ++i) {
+        if (!StartsWith(lines[i + 1], keys[i])) {
+            error = "the journal's header is damaged";
+            return false;
+        }
+        *values[i] = std::string(lines[i + 1].substr(keys[i].size()));
+    }
+    for (size_t i = 4; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        const std::string_view kind = TakeField(line);
+        bool read = true;
+        state.m_strEnd.clear();
+        state.m_bFinished = false;
+        if (kind == "batch") {
+            JournalPosition p;
+            read = TakeNumber(line, p.m_nEntry) && TakeNumber(line, p.m_nBatches) &&
+                   TakeNumber(line, p.m_nOffset) && TakeNumber(line, p.m_nScriptSize) &&
+                   TakeNumber(line, p.m_nScriptTime) && p.m_nEntry >= 0 && p.m_nBatches > 0;
+            p.m_strEntry = std::string(line);
+            if (read) {
+                state.m_position = p;
+                state.m_bHasBatch = true;
+            }
+        } else if (kind == "entry") {
+            int entry = 0;
+            read = TakeNumber(line, entry) && entry >= 0;
+            if (read) {
+                state.m_position = JournalPosition{};
+                state.m_position.m_nEntry = entry + 1;
+                state.m_position.m_strEntry = std::string(line);
+                state.m_bHasBatch = false;
+            }
+        } else if (kind == "end") {
+            state.m_strEnd = std::string(line);
+            state.m_bFinished = line == "completed";
+        } else {
+            read = false;
+        }
+        if (!read) {
+            error = "line " + std::to_string(i + 1) + " of the journal can't be read";
+            return false;
+        }
+    }
+    return true;
+}

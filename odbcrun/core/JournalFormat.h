@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The journal of a load, `<list>.journal` beside the list file: a text a person can read,
+// one record a line, appended as the run goes.
+//
+//   odbcrun journal 1
+//   list /data/recovery/scripts.txt
+//   server sqlhost
+//   database recovery
+//   batch 1 3 5120 1048576 1765000000123456789 02_orders.sql
+//   entry 1 02_orders.sql
+//   end stopped
+//
+// "batch E N OFFSET SIZE MTIME ENTRY": batch N (counted from 1) of entry E (counted from 0)
+// was committed; OFFSET is where the batch ended in the script's text (code units after
+// any byte-order mark), SIZE and MTIME the script's size in bytes and modification time
+// (nanoseconds since 1970) when it was opened. "entry E ENTRY": the entry ran to its end.
+// "end WORD": the run ended (completed, stopped, connection-lost, stopped-by-error); a
+// resumed run appends to the journal it resumes. Names are the bytes of the list file; a
+// line without its line feed (a write cut short by a kill) is ignored.
+
+struct JournalHeader {
+    std::string m_strList; // bytes as the file system takes them
+    std::string m_strServer;
+    std::string m_strDatabase;
+};
+
+// Where a run got to: entries before m_nEntry are loaded, and of entry m_nEntry the first
+// m_nBatches batches, the last ending at m_nOffset.
+struct JournalPosition {
+    int m_nEntry = 0;
+    uint64_t m_nBatches = 0;
+    uint64_t m_nOffset = 0;
+    uint64_t m_nScriptSize = 0;
+    int64_t m_nScriptTime = 0;
+    std::string m_strEntry; // the entry the last batch record names
+
+    // Later in the run than other.
+    bool After(const JournalPosition& other) const {
+        return m_nEntry != other.m_nEntry ? m_nEntry > other.m_nEntry
+                                          : m_nBatches > other.m_nBatches;
+    }
+};
+
+struct JournalState {
+    JournalHeader m_header;
+    JournalPosition m_position;
+    bool m_bHasBatch = false; // m_position's entry has batch records and sizes to check
+    bool m_bFinished = false; // the last record is "end completed"
+    std::string m_strEnd;     // the word of the last "end" record, if it is the last record
+};
+
+std::string JournalHeaderText(const JournalHeader& header);
+std::string JournalBatchLine(int entry, uint64_t batch, uint64_t offset, uint64_t scriptSize,
+                             int64_t scriptTime, std::string_view entryName);
+std::string JournalEntryLine(int entry, std::string_view entryName);
+std::string JournalEndLine(std::string_view word);
+
+// Reads a journal's text. False, with a reason in error, when it is not a journal (its
+// first line or its header is wrong, or a record can't be read).
+bool ParseJournal(std::string_view text, JournalState& state, std::string& error);

@@ -1,0 +1,43 @@
+#include "odbcrun/core/JournalSteps.h"
+
+JournalSteps::JournalSteps(RunSteps& steps, BatchJournal* journal, int entry, uint64_t skip,
+                           uint64_t skipOffset)
+    : m_steps(steps), m_journal(journal), m_entry(entry), m_skip(skip), m_skipOffset(skipOffset) {}
+
+void JournalSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
+    // After a mismatch nothing more of the script may be sent: where it would start again
+    // is unknown.
+    if (m_batch < m_skip || m_bMismatch) {
+        return;
+    }
+    if (m_journal && scriptPath && !m_bStarted) {
+        m_bStarted = true;
+        m_journal->BatchStarting(m_entry, m_batch + 1, m_offset);
+    }
+    m_steps.Execute(statement, scriptPath);
+}
+
+void JournalSteps::Commit() {
+    ++m_batch;
+    if (m_batch <= m_skip) {
+        if (m_batch == m_skip && m_offset != m_skipOffset) {
+            m_bMismatch = true;
+        }
+        return;
+    }
+    if (m_bMismatch) {
+        return;
+    }
+    m_bStarted = false;
+    m_steps.Commit();
+    if (m_journal && m_steps.LastCommitted()) {
+        m_journal->BatchCommitted(m_entry, m_batch, m_offset);
+    }
+}
+
+void JournalSteps::End() {
+    if (m_batch < m_skip) {
+        m_bMismatch = true;
+    }
+    m_steps.End();
+}

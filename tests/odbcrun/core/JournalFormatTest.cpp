@@ -1,0 +1,152 @@
+#include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/core/ResumeCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+JournalHeader Header() {
+    return {"/data/rec/scripts.txt", "sqlhost", "recovery"};
+}
+
+std::string Journal(const std::string& records) {
+    return JournalHeaderText(Header()) + records;
+}
+
+JournalState Parsed(const std::string& text) {
+    JournalState state;
+    std::string error;
+    EXPECT_TRUE(ParseJournal(text, state, error)) << error;
+    return state;
+}
+
+} // namespace
+
+// What a writer produces reads back: the last record decides where the run got to.
+TEST(JournalFormatTest, RecordsReadBackToTheLastPosition) {
+    const JournalState state = Parsed(
+        Journal(JournalBatchLine(0, 1, 40, 90, 17, "a.sql") + JournalEntryLine(0, "a.sql") +
+                JournalBatchLine(1, 1, 29, 611, -5, "dir/b c.sql") +
+                JournalBatchLine(1, 2, 58, 611, -5, "dir/b c.sql") + JournalEndLine("stopped")));
+    EXPECT_EQ(state.m_header.m_strList, "/data/rec/scripts.txt");
+    EXPECT_EQ(state.m_header.m_strServer, "sqlhost");
+    EXPECT_EQ(state.m_header.m_strDatabase, "recovery");
+    EXPECT_TRUE(state.m_bHasBatch);
+    EXPECT_FALSE(state.m_bFinished);
+    EXPECT_EQ(state.m_strEnd, "stopped");
+    EXPECT_EQ(state.m_position.m_nEntry, 1);
+    EXPECT_EQ(state.m_position.m_nBatches, 2u);
+    EXPECT_EQ(state.m_position.m_nOffset, 58u);
+    EXPECT_EQ(state.m_position.m_nScriptSize, 611u);
+    EXPECT_EQ(state.m_position.m_nScriptTime, -5);
+    EXPECT_EQ(state.m_position.m_strEntry, "dir/b c.sql");
+}
+
+// A resumed run appends to the journal: a stop, then more batches, then the end that
+// marks it finished.
+TEST(JournalFormatTest, AResumedRunAppendsAndFinishes) {
+    const std::string stopped =
+        Journal(JournalBatchLine(0, 3, 90, 90, 1, "a.sql") + JournalEndLine("connection-lost"));
+    EXPECT_FALSE(Parsed(stopped).m_bFinished);
+    const JournalState finished =
+        Parsed(stopped + JournalBatchLine(0, 4, 120, 90, 1, "a.sql") +
+               JournalEntryLine(0, "a.sql") + JournalEndLine("completed"));
+    EXPECT_TRUE(finished.m_bFinished);
+    EXPECT_FALSE(finished.m_bHasBatch);
+    EXPECT_EQ(finished.m_position.m_nEntry, 1);
+    EXPECT_EQ(finished.m_position.m_nBatches, 0u);
+}
+
+// A kill can cut the last line short: it is not a record. Any other damage is an error,
+// never a guess.
+TEST(JournalFormatTest, ATornLastLineIsIgnoredOtherDamageIsRefused) {
+    const std::string whole = Journal(JournalBatchLine(2, 7, 700, 900, 3, "c.sql"));
+    const JournalState torn = Parsed(whole + "batch 2 8 80");
+    EXPECT_EQ(torn.m_position.m_nBatches, 7u);
+    EXPECT_EQ(torn.m_position.m_nOffset, 700u);
+    EXPECT_EQ(Parsed(whole + "end compl").m_strEnd, "");
+
+    const struct {
+        const char* name;
+        std::string text;
+    } bad[] = {
+        {"empty", ""},
+        {"another file", "hello\nlist a\nserver b\ndatabase c\n"},
+        {"header cut", "odbcrun journal 1\nlist a\n"},
+        {"header out of order", "odbcrun journal 1\nserver b\nlist a\ndatabase c\n"},
+        {"unknown record", whole + "bach 2 8 800 900 3 c.sql\n"},
+        {"not a number", whole + "batch 2 x 800 900 3 c.sql\n"},
+        {"batch 0", whole + "batch 2 0 800 900 3 c.sql\n"},
+        {"negative entry", whole + "entry -1 c.sql\n"},
+        {"fields missing", whole + "batch 2 8\n"},
+    };
+    for (const auto& c : bad) {
+        JournalState state;
+        std::string error;
+        EXPECT_FALSE(ParseJournal(c.text, state, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+// Resuming goes on only into the same list, server and database, from an unchanged script.
+TEST(ResumeCheckTest, RefusesAnotherTargetAChangedScriptOrAFinishedRun) {
+    JournalState state =
+        Parsed(Journal(JournalEntryLine(0, "a.sql") +
+                       JournalBatchLine(1, 4, 400, 1000, 77, "b.sql") + JournalEndLine("stopped")));
+    ResumeTarget same;
+    same.m_header = Header();
+    same.m_entries = {"a.sql", "b.sql", "c.sql"};
+    same.m_bStampFound = true;
+    same.m_nScriptSize = 1000;
+    same.m_nScriptTime = 77;
+
+    ResumePoint point;
+    std::string message;
+    ASSERT_TRUE(CheckResume(state, same, point, message)) << message;
+    EXPECT_EQ(point.m_nEntry, 1);
+    EXPECT_EQ(point.m_nBatches, 4u);
+    EXPECT_EQ(point.m_nOffset, 400u);
+
+    const struct {
+        const char* name;
+        void (*change)(ResumeTarget&);
+        const char* says;
+    } cases[] = {
+        {"other server", [](ResumeTarget& t) { t.m_header.m_strServer = "other"; }, "server"},
+        {"other database", [](ResumeTarget& t) { t.m_header.m_strDatabase = "x"; }, "database"},
+        {"other list", [](ResumeTarget& t) { t.m_header.m_strList = "/x.txt"; }, "list"},
+        {"grown", [](ResumeTarget& t) { t.m_nScriptSize = 1001; }, "changed"},
+        {"touched", [](ResumeTarget& t) { t.m_nScriptTime = 78; }, "changed"},
+        {"gone", [](ResumeTarget& t) { t.m_bStampFound = false; }, "gone"},
+        {"list edited", [](ResumeTarget& t) { t.m_entries[1] = "b2.sql"; }, "no longer names"},
+        {"list cut", [](ResumeTarget& t) { t.m_entries.resize(1); }, "no longer names"},
+    };
+    for (const auto& c : cases) {
+        ResumeTarget target = same;
+        c.change(target);
+        EXPECT_FALSE(CheckResume(state, target, point, message)) << c.name;
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+    }
+
+    state.m_bFinished = true;
+    EXPECT_FALSE(CheckResume(state, same, point, message));
+    EXPECT_NE(message.find("completed"), std::string::npos) << message;
+}
+
+// After a finished entry the run resumes at the next one, from its start; the entry it
+// finished must still be where it was in the list.
+TEST(ResumeCheckTest, AfterAFinishedEntryTheNextStartsFromItsStart) {
+    const JournalState state =
+        Parsed(Journal(JournalEntryLine(0, "a.sql") + JournalEntryLine(1, "b.bcp")));
+    ResumeTarget target;
+    target.m_header = Header();
+    target.m_entries = {"a.sql", "b.bcp", "c.sql"};
+    ResumePoint point;
+    std::string message;
+    ASSERT_TRUE(CheckResume(state, target, point, message)) << message;
+    EXPECT_EQ(point.m_nEntry, 2);
+    EXPECT_EQ(point.m_nBatches, 0u);
+
+    target.m_entries = {"a.sql", "c.sql"};
+    EXPECT_FALSE(CheckResume(state, target, point, message));
+}
