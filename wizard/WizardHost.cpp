@@ -19,3 +19,14 @@ bool HandleNavigationLock(TemplateDialog& host, unsigned id) {
     host.EnableDlgItem(IDC_WIZ_BACK, enable);
     return true;
 }
+
+void FocusFirstField(WizardPage& page) {
+    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
+         widget = widget->nextInFocusChain()) {
+        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}

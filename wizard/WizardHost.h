@@ -43,6 +43,10 @@ template <class Pages> int WizardNext(const Pages& pages, int index) {
     return index;
 }
 
+// Gives the focus to the page's first field in tab order that can take it, so that a
+// user can type at once.
+void FocusFirstField(WizardPage& page);
+
 // Back: hides the current page and shows the one before it; no page is asked.
 template <class Pages> int WizardBack(const Pages& pages, int index) {
     pages[index]->Hide();

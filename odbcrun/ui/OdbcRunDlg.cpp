@@ -76,17 +76,6 @@ void COdbcRunDlg::UpdateButtons() {
     GetDlgItemAs<QPushButton>(IDC_WIZ_FINISH)->setDefault(last);
 }
 
-void COdbcRunDlg::FocusFirstField(WizardPage& page) {
-    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
-         widget = widget->nextInFocusChain()) {
-        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
-            (widget->focusPolicy() & Qt::TabFocus)) {
-            widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
 bool COdbcRunDlg::ConfirmRunAgain() {
     const auto& database = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]);
     const auto& progress = static_cast<const COdbcRunPageProgress&>(*m_pPages[3]);

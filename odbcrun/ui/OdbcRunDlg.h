@@ -45,7 +45,6 @@ private:
     void AskToBreakRun();
     // Before a second run against the same database: the user must say so.
     bool ConfirmRunAgain();
-    static void FocusFirstField(WizardPage& page);
 
     const ScriptList& m_scripts;
     ServerConnection& m_connection;

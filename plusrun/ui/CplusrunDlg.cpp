@@ -149,15 +149,7 @@ void CplusrunDlg::UpdateButtons() {
 }
 
 void CplusrunDlg::FocusFirstField() {
-    WizardPage& page = *m_pPages[static_cast<std::size_t>(m_nCurPage)];
-    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
-         widget = widget->nextInFocusChain()) {
-        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
-            (widget->focusPolicy() & Qt::TabFocus)) {
-            widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    ::FocusFirstField(*m_pPages[static_cast<std::size_t>(m_nCurPage)]);
 }
 
 bool CplusrunDlg::eventFilter(QObject* watched, QEvent* event) {
