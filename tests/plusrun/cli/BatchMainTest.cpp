@@ -98,7 +98,7 @@ TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
 }
 
 TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
-    const auto sample = std::filesystem::path(__FILE__).parent_path() / "../../../examples/plusrun";
+    const auto sample = std::filesystem::path(EXAMPLES_DIR) / "plusrun";
     std::filesystem::copy(sample, Out());
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\nCreating tables\nTables created.\n"
