@@ -10,7 +10,6 @@
 #include "wizard/WizardHost.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <thread>
 
 namespace {
@@ -86,7 +85,7 @@ void COdbcRunPageProgress::Show() {
     std::thread worker([this, &wait] {
         ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
                        g_strErrorLogPath);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        PostToThreadOf(&wait, [&wait] { wait.quit(); });
     });
     wait.exec();
     worker.join();

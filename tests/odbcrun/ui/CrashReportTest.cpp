@@ -15,11 +15,18 @@ namespace {
 
 int g_reportFd = -1;
 
-// Writes the report into the test's pipe, as the system log would keep it.
-void WriteToPipe(const char* source, const char* text) {
-    const std::string record = std::string(source) + "|" + text + "\n";
-    const ssize_t written = write(g_reportFd, record.data(), record.size());
+void WritePart(const char* part) {
+    const ssize_t written = write(g_reportFd, part, std::strlen(part));
     (void)written;
+}
+
+// Writes the report into the test's pipe, as the system log would keep it. It runs in a
+// signal handler, so it only writes (no allocation).
+void WriteToPipe(const char* source, const char* text) {
+    WritePart(source);
+    WritePart("|");
+    WritePart(text);
+    WritePart("\n");
 }
 
 struct Crash {
