@@ -56,11 +56,10 @@ bool TimeRunSqlPlus(const std::string& folder, const std::string& script, long l
         return false;
     DiscardingView view;
     std::atomic<bool> bStopRun{false};
-    std::string failure;
+    RunReport report;
+    const SqlPlusCommand command{{PLUSRUN_STANDIN_SQLPLUS, "@" + script}, "", script};
     const auto start = Clock::now();
-    const int result =
-        RunSqlPlus(RunHost{&log, view, bStopRun},
-                   std::string(PLUSRUN_STANDIN_SQLPLUS) + " \"@" + script + "\"", "", failure);
+    const int result = RunSqlPlus(RunHost{&log, view, bStopRun}, command, "", report);
     seconds = Seconds(Clock::now() - start);
     log.Close();
     if (result != RUN_OK || view.m_nRows != 1 + bytes / 64)

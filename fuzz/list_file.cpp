@@ -2,9 +2,10 @@
 //
 // The first byte chooses what the rest is. Even: the bytes of a list file, read through
 // LoadScriptList; its entries must be exactly the non-empty lines (LF ends a line, a CR at
-// a line's end is not part of it), in file order, nothing trimmed, and an entry that is
-// valid UTF-8 must name the same bytes again on disk. Odd: a path, to which "sql" is
-// appended; it is the only entry and is never read, and the folder is the path up to its
+// a line's end is not part of it, a UTF-8 byte-order mark at the start of the file is no
+// part of the first), in file order, nothing trimmed. A line that is valid UTF-8 is read as
+// UTF-8, and every entry, valid or not, names the same bytes again on disk. Odd: a path, to which
+// "sql" is appended; it is the only entry and is never read, and the folder is the path up to its
 // last separator ('\' or '/') unless that is the first character.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
@@ -19,6 +20,9 @@
 namespace {
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -62,18 +66,18 @@ void CheckListFile(std::string_view bytes) {
                list.m_arrScripts.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::u16string& entry = list.m_arrScripts[i];
-        FUZZ_CHECK(entry == FromUtf8(lines[i]), "entry %zu: [%s], line [%s]", i,
-                   ToUtf8(entry).c_str(), lines[i].c_str());
         if (IsValidUtf8(lines[i])) {
-            std::string onDisk = lines[i];
-            for (char& c : onDisk) {
-                if (c == '\\') {
-                    c = '/';
-                }
-            }
-            FUZZ_CHECK(NativePath(entry) == onDisk, "entry %zu on disk: [%s]", i,
-                       NativePath(entry).c_str());
+            FUZZ_CHECK(entry == FromUtf8(lines[i]), "entry %zu: [%s], line [%s]", i,
+                       ToUtf8(entry).c_str(), lines[i].c_str());
         }
+        std::string onDisk = lines[i];
+        for (char& c : onDisk) {
+            if (c == '\\') {
+                c = '/';
+            }
+        }
+        FUZZ_CHECK(NativePath(entry) == onDisk, "entry %zu on disk: [%s], line [%s]", i,
+                   NativePath(entry).c_str(), lines[i].c_str());
     }
 }
 

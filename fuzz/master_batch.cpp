@@ -1,17 +1,27 @@
 // The master batch file and the batch files it calls against the reference rules.
 //
-// The input is up to four files separated by form feeds: COMMIT_ALL.bat, then the batch
-// files "1", "2" and "3" (a file not in the input does not exist). They are written into a
-// folder of their own, ParseMasterBatch reads them, and the scripts must be exactly those
-// of the reference: for each master line that starts with "call ", the line up to the
-// character before its first "%" less those five characters names a batch file in the
-// folder; for each of its lines holding "%4 @" after the first character, the folder
-// followed by the rest of the line after that mark is a script. Lines end at LF, and a CR
-// just before the LF is not part of the line.
+// The input is up to four files separated by form feeds, each its name in the folder, a
+// line end, then its bytes: the master batch file first (under any name: only one that
+// reads "COMMIT_ALL.bat" in some letter case is the master batch file), then up to three
+// more, each name possibly in a subfolder ("sub/1.BAT"). They are written into a folder of
+// their own, ParseMasterBatch reads them, and the scripts and the batch files it could not
+// open must be exactly those of the reference:
+// - A line ends at LF; a UTF-8 byte-order mark before a file's first line and the blanks,
+//   tabs and CRs at a line's end are no part of it.
+// - A master line that starts with "call " names a batch file: the line up to the character
+//   before its first "%", less those five characters.
+// - A called batch file's line holding "%4 @" after its first character names a script: the
+//   rest of the line after that mark.
+// - A name's parts are separated by '\' or '/'. Below the folder each part that doesn't
+//   exist as written is the first name of its folder, in sorted order, that differs from it
+//   at most in ASCII letter case; from the first part that nothing matches on, the parts
+//   stay as written. Empty and "." parts are kept and looked up no further.
 #include "FuzzCheck.h"
 
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,21 +58,32 @@ public:
 
     const std::string& Path() const { return m_path; }
 
+    // Empties the folder for the next input.
+    void Clear() const {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path, error)) {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+
 private:
     std::string m_path;
 };
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        const size_t end = bytes.find('\n', start);
+        size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
+            end = bytes.size();
         }
         std::string line(bytes.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') {
+        while (!line.empty() &&
+               (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
             line.pop_back();
         }
         lines.push_back(line);
@@ -77,6 +98,65 @@ std::string ReferenceCalledName(const std::string& line) {
     return end <= 5 ? std::string() : line.substr(5, end - 5);
 }
 
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// The first name of folder in sorted order that equals part but for letter case.
+std::optional<std::string> FirstLike(const std::string& folder, std::string_view part) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (Lower(name) == Lower(part)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ReferenceFind(const std::string& folder, std::string_view name) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = name.find_first_of("\\/", start);
+        parts.push_back(name.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    std::string path = folder;
+    bool looking = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
+        const std::string here = path;
+        if (i > 0) {
+            path += '/';
+        }
+        std::optional<std::string> like;
+        if (looking && !part.empty() && part != "." && !Exists(path + std::string(part))) {
+            like = FirstLike(i > 0 ? path : (here.empty() ? "." : here), part);
+        }
+        path += like ? *like : std::string(part);
+        looking = looking && Exists(path);
+    }
+    return path;
+}
+
 // What the file system holds at path when it is a file that can be read.
 std::optional<std::string> ReadRegularFile(const std::string& path) {
     std::error_code error;
@@ -87,58 +167,94 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A name the input gives a file: parts of a Windows name, below the folder.
+bool IsFileName(std::string_view name) {
+    if (name.empty() || name.size() > 200 ||
+        name.find_first_of(std::string_view("\0\\", 2)) != std::string_view::npos) {
+        return false;
+    }
+    for (size_t start = 0;;) {
+        const size_t end = name.find('/', start);
+        const std::string_view part =
+            name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+std::string Describe(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += "[" + name + "]";
+    }
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // A name that climbs out of the folder would read what isn't the input's.
+    if (input.find("..") != std::string_view::npos) {
+        return -1;
+    }
     static const ScratchFolder scratch;
     const std::string& folder = scratch.Path();
-    const char* const names[] = {"COMMIT_ALL.bat", "1", "2", "3"};
-    std::vector<std::string> files;
-    size_t start = 0;
-    for (size_t i = 0; i < 4 && start <= input.size(); ++i) {
+    scratch.Clear();
+    for (size_t start = 0, i = 0; i < 4 && start < input.size(); ++i) {
         const size_t end = std::min(input.find('\f', start), input.size());
-        files.emplace_back(input.substr(start, end - start));
+        const std::string_view file = input.substr(start, end - start);
         start = end + 1;
-    }
-
-    // The reference first, so that inputs whose names would leave the folder are skipped
-    // before anything reads them.
-    std::vector<std::string> expected;
-    std::vector<std::string> calledNames;
-    for (const std::string& line : ReferenceLines(files[0])) {
-        if (line.compare(0, 5, "call ") == 0) {
-            calledNames.push_back(ReferenceCalledName(line));
-            if (calledNames.back().find("..") != std::string::npos) {
-                return -1;
-            }
-        }
-    }
-
-    for (size_t i = 0; i < 4; ++i) {
-        std::error_code error;
-        std::filesystem::remove(folder + names[i], error);
-        if (i < files.size()) {
-            std::ofstream(folder + names[i], std::ios::binary) << files[i];
-        }
-    }
-    for (const std::string& name : calledNames) {
-        const std::optional<std::string> called = ReadRegularFile(folder + name);
-        if (!called) {
+        const size_t lineEnd = std::min(file.find('\n'), file.size());
+        const std::string_view name = file.substr(0, lineEnd);
+        if (!IsFileName(name)) {
             continue;
         }
-        for (const std::string& line : ReferenceLines(*called)) {
-            const size_t mark = line.find("%4 @");
-            if (mark != std::string::npos && mark > 0) {
-                expected.push_back(folder + line.substr(mark + 4));
+        const std::filesystem::path path = folder + std::string(name);
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::ofstream out(path, std::ios::binary);
+        out << file.substr(std::min(lineEnd + 1, file.size()));
+    }
+
+    std::vector<std::string> expected;
+    std::vector<std::string> expectedUnopened;
+    const std::optional<std::string> master =
+        ReadRegularFile(ReferenceFind(folder, "COMMIT_ALL.bat"));
+    if (master) {
+        for (const std::string& line : ReferenceLines(*master)) {
+            if (line.compare(0, 5, "call ") != 0) {
+                continue;
+            }
+            const std::string name = ReferenceCalledName(line);
+            const std::string path = name.empty() ? folder : ReferenceFind(folder, name);
+            const std::optional<std::string> called = ReadRegularFile(path);
+            if (!called) {
+                expectedUnopened.push_back(path);
+                continue;
+            }
+            for (const std::string& calledLine : ReferenceLines(*called)) {
+                const size_t mark = calledLine.find("%4 @");
+                if (mark != std::string::npos && mark > 0) {
+                    expected.push_back(ReferenceFind(folder, calledLine.substr(mark + 4)));
+                }
             }
         }
     }
 
     std::vector<std::string> scripts;
-    const bool opened = ParseMasterBatch(folder, scripts);
-    FUZZ_CHECK(opened, "the master batch file was not read");
-    FUZZ_CHECK(scripts == expected, "%zu scripts, %zu in the reference", scripts.size(),
-               expected.size());
+    std::vector<std::string> unopened;
+    const bool opened = ParseMasterBatch(folder, scripts, DiskFolders(), &unopened);
+    FUZZ_CHECK(opened == master.has_value(), "the master batch file %s",
+               opened ? "was read" : "was not read");
+    FUZZ_CHECK(scripts == expected, "scripts %s, in the reference %s", Describe(scripts).c_str(),
+               Describe(expected).c_str());
+    FUZZ_CHECK(unopened == expectedUnopened, "not opened %s, in the reference %s",
+               Describe(unopened).c_str(), Describe(expectedUnopened).c_str());
     return 0;
 }

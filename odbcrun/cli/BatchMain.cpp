@@ -1,13 +1,15 @@
 #include "odbcrun/cli/BatchMain.h"
 
+#include "ProjectVersion.h"
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/InterruptStop.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/cli/Terminal.h"
+#include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/OdbcConnection.h"
@@ -19,23 +21,22 @@
 #include <memory>
 #include <optional>
 
-#ifndef ODBCRUN_VERSION
-#define ODBCRUN_VERSION "unknown"
-#endif
-
 namespace {
 
 enum ExitStatus : int {
     EXIT_ALL_DONE = 0,
     EXIT_FAILURES = 1,
     EXIT_NOT_STARTED = 2,
+    EXIT_CONNECTION_LOST = 2,
     EXIT_INTERRUPTED = 130,
 };
 
 // Loads the list file, which must be there and readable, or takes a script by its name,
-// which must be there.
+// which must be there. The path is made full first: the server opens a data file by the
+// path the statement names, in its own current folder, and the log's headers name each
+// script's full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
-    const std::u16string path = FromUtf8(listFile);
+    const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
     const std::filesystem::path native(NativePath(path));
     std::error_code ec;
     if (!std::filesystem::exists(native, ec)) {
@@ -109,11 +110,12 @@ bool SelectDatabase(Connection& connection, const BatchOptions& options, std::os
     return true;
 }
 
-void PrintSummary(const RunTotals& totals, std::ostream& out) {
-    out << "Total: " << totals.m_nDone << " done, " << totals.m_nErrors << " errors; "
-        << totals.m_nEntries << " entries, " << totals.m_nNotFound << " not found, "
-        << totals.m_nUnreadable << " could not be opened" << (totals.m_bStopped ? "; stopped" : "")
-        << "\n";
+// How the run ended and, when anything was logged, where.
+void PrintSummary(const RunTotals& totals, const std::u16string& errorLog, std::ostream& out) {
+    out << ToUtf8(RunEndText(totals)) << "\n";
+    if (totals.m_nLogged > 0) {
+        out << ToUtf8(ErrorLogText(DisplayName(AbsolutePath(errorLog, CurrentFolder())))) << "\n";
+    }
 }
 
 } // namespace
@@ -134,7 +136,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return EXIT_ALL_DONE;
     }
     if (options.m_action == BatchOptions::ACTION_VERSION) {
-        out << "odbcrun " << ODBCRUN_VERSION << "\n";
+        out << "odbcrun " << PROJECT_VERSION_TEXT << "\n";
         return EXIT_ALL_DONE;
     }
     ScriptList list;
@@ -180,14 +182,18 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     BatchView batchView(out, err, &err == &std::cerr && StderrIsTerminal());
     DryRunView dryRunView(out, err);
     RunView& view = options.m_bDryRun ? static_cast<RunView&>(dryRunView) : batchView;
-    const RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors,
-                                            FromUtf8(options.m_strErrorLog));
+    const std::u16string errorLog = FromNativeBytes(options.m_strErrorLog);
+    RunTotals totals = ExecuteScripts(runConnection, view, list, runState, ignoreErrors, errorLog);
+    if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
+        totals.m_end = RUN_END_STOPPED_BY_ERROR;
+    }
 
     if (!options.m_bDryRun) {
-        PrintSummary(totals, out);
-        if (totals.m_nErrors > 0 && !options.m_strErrorLog.empty()) {
-            err << "odbcrun: failed statements were logged to " << options.m_strErrorLog << "\n";
-        }
+        PrintSummary(totals, errorLog, out);
+    }
+    if (totals.m_end == RUN_END_CONNECTION_LOST) {
+        err << "odbcrun: connection lost: " << ToUtf8(totals.m_strLostError) << "\n";
+        return EXIT_CONNECTION_LOST;
     }
     if (interrupt.Interrupted()) {
         return EXIT_INTERRUPTED;

@@ -7,8 +7,9 @@
 // The headless batch mode: odbcrun --batch [options] LIST (and --help, --version).
 // args are the arguments after the program name. Rows and the summary go to out, progress
 // and messages to err. Returns the exit status: 0 all found and all succeeded, 1 a failed
-// statement or a missing or unreadable entry, 2 a usage error, a failed connection or a
-// failed create or use statement, 130 after Ctrl-C. Never calls exit.
+// statement or a missing or unreadable entry, 2 a usage error, a failed connection, a
+// failed create or use statement or a connection lost during the run, 130 after Ctrl-C.
+// Never calls exit.
 int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The first argument that selects the batch mode: --batch, --help or --version.

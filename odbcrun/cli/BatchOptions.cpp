@@ -174,11 +174,16 @@ Run:
   --help, --version        print this text or the version, and exit
 
 Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
-<entry>" or "Could not open: <entry>") and a summary line on standard output; progress
-and messages on standard error. Ctrl-C stops the run after the statement being executed.
+<entry>", "Could not open: <entry>", "<entry> (stopped): ..." or "<entry> (connection
+lost): ..." for the entry a stop cut short, "Not run: <entry>" for the entries after it),
+then how the run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...",
+"Connection lost: ...") and, when anything was logged, the error log's full path, on
+standard output; progress and messages on standard error. Ctrl-C stops the run after the
+statement being executed. A relative LIST is taken from the current folder and made a
+full path, so that the log and BULK INSERT name full paths.
 
 Exit status: 0 every entry found and every statement succeeded; 1 a statement failed or
-an entry was missing or unreadable; 2 usage error, failed connection, or failed create or
-use statement; 130 stopped with Ctrl-C.
+an entry was missing or unreadable; 2 usage error, failed connection, failed create or
+use statement, or the connection lost during the run; 130 stopped with Ctrl-C.
 )";
 }

@@ -8,31 +8,20 @@ BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal)
 void BatchView::RunStarted() {}
 
 void BatchView::RunFinished() {
-    // An entry whose row never got its counts is the one a stop interrupted.
-    if (m_bRowPending) {
-        PrintLine(ToUtf8(m_strPendingRow) + " (stopped)");
-        m_bRowPending = false;
-    }
     ClearProgress();
 }
 
-void BatchView::DeleteAllRows() {
-    m_bRowPending = false;
-}
+void BatchView::DeleteAllRows() {}
 
 void BatchView::InsertRow(int, const std::u16string& message) {
-    static const std::u16string notFound = u"File not found: ";
-    if (message.compare(0, notFound.size(), notFound) == 0) {
+    // A running entry's row ("<entry>...") is printed once it is final.
+    if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ")) {
         PrintLine(ToUtf8(message));
-        return;
     }
-    m_bRowPending = true;
-    m_strPendingRow = message;
 }
 
 void BatchView::SetRow(int, const std::u16string& message, const std::u16string& done,
                        const std::u16string& errors) {
-    m_bRowPending = false;
     if (done.empty() && errors.empty()) {
         PrintLine(ToUtf8(message));
     } else {

@@ -7,7 +7,8 @@
 
 // The run view of the batch mode. Each entry's row becomes one line on out once it is
 // final: "File not found: <entry>", "<entry>: <done> done, <errors> errors", "Could not
-// open: <entry>" (with its counts when some of it ran), or "<entry>... (stopped)". Message
+// open: <entry>" (with its counts when some of it ran), "<entry> (stopped): ..." or
+// "<entry> (connection lost): ..." for the entry a stop cut short, "Not run: <entry>". Message
 // boxes go to err as "caption: text". Progress goes to err: redrawn in place on a
 // terminal, otherwise one line whenever the whole-run value moves.
 class BatchView : public RunView {
@@ -40,6 +41,4 @@ private:
     int m_nFilePercent = 0;
     int m_nTotalPercent = 0;
     bool m_bProgressShown = false;
-    bool m_bRowPending = false;
-    std::u16string m_strPendingRow;
 };

@@ -17,6 +17,7 @@ public:
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
     const std::u16string& LastError() const override { return m_strLastError; }
+    bool LostConnection() override { return false; }
 
 private:
     std::ostream& m_out;

@@ -3,10 +3,17 @@
 #include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/RunSteps.h"
 
+void StopOnErrorConnection::Stop() {
+    m_bStopped = true;
+    // A stop already under way (Ctrl-C, a lost connection) keeps its own reason.
+    int running = RUN_STATE_RUNNING;
+    m_runState.compare_exchange_strong(running, RUN_STATE_STOP);
+}
+
 int StopOnErrorConnection::Execute(const std::u16string& statement) {
     const int rc = m_connection.Execute(statement);
     if (rc != 0) {
-        m_runState = RUN_STATE_STOP;
+        Stop();
     }
     return rc;
 }
@@ -14,7 +21,7 @@ int StopOnErrorConnection::Execute(const std::u16string& statement) {
 int StopOnErrorConnection::Commit() {
     const int rc = m_connection.Commit();
     if (!IsCommitted(rc)) {
-        m_runState = RUN_STATE_STOP;
+        Stop();
     }
     return rc;
 }

@@ -16,8 +16,14 @@ public:
     int EnableAutoCommit() override { return m_connection.EnableAutoCommit(); }
     int DisableAutoCommit() override { return m_connection.DisableAutoCommit(); }
     const std::u16string& LastError() const override { return m_connection.LastError(); }
+    bool LostConnection() override { return m_connection.LostConnection(); }
+    // A failure has stopped the run.
+    bool Stopped() const { return m_bStopped; }
 
 private:
+    void Stop();
+
     Connection& m_connection;
     std::atomic<int>& m_runState;
+    bool m_bStopped = false;
 };

@@ -20,4 +20,8 @@ public:
     virtual int DisableAutoCommit() = 0;
     // One line: the server's message, SQLSTATE and native code joined by commas.
     virtual const std::u16string& LastError() const = 0;
+    // Asked after a failure: true when it means the connection to the server is gone (a
+    // connection-class SQLSTATE, or the driver reports the connection dead), so that
+    // nothing more can run on it.
+    virtual bool LostConnection() = 0;
 };

@@ -42,11 +42,18 @@ std::u16string TrustedConnectionString(std::u16string_view driver, std::u16strin
 
 std::u16string LoginConnectionString(std::u16string_view driver, std::u16string_view server,
                                      std::u16string_view user, std::u16string_view password) {
-    return u"DRIVER=" + Braced(driver) + u";Trusted_Connection=yes;SERVER=" +
+    return u"DRIVER=" + Braced(driver) + u";Trusted_Connection=no;SERVER=" +
            QuoteConnectionValue(server) + u";UID=" + QuoteConnectionValue(user) + u";PWD=" +
            QuoteConnectionValue(password);
 }
 
 std::u16string BrowseRequestString(std::u16string_view driver) {
     return u"DRIVER=" + QuoteConnectionValue(driver);
+}
+
+std::u16string MissingDriverText(std::u16string_view driver) {
+    return u"No ODBC driver named \"" + std::u16string(driver) +
+           u"\" is registered in odbcinst.ini (odbcinst -j shows where it is). Register your "
+           u"SQL Server driver under that name, or set ODBCRUN_DRIVER to the name it is "
+           u"registered under.";
 }

@@ -1,6 +1,7 @@
 #include "odbcrun/core/ErrorLog.h"
 
 #include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/TextCodec.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,7 +50,7 @@ int WriteErrorLog(const std::u16string& logPath, const std::u16string& text,
     AppendUtf16Le(record, u"\r\n");
     if (message) {
         AppendUtf16Le(record, u"/* ");
-        AppendUtf16Le(record, *message);
+        AppendUtf16Le(record, CommentSafe(*message));
         AppendUtf16Le(record, u" */\r\n");
     }
 
@@ -67,18 +68,33 @@ int WriteErrorLog(const std::u16string& logPath, const std::u16string& text,
     return 0;
 }
 
-void LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
+std::u16string CommentSafe(std::u16string_view text) {
+    std::u16string safe;
+    safe.reserve(text.size());
+    for (const char16_t c : text) {
+        // The pair's second character gets a blank in front of it.
+        if (!safe.empty() &&
+            ((safe.back() == u'*' && c == u'/') || (safe.back() == u'/' && c == u'*'))) {
+            safe += u' ';
+        }
+        safe += c;
+    }
+    return safe;
+}
+
+bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
                 const std::u16string& statement, const std::u16string& message,
                 const ErrorLogOpenFailed& onOpenFailed) {
     if (logPath.empty()) {
-        return;
+        return false;
     }
     if (firstFailure && *firstFailure) {
         *firstFailure = false;
         if (scriptPath) {
-            WriteErrorLog(logPath, u"/* ===== File '" + *scriptPath + u"' ===== */", nullptr,
-                          onOpenFailed);
+            WriteErrorLog(
+                logPath, u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) + u"' ===== */",
+                nullptr, onOpenFailed);
         }
     }
-    WriteErrorLog(logPath, statement, &message, onOpenFailed);
+    return WriteErrorLog(logPath, statement, &message, onOpenFailed) == 0;
 }

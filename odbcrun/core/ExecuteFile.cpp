@@ -3,6 +3,7 @@
 #include "odbcrun/core/BatchSplitter.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/ScriptReader.h"
+#include "odbcrun/core/TextCodec.h"
 
 #include <algorithm>
 
@@ -23,7 +24,10 @@ std::u16string Escaped(std::u16string_view text, char16_t quote) {
 
 } // namespace
 
-std::u16string BulkInsertStatement(const std::u16string& path) {
+std::u16string BulkInsertStatement(const std::u16string& nativePath) {
+    // The server opens the file by a name in its own character set: a byte of the name
+    // that is not UTF-8 goes as the ISO 8859-1 character of its value.
+    const std::u16string path = DisplayName(nativePath);
     // The table is named for the file: the part after the last separator (all of the path
     // when the only separator leads it), without its four-character extension.
     const size_t separator = path.find_last_of(u"\\/");
@@ -64,6 +68,7 @@ int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomi
             break;
         }
         if (!splitter.Scan(text)) {
+            result = EXECUTE_FILE_STOPPED;
             break;
         }
     }

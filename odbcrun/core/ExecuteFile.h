@@ -7,6 +7,7 @@
 
 enum ExecuteFileResult : int {
     EXECUTE_FILE_OK = 0,
+    EXECUTE_FILE_STOPPED = 1,      // a stop cut the script short; End was still produced
     EXECUTE_FILE_OPEN_FAILED = -1, // no step at all was produced
     EXECUTE_FILE_READ_FAILED = -2, // a read failed part-way; End was still produced
 };
@@ -16,4 +17,4 @@ enum ExecuteFileResult : int {
 int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState);
 
 // The statement that loads a data file at its resolved path.
-std::u16string BulkInsertStatement(const std::u16string& path);
+std::u16string BulkInsertStatement(const std::u16string& nativePath);

@@ -9,29 +9,49 @@
 
 // Run states, the meaning of runState (g_nRunState in the program).
 enum RunState : int {
-    RUN_STATE_IDLE = -1,   // no run is going on
-    RUN_STATE_RUNNING = 0, // a run goes on
-    RUN_STATE_STOP = 1,    // a stop was requested; any value above 0 means stop
+    RUN_STATE_IDLE = -1,           // no run is going on
+    RUN_STATE_RUNNING = 0,         // a run goes on
+    RUN_STATE_STOP = 1,            // a stop was requested; any value above 0 means stop
+    RUN_STATE_CONNECTION_LOST = 2, // the run stops itself: the connection is gone
+};
+
+// How a run ended.
+enum RunEnd : int {
+    RUN_END_COMPLETED,        // every entry was reached
+    RUN_END_STOPPED_BY_USER,  // a stop was requested (Cancel, Finish, Ctrl-C)
+    RUN_END_CONNECTION_LOST,  // a statement or commit found the connection gone
+    RUN_END_STOPPED_BY_ERROR, // the first failure stopped it (the batch mode's choice)
 };
 
 // What a run did, summed over its entries; the batch mode prints it and derives its exit
 // status from it. The rows of the view tell the same per entry.
 struct RunTotals {
-    int m_nEntries = 0;    // entries that got a row
+    int m_nEntries = 0;    // entries in the list
+    int m_nNotRun = 0;     // entries a stop left unreached
     int m_nDone = 0;       // statements that succeeded
-    int m_nErrors = 0;     // statements (and commits) that failed
+    int m_nErrors = 0;     // statements (and commits) that failed, each batch once
     int m_nNotFound = 0;   // entries with no file or folder at their path
     int m_nUnreadable = 0; // scripts that could not be opened or read to their end
-    bool m_bStopped = false;
+    int m_nLogged = 0;     // failure records written to the error log
+    RunEnd m_end = RUN_END_COMPLETED;
+    std::u16string m_strLostError; // the failure that showed the connection gone
+
+    int Reached() const { return m_nEntries - m_nNotRun; }
+    bool Stopped() const { return m_end != RUN_END_COMPLETED; }
 };
 
 // Runs every entry of list, in order, over connection, showing rows and progress in view.
 //
 // Call it on the worker thread; it sets runState to RUN_STATE_RUNNING at its start and to
 // RUN_STATE_IDLE at its end. Another thread requests a stop by storing RUN_STATE_STOP: the
-// run notices it before the next character of a script, after each entry and after each
-// entry's progress update; a statement being executed or an open question is not
-// interrupted.
+// run notices it before the next character of a script and after each entry; a statement
+// being executed or an open question is not interrupted. A failure that shows the
+// connection gone stops the run the same way, without asking.
+//
+// Every entry gets a row: "File not found: <entry>"; "<entry>" with its counts; the entry a
+// stop interrupted, "<entry> (stopped)" or "<entry> (connection lost)" with its counts so
+// far; "Not run: <entry>" for each entry after it. "Whole database" shows the share of
+// entries finished, so a stopped run never shows 100.
 //
 // A failed statement is put to view.AskStatementError unless ignoreErrors is set; the
 // answer's check-box state is stored back into ignoreErrors. Failures are appended to the

@@ -1,10 +1,11 @@
 #include "odbcrun/core/RunSteps.h"
 
 #include "odbcrun/core/ErrorLog.h"
+#include "odbcrun/core/ExecutionRun.h"
 
-RunSteps::RunSteps(Connection& connection, RunView& view, std::atomic<bool>& ignoreErrors,
-                   const std::u16string& errorLogPath)
-    : m_connection(connection), m_view(view), m_bIgnoreErrors(ignoreErrors),
+RunSteps::RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
+                   std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath)
+    : m_connection(connection), m_view(view), m_runState(runState), m_bIgnoreErrors(ignoreErrors),
       m_strErrorLogPath(errorLogPath) {}
 
 void RunSteps::StartEntry(const std::u16string& scriptPath) {
@@ -12,12 +13,17 @@ void RunSteps::StartEntry(const std::u16string& scriptPath) {
     m_nDone = 0;
     m_nErrors = 0;
     m_bFirstFailure = false;
+    m_bPending = false;
+    m_bPendingFailed = false;
     m_strUncommitted.clear();
 }
 
 void RunSteps::Begin() {
     m_bFirstFailure = true;
-    if (m_connection.DisableAutoCommit() != 0) {
+    // "Current file" is this script's from here on, so that a stop in it shows how far it
+    // got and not the end of the one before.
+    m_view.SetFileProgress(0);
+    if (m_connection.DisableAutoCommit() != 0 && !CheckConnectionLost()) {
         // The script still runs; its statements then commit one by one.
         m_view.MessageBox(m_connection.LastError(), u"SetAutoCommitOff", RunView::ICON_INFORMATION,
                           RunView::BUTTONS_OK);
@@ -25,16 +31,26 @@ void RunSteps::Begin() {
 }
 
 void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
-    ExecuteStatement(statement, scriptPath ? &m_bFirstFailure : nullptr, scriptPath);
+    m_bPendingFailed =
+        !ExecuteStatement(statement, scriptPath ? &m_bFirstFailure : nullptr, scriptPath);
+    m_bPending = true;
     m_strUncommitted = statement;
 }
 
 void RunSteps::Commit() {
     if (!IsCommitted(m_connection.Commit())) {
-        // What the batch did may be lost: it counts as a failure of the script.
-        ++m_nErrors;
-        LogError(m_strUncommitted, &m_bFirstFailure, &m_strScriptPath);
+        CheckConnectionLost();
+        // A batch that ran but whose work the refused commit lost is a failure, not a
+        // success. A batch that failed already was counted and logged once, and a commit
+        // with nothing pending loses nothing.
+        if (m_bPending && !m_bPendingFailed) {
+            --m_nDone;
+            ++m_nErrors;
+            LogError(m_strUncommitted, &m_bFirstFailure, &m_strScriptPath);
+        }
     }
+    m_bPending = false;
+    m_bPendingFailed = false;
     m_strUncommitted.clear();
 }
 
@@ -45,17 +61,20 @@ void RunSteps::Progress(int percent) {
 void RunSteps::End() {
     // Switching autocommit on also commits what a stop left open.
     m_connection.EnableAutoCommit();
-    m_view.SetFileProgress(100);
+    // "Current file" shows how far a stopped script got.
+    if (m_runState.load() <= RUN_STATE_RUNNING)
+        m_view.SetFileProgress(100);
 }
 
-void RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
+bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
         if (m_connection.Execute(statement) == 0) {
             ++m_nDone;
-            return;
+            return true;
         }
-        if (m_bIgnoreErrors) {
+        // Nothing can be rerun on a connection that is gone.
+        if (CheckConnectionLost() || m_bIgnoreErrors) {
             break;
         }
         const RunView::StatementErrorAnswer answer =
@@ -67,12 +86,28 @@ void RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
     }
     ++m_nErrors;
     LogError(statement, firstFailure, scriptPath);
+    return false;
+}
+
+bool RunSteps::CheckConnectionLost() {
+    if (m_bConnectionLost) {
+        return true;
+    }
+    if (!m_connection.LostConnection()) {
+        return false;
+    }
+    m_bConnectionLost = true;
+    m_strLostError = m_connection.LastError();
+    m_runState = RUN_STATE_CONNECTION_LOST;
+    return true;
 }
 
 void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
-    LogFailure(m_strErrorLogPath, firstFailure, scriptPath, statement, m_connection.LastError(),
-               [this](const std::u16string& text) {
-                   m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
-               });
+    if (LogFailure(m_strErrorLogPath, firstFailure, scriptPath, statement, m_connection.LastError(),
+                   [this](const std::u16string& text) {
+                       m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
+                   })) {
+        ++m_nLogged;
+    }
 }

@@ -15,17 +15,24 @@ inline bool IsCommitted(int rc) {
 
 // Carries out the steps of one entry after another against the connection: executes the
 // statements (asking about failures or logging them), commits, switches autocommit around
-// each script, moves "Current file", and counts the entry's successes and failures.
+// each script, moves "Current file", and counts the entry's successes and failures, each
+// batch once. A failure that shows the connection gone is logged without asking and stops
+// the run (runState becomes RUN_STATE_CONNECTION_LOST).
 class RunSteps : public ScriptSteps {
 public:
-    RunSteps(Connection& connection, RunView& view, std::atomic<bool>& ignoreErrors,
-             const std::u16string& errorLogPath);
+    RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
+             std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath);
 
     // Before an entry's steps: its counts start at 0. scriptPath is the entry's resolved
     // path, which the log's file header and a failed commit's record name.
     void StartEntry(const std::u16string& scriptPath);
     int Done() const { return m_nDone; }
     int Errors() const { return m_nErrors; }
+    // Failure records written to the log in the whole run.
+    int Logged() const { return m_nLogged; }
+    // The connection was found gone, and the failure that showed it.
+    bool ConnectionLost() const { return m_bConnectionLost; }
+    const std::u16string& LostError() const { return m_strLostError; }
 
     void Begin() override;
     void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
@@ -34,23 +41,32 @@ public:
     void End() override;
 
     // Runs one statement. A failure is put to the view for correction unless errors are
-    // ignored, rerun as often as the user saves a change, and otherwise counted and logged
-    // (under the script's header when firstFailure is given and armed). statement ends up
-    // in its last form.
-    void ExecuteStatement(std::u16string& statement, bool* firstFailure,
+    // ignored or the connection is gone, rerun as often as the user saves a change, and
+    // otherwise counted and logged (under the script's header when firstFailure is given
+    // and armed). statement ends up in its last form. True when it succeeded.
+    bool ExecuteStatement(std::u16string& statement, bool* firstFailure,
                           const std::u16string* scriptPath);
 
 private:
+    // After a failure: when the connection is gone, notes it and stops the run.
+    bool CheckConnectionLost();
     void LogError(const std::u16string& statement, bool* firstFailure,
                   const std::u16string* scriptPath);
 
     Connection& m_connection;
     RunView& m_view;
+    std::atomic<int>& m_runState;
     std::atomic<bool>& m_bIgnoreErrors;
     const std::u16string& m_strErrorLogPath;
     std::u16string m_strScriptPath;
     int m_nDone = 0;
     int m_nErrors = 0;
-    bool m_bFirstFailure = false;    // the script's file header is still to be logged
-    std::u16string m_strUncommitted; // the batch the next commit ends, for its log record
+    int m_nLogged = 0;
+    bool m_bFirstFailure = false; // the script's file header is still to be logged
+    bool m_bConnectionLost = false;
+    std::u16string m_strLostError;
+    // The batch the next commit ends, for its log record, and whether it failed already.
+    bool m_bPending = false;
+    bool m_bPendingFailed = false;
+    std::u16string m_strUncommitted;
 };

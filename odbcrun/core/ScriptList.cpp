@@ -40,17 +40,24 @@ void AddEntry(ScriptList& list, std::string& line) {
         line.pop_back();
     }
     if (!line.empty()) {
-        list.m_arrScripts.push_back(FromUtf8(line));
+        list.m_arrScripts.push_back(FromNativeBytes(line));
     }
     line.clear();
 }
 
 void ReadEntries(ScriptList& list, std::FILE* file) {
+    static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
     std::string line;
     char buffer[64 * 1024];
     size_t got;
+    bool atStart = true;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        for (size_t i = 0; i < got; ++i) {
+        size_t i = 0;
+        // An editor's UTF-8 mark is no part of the first entry's name.
+        if (atStart && std::string_view(buffer, got).starts_with(kUtf8Mark))
+            i = kUtf8Mark.size();
+        atStart = false;
+        for (; i < got; ++i) {
             if (buffer[i] == '\n') {
                 AddEntry(list, line);
             } else {
@@ -115,5 +122,22 @@ std::string NativePath(std::u16string_view path) {
             c = u'/';
         }
     }
-    return ToUtf8(native);
+    return ToNativeBytes(native);
+}
+
+std::u16string AbsolutePath(std::u16string_view path, std::u16string_view folder) {
+    if (IsFullPathEntry(path) || (!path.empty() && path[0] == u'\\'))
+        return std::u16string(path);
+    while (path.size() >= 2 && path[0] == u'.' && IsSeparator(path[1]))
+        path.remove_prefix(2);
+    std::u16string full(folder);
+    if (full.empty() || !IsSeparator(full.back()))
+        full += u'/';
+    full += path;
+    return full;
+}
+
+std::u16string CurrentFolder() {
+    std::error_code ec;
+    return FromNativeBytes(std::filesystem::current_path(ec).native());
 }

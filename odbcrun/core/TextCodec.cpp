@@ -64,15 +64,22 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view bytes) {
+namespace {
+
+constexpr char16_t kKeptByteBase = 0xDC00;
+
+// Decodes UTF-8; a byte that starts no valid sequence is handed to invalidByte.
+template <class InvalidByte>
+std::u16string DecodeUtf8(std::string_view bytes, InvalidByte invalidByte) {
     std::u16string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t c;
-        size_t n = DecodeUtf8Sequence(bytes, c);
+        const size_t n = DecodeUtf8Sequence(bytes, c);
         if (n == 0) {
-            c = static_cast<unsigned char>(bytes[0]);
-            n = 1;
+            out += invalidByte(static_cast<unsigned char>(bytes[0]));
+            bytes.remove_prefix(1);
+            continue;
         }
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
@@ -81,6 +88,53 @@ std::u16string FromUtf8(std::string_view bytes) {
             out += static_cast<char16_t>(c);
         }
         bytes.remove_prefix(n);
+    }
+    return out;
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// A byte FromNativeBytes kept: a low surrogate of the kept range that no high surrogate
+// precedes. Bytes below 0x80 are always valid UTF-8, so only 0x80 to 0xFF are kept.
+bool IsKeptByte(std::u16string_view text, size_t i) {
+    const char16_t c = text[i];
+    return c >= kKeptByteBase + 0x80 && c <= kKeptByteBase + 0xFF &&
+           (i == 0 || !IsHighSurrogate(text[i - 1]));
+}
+
+} // namespace
+
+std::u16string FromUtf8(std::string_view bytes) {
+    return DecodeUtf8(bytes, [](unsigned char b) { return static_cast<char16_t>(b); });
+}
+
+std::u16string FromNativeBytes(std::string_view bytes) {
+    return DecodeUtf8(bytes,
+                      [](unsigned char b) { return static_cast<char16_t>(kKeptByteBase + b); });
+}
+
+std::string ToNativeBytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsKeptByte(text, i)) {
+            out += ToUtf8(text.substr(start, i - start));
+            out += static_cast<char>(text[i] - kKeptByteBase);
+            start = i + 1;
+        }
+    }
+    out += ToUtf8(text.substr(start));
+    return out;
+}
+
+std::u16string DisplayName(std::u16string_view name) {
+    std::u16string out(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsKeptByte(name, i))
+            out[i] = static_cast<char16_t>(out[i] - kKeptByteBase);
     }
     return out;
 }

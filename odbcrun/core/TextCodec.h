@@ -11,6 +11,16 @@ std::string ToUtf8(std::u16string_view text);
 // any byte string round-trips to a name the file system can still find.
 std::u16string FromUtf8(std::string_view bytes);
 
+// File names are bytes. A byte that is not part of valid UTF-8 becomes the lone surrogate
+// U+DC00 + byte, which ToNativeBytes turns back into the byte: such a name reaches the file
+// system unchanged.
+std::u16string FromNativeBytes(std::string_view bytes);
+std::string ToNativeBytes(std::u16string_view text);
+
+// A name as it is shown, logged and sent to the server: a byte kept by FromNativeBytes
+// becomes the ISO 8859-1 character of its value.
+std::u16string DisplayName(std::u16string_view name);
+
 // True when the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 

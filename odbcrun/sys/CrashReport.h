@@ -1,14 +1,23 @@
 #pragma once
 
+#include <string>
+
 // The last-chance report of a crash: one error record in the system log under the source
 // "Lanternfish", written once per process, after which the process dies as it would have.
+// The record is made when the report is installed; a crash only writes it, which is safe
+// inside a signal handler. The handlers run on a stack of their own, so that a stack
+// overflow is reported too.
 
-// Records one report. The program's writer is WriteSystemLog.
-using CrashReportWriter = void (*)(const char* source, const char* text);
+// Reports the first of std::terminate, SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, then
+// restores the default handling and raises the signal again. The record goes to the
+// system log's socket /dev/log, or to fd when one is given. Install it before any other
+// thread starts (the window system's too); the calling thread gets its signal stack.
+void InstallCrashReport(int fd = -1);
 
-// One syslog record: ident source, priority LOG_ERR.
-void WriteSystemLog(const char* source, const char* text);
+// Gives the calling thread a signal stack of its own for as long as it runs, so that its
+// stack overflow is reported as well.
+void UseCrashStackOnThisThread();
 
-// Reports the first of std::terminate, SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT through
-// writer, then restores the default handling and raises the signal again.
-void InstallCrashReport(CrashReportWriter writer = WriteSystemLog);
+// The record as the system log takes it: "<11>Lanternfish[pid]: Internal shell error.
+// Please contact software developers." (facility user, priority error).
+std::string CrashRecord(int pid);

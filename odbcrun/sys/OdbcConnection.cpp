@@ -1,6 +1,7 @@
 #include "odbcrun/sys/OdbcConnection.h"
 
 #include "odbcrun/core/BrowseResult.h"
+#include "odbcrun/core/ConnectionLost.h"
 #include "odbcrun/core/ConnectionString.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -37,6 +38,35 @@ template <std::size_t N> std::u16string TextOf(const std::array<SQLWCHAR, N>& bu
 
 std::u16string Number(long value) {
     return FromUtf8(std::to_string(value));
+}
+
+// One diagnostic record: message, SQLSTATE and native code, and the call's own result.
+// SQL_SUCCESS_WITH_INFO means a message longer than the buffer, which comes cut to it.
+struct DiagRecord {
+    SQLRETURN rc = SQL_NO_DATA;
+    std::u16string message;
+    std::u16string state;
+    SQLINTEGER native = 0;
+
+    // "message,SQLSTATE,native" on one line.
+    std::u16string Line() const {
+        std::u16string text = message + u"," + state + u"," + Number(native);
+        std::replace(text.begin(), text.end(), u'\r', u' ');
+        std::replace(text.begin(), text.end(), u'\n', u' ');
+        return text;
+    }
+};
+
+DiagRecord ReadDiagRecord(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT number) {
+    std::array<SQLWCHAR, 6> state{};
+    std::array<SQLWCHAR, kMessageLength> message{};
+    SQLSMALLINT length = 0;
+    DiagRecord record;
+    record.rc = SQLGetDiagRecW(handleType, handle, number, state.data(), &record.native,
+                               message.data(), kMessageLength, &length);
+    record.message = TextOf(message);
+    record.state = TextOf(state);
+    return record;
 }
 
 } // namespace
@@ -90,20 +120,53 @@ int COdbcConnection::Connect() {
         return 0;
     }
     RecordError(rc, SQL_HANDLE_DBC);
+    AppendConnectDiagnostics();
     SQLFreeConnect(m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
     return 1;
 }
 
 int COdbcConnection::ConnectTrusted(const std::u16string& server) {
-    m_strConnect = TrustedConnectionString(DriverName(), server);
-    return Connect();
+    const std::u16string driver = DriverName();
+    m_strConnect = TrustedConnectionString(driver, server);
+    const int rc = Connect();
+    if (rc != 0)
+        ExplainMissingDriver(driver);
+    return rc;
 }
 
 int COdbcConnection::ConnectWithLogin(const std::u16string& server, const std::u16string& user,
                                       const std::u16string& password) {
-    m_strConnect = LoginConnectionString(DriverName(), server, user, password);
-    return Connect();
+    const std::u16string driver = DriverName();
+    m_strConnect = LoginConnectionString(driver, server, user, password);
+    const int rc = Connect();
+    if (rc != 0)
+        ExplainMissingDriver(driver);
+    return rc;
+}
+
+void COdbcConnection::ExplainMissingDriver(const std::u16string& driver) {
+    // The driver manager's own words for it ("Can't open lib 'SQL Server'", or a missing
+    // data source) don't tell a user what to do.
+    if (!IsDriverRegistered(driver))
+        m_strLastError = MissingDriverText(driver) + u" " + m_strLastError;
+}
+
+bool COdbcConnection::IsDriverRegistered(const std::u16string& driver) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
+    std::array<SQLWCHAR, 256> name{};
+    std::array<SQLWCHAR, 1024> attributes{};
+    SQLSMALLINT nameLength = 0, attributesLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (IsSuccess(SQLDriversW(m_henv, direction, name.data(), name.size(), &nameLength,
+                                 attributes.data(), attributes.size(), &attributesLength))) {
+        direction = SQL_FETCH_NEXT;
+        const std::u16string registered = TextOf(name);
+        if (std::equal(registered.begin(), registered.end(), driver.begin(), driver.end(),
+                       [&](char16_t a, char16_t b) { return lower(a) == lower(b); }))
+            return true;
+    }
+    return false;
 }
 
 void COdbcConnection::Disconnect() {
@@ -126,26 +189,30 @@ int COdbcConnection::RecordError(int rc, int handleType) {
         handle = m_hstmt;
         break;
     }
-    std::array<SQLWCHAR, 6> state{};
-    SQLINTEGER native = 0;
-    std::array<SQLWCHAR, kMessageLength> message{};
-    SQLSMALLINT length = 0;
-    const SQLRETURN diagRc =
-        SQLGetDiagRecW(static_cast<SQLSMALLINT>(handleType), handle, 1, state.data(), &native,
-                       message.data(), kMessageLength, &length);
-    // Only a whole record is trusted: a cut message or no record at all gives both codes.
-    if (diagRc != SQL_SUCCESS) {
-        m_strLastError = u"SQLError fail (" + Number(rc) + u"," + Number(diagRc) + u")";
+    const DiagRecord record = ReadDiagRecord(static_cast<SQLSMALLINT>(handleType), handle, 1);
+    // A cut message still says more than the two codes.
+    if (!IsSuccess(record.rc)) {
+        m_strLastError = u"SQLError fail (" + Number(rc) + u"," + Number(record.rc) + u")";
+        m_strLastState.clear();
         return 0;
     }
-    std::u16string text = TextOf(message);
-    if (text.empty())
-        return 0;
-    text += u"," + TextOf(state) + u"," + Number(native);
-    std::replace(text.begin(), text.end(), u'\r', u' ');
-    std::replace(text.begin(), text.end(), u'\n', u' ');
-    m_strLastError = std::move(text);
+    m_strLastState = record.state;
+    if (!record.message.empty())
+        m_strLastError = record.Line();
     return 0;
+}
+
+void COdbcConnection::AppendConnectDiagnostics() {
+    constexpr SQLSMALLINT kMaxRecords = 8;
+    for (SQLSMALLINT number = 2; number <= kMaxRecords; ++number) {
+        const DiagRecord record = ReadDiagRecord(SQL_HANDLE_DBC, m_hdbc, number);
+        if (!IsSuccess(record.rc))
+            break;
+        // Driver managers may hand the driver's record on twice.
+        const std::u16string line = record.Line();
+        if (!record.message.empty() && m_strLastError.find(line) == std::u16string::npos)
+            m_strLastError += u"; " + line;
+    }
 }
 
 int COdbcConnection::Execute(const std::u16string& text) {
@@ -157,6 +224,17 @@ int COdbcConnection::Execute(const std::u16string& text) {
     SQLFreeStmt(m_hstmt, SQL_DROP);
     m_hstmt = SQL_NULL_HSTMT;
     return IsSuccess(rc) ? 0 : 1;
+}
+
+bool COdbcConnection::LostConnection() {
+    if (!m_bConnected)
+        return true;
+    if (IsConnectionLostState(m_strLastState))
+        return true;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc =
+        SQLGetConnectAttrW(m_hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    return IsSuccess(rc) && dead == SQL_CD_TRUE;
 }
 
 int COdbcConnection::Commit() {

@@ -31,7 +31,8 @@ public:
     void Disconnect();
 
     // Stores the first diagnostic record of the handle of handleType (1 environment,
-    // 2 connection, 3 statement) in m_strLastError; always 0.
+    // 2 connection, 3 statement) in m_strLastError and its SQLSTATE in m_strLastState;
+    // always 0. A message longer than the buffer is kept, cut to it.
     int RecordError(int rc, int handleType);
 
     int Execute(const std::u16string& text) override;
@@ -50,8 +51,12 @@ public:
     int QueryFirstColumn(const std::u16string& query, std::vector<std::u16string>& values);
 
     const std::u16string& LastError() const override { return m_strLastError; }
+    // The last failure's SQLSTATE is of the connection class 08, or the driver reports the
+    // connection dead; also true when no connection is open.
+    bool LostConnection() override;
 
     std::u16string m_strLastError;
+    std::u16string m_strLastState; // SQLSTATE of m_strLastError's record, empty for none
     std::u16string m_strConnect;
     bool m_bConnected;
     // ODBC handles (SQLHSTMT, SQLHENV, SQLHDBC), kept as void* so that users of this class
@@ -62,6 +67,15 @@ public:
 
 private:
     int SetAutoCommit(unsigned long value);
+    // After a failed connect through the registered driver: a driver that is not
+    // registered is said so in plain words.
+    void ExplainMissingDriver(const std::u16string& driver);
+    // After RecordError for a failed connect: the records after the first, each "; "
+    // and its line. A driver often gives the reason there ("Unable to connect to data
+    // source", then the network's own error).
+    void AppendConnectDiagnostics();
+    // The driver manager lists a driver of this name (letter case aside).
+    bool IsDriverRegistered(const std::u16string& driver);
 };
 
 extern COdbcConnection theConnection;

@@ -3,6 +3,7 @@
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
+#include "odbcrun/ui/OdbcRunIcon.h"
 #include "wizard/FileDialogService.h"
 #include "wizard/MessageService.h"
 
@@ -37,8 +38,6 @@ std::u16string StripQuotes(const std::u16string& commandLine) {
 } // namespace
 
 bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
-    InstallCrashReport();
-
     std::u16string path = StripQuotes(commandLine);
     if (!path.empty() && !IsFullPath(path)) {
         ShowMessage(nullptr, QStringLiteral("File name should contain full path."), kWarning,
@@ -70,8 +69,12 @@ bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
 }
 
 int OdbcRunWizardMain(int argc, char** argv) {
+    // Before the window system starts its threads, which then share the handlers.
+    InstallCrashReport();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("odbcrun"));
+    QApplication::setDesktopFileName(QStringLiteral("odbcrun"));
+    QApplication::setWindowIcon(OdbcRunIcon());
 
     theApp.InitInstance(JoinCommandLine(argc, argv));
     return 0;
@@ -82,7 +85,7 @@ std::u16string JoinCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             commandLine += u' ';
-        commandLine += FromUtf8(argv[i]);
+        commandLine += FromNativeBytes(argv[i]);
     }
     return commandLine;
 }

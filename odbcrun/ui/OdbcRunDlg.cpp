@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunDlg.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/ui/OdbcRunIcon.h"
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"
@@ -10,8 +11,8 @@
 #include "wizard/MessageService.h"
 #include "wizard/WizardHost.h"
 
-#include <QApplication>
-#include <QStyle>
+#include <QKeyEvent>
+#include <QPushButton>
 
 namespace {
 
@@ -31,8 +32,7 @@ constexpr const char* kProductName = "Greywater";
 } // namespace
 
 COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection, QWidget* parent)
-    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent),
-      m_hIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)), m_scripts(scripts),
+    : TemplateDialog(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_scripts(scripts),
       m_connection(connection) {
     AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.
@@ -58,6 +58,9 @@ bool COdbcRunDlg::OnInitDialog() {
     m_nPageCount = 4;
     m_nCurrentPage = 0;
     UpdateButtons();
+    for (const auto& page : m_pPages)
+        page->installEventFilter(this);
+    FocusFirstField(*m_pPages[0]);
 
     OnClicked(IDC_WIZ_BACK, [this] { OnBack(); });
     OnClicked(IDC_WIZ_NEXT, [this] { OnNext(); });
@@ -67,6 +70,35 @@ bool COdbcRunDlg::OnInitDialog() {
 
 void COdbcRunDlg::UpdateButtons() {
     UpdateWizardButtons(*this, m_nCurrentPage, m_nPageCount);
+    // Enter presses Next, and Finish on the last page.
+    const bool last = m_nCurrentPage + 1 == m_nPageCount;
+    GetDlgItemAs<QPushButton>(IDC_WIZ_NEXT)->setDefault(!last);
+    GetDlgItemAs<QPushButton>(IDC_WIZ_FINISH)->setDefault(last);
+}
+
+void COdbcRunDlg::FocusFirstField(WizardPage& page) {
+    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
+         widget = widget->nextInFocusChain()) {
+        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool COdbcRunDlg::ConfirmRunAgain() {
+    const auto& database = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]);
+    const auto& progress = static_cast<const COdbcRunPageProgress&>(*m_pPages[3]);
+    if (!progress.m_bHaveRun || database.m_strDatabase != m_strRunDatabase)
+        return true;
+    // A second run duplicates the rows of every table without a key.
+    return ShowMessage(this,
+                       QStringLiteral("The scripts have already been run against %1. Run them "
+                                      "again?")
+                           .arg(database.m_strDatabase),
+                       QStringLiteral("Warning!"), MessageIcon::Question, MessageButtons::YesNo,
+                       IDNO) == IDYES;
 }
 
 void COdbcRunDlg::OnNext() {
@@ -75,7 +107,25 @@ void COdbcRunDlg::OnNext() {
     if (m_bNavigating)
         return;
     m_bNavigating = true;
-    m_nCurrentPage = WizardNext(m_pPages, m_nCurrentPage);
+    const bool toRun = m_nCurrentPage + 2 == m_nPageCount;
+    WizardPage& current = *m_pPages[m_nCurrentPage];
+    // The page stays drawn while it checks and connects, behind any message it shows.
+    if (!toRun || ConfirmRunAgain()) {
+        if (current.OnNext()) {
+            if (toRun)
+                m_strRunDatabase =
+                    static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]).m_strDatabase;
+            current.Hide();
+            ++m_nCurrentPage;
+            // The last page runs the scripts inside its Show: Finish is there meanwhile.
+            UpdateButtons();
+            m_pPages[m_nCurrentPage]->Show();
+            FocusFirstField(*m_pPages[m_nCurrentPage]);
+        } else {
+            // A page that refused is shown again (the database page refreshes its list).
+            current.Show();
+        }
+    }
     UpdateButtons();
     m_bNavigating = false;
 }
@@ -86,11 +136,38 @@ void COdbcRunDlg::OnBack() {
     m_bNavigating = true;
     m_nCurrentPage = WizardBack(m_pPages, m_nCurrentPage);
     UpdateButtons();
+    FocusFirstField(*m_pPages[m_nCurrentPage]);
     m_bNavigating = false;
 }
 
 void COdbcRunDlg::OnFinish() {
+    // During a run Finish is Cancel: the loading must not go on unseen behind a closed
+    // wizard.
+    if (g_nRunState.load() >= RUN_STATE_RUNNING) {
+        AskToBreakRun();
+        return;
+    }
     EndDialog(IDOK);
+}
+
+bool COdbcRunDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter that no control of a page took presses the host's default button; the page
+    // itself never closes on it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            for (const int id : {IDC_WIZ_NEXT, IDC_WIZ_FINISH}) {
+                auto* button = GetDlgItemAs<QPushButton>(id);
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    button->click();
+                    break;
+                }
+            }
+            return true;
+        }
+    }
+    return TemplateDialog::eventFilter(watched, event);
 }
 
 void COdbcRunDlg::reject() {
@@ -99,7 +176,11 @@ void COdbcRunDlg::reject() {
         EndDialog(IDCANCEL);
         return;
     }
-    if (state > RUN_STATE_RUNNING)
+    AskToBreakRun();
+}
+
+void COdbcRunDlg::AskToBreakRun() {
+    if (g_nRunState.load() > RUN_STATE_RUNNING)
         return;
     const int answer =
         ShowMessage(this, QStringLiteral("Do you wish to break execution?"),

@@ -10,8 +10,10 @@
 #include <memory>
 
 // The wizard's main window: the four pages (connection, database, script list, progress)
-// one at a time with Back, Next, Finish and Cancel. Cancel follows g_nRunState: it closes
-// the wizard outside a run and asks to break a run that goes on.
+// one at a time with Back, Next, Finish and Cancel. Cancel and Finish follow g_nRunState:
+// they close the wizard outside a run and ask to break a run that goes on. Enter in a page
+// presses Next, or Finish on the last page; a second run against the same database is
+// asked for first.
 class COdbcRunDlg : public TemplateDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     void UpdateButtons();
     void OnBack();
     void OnNext();
+    // Ends the wizard; during a run it asks to break the run, as Cancel does.
     void OnFinish();
     // Cancel, the close box, and Escape on the host's own buttons.
     void reject() override;
@@ -35,10 +38,19 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Do you wish to break execution?"; Yes requests a stop of the run going on.
+    void AskToBreakRun();
+    // Before a second run against the same database: the user must say so.
+    bool ConfirmRunAgain();
+    static void FocusFirstField(WizardPage& page);
+
     const ScriptList& m_scripts;
     ServerConnection& m_connection;
     // Next or Back is being carried out (a run takes place inside Next).
     bool m_bNavigating = false;
+    // The database the last run started on.
+    QString m_strRunDatabase;
 };

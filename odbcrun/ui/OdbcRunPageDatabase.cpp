@@ -6,6 +6,7 @@
 #include "wizard/FileDialogService.h"
 #include "wizard/MessageService.h"
 
+#include <QApplication>
 #include <vector>
 
 namespace {
@@ -16,12 +17,14 @@ constexpr ControlSpec kControls[] = {
     {IDC_COMBO_DATABASE, ControlKind::DropList, "", 34, 28, 216, 177, CS_SORTED},
     {IDC_REFRESH, ControlKind::PushButton, "Refresh", 252, 27, 42, 14},
     {IDC_RADIO_NEW, ControlKind::RadioButton, "Create new database", 17, 50, 162, 10},
-    {IDC_STATIC_DBNAME, ControlKind::Label, "Database name :", 25, 66, 56, 8, CS_RIGHT},
+    // The right-aligned labels reach further left than their text needs, so that a font
+    // wider than the one they were laid out in never cuts them.
+    {IDC_STATIC_DBNAME, ControlKind::Label, "Database name :", 15, 66, 66, 8, CS_RIGHT},
     {IDC_EDIT_DBNAME, ControlKind::Edit, "", 85, 64, 183, 14},
-    {IDC_STATIC_DATAFILE, ControlKind::Label, "Database file :", 35, 85, 46, 8, CS_RIGHT},
+    {IDC_STATIC_DATAFILE, ControlKind::Label, "Database file :", 15, 85, 66, 8, CS_RIGHT},
     {IDC_EDIT_DATAFILE, ControlKind::Edit, "", 85, 82, 183, 14},
     {IDC_BROWSE_DATAFILE, ControlKind::PushButton, "...", 272, 83, 21, 14},
-    {IDC_STATIC_LOGFILE, ControlKind::Label, "Log file :", 35, 103, 46, 8, CS_RIGHT},
+    {IDC_STATIC_LOGFILE, ControlKind::Label, "Log file :", 15, 103, 66, 8, CS_RIGHT},
     {IDC_EDIT_LOGFILE, ControlKind::Edit, "", 85, 100, 183, 14},
     {IDC_BROWSE_LOGFILE, ControlKind::PushButton, "...", 272, 100, 21, 14},
     {IDC_STATIC, ControlKind::Label,
@@ -37,6 +40,14 @@ const QString kWarning = QStringLiteral("Warning!");
 
 void Warn(QWidget* owner, const char* text) {
     ShowMessage(owner, QString::fromUtf8(text), kWarning, MessageIcon::Stop);
+}
+
+// Runs a call to the server under the busy cursor; the page stays drawn meanwhile.
+template <class Call> int Busy(Call call) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = call();
+    QApplication::restoreOverrideCursor();
+    return result;
 }
 
 } // namespace
@@ -102,7 +113,10 @@ void COdbcRunPageDatabase::OnRefresh() {
     const QString previous = m_comboDatabase->currentText();
     m_comboDatabase->ResetContent();
     std::vector<std::u16string> databases;
-    m_connection.GetDatabases(databases);
+    Busy([&] {
+        m_connection.GetDatabases(databases);
+        return 0;
+    });
     for (const std::u16string& database : databases)
         m_comboDatabase->AddString(QString::fromStdU16String(database));
     const int match =
@@ -114,7 +128,7 @@ bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
     std::u16string statement = CreateDatabaseStatement(
         name.toStdU16String(), GetDlgItemText(IDC_EDIT_DATAFILE).toStdU16String(),
         GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String());
-    while (m_connection.Execute(statement) != 0) {
+    while (Busy([&] { return m_connection.Execute(statement); }) != 0) {
         CSqlErrorDlg dialog(this, statement, m_connection.LastError());
         if (dialog.DoModal() != IDOK)
             return false;
@@ -123,7 +137,7 @@ bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
 }
 
 bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
-    if (m_connection.Execute(UseStatement(name.toStdU16String())) == 0)
+    if (Busy([&] { return m_connection.Execute(UseStatement(name.toStdU16String())); }) == 0)
         return true;
     // Loading into another database than the one chosen must be the user's decision.
     const QString text = QString::fromStdU16String(m_connection.LastError()) +
@@ -157,5 +171,8 @@ bool COdbcRunPageDatabase::OnNext() {
         if (!CreateDatabase(name))
             return false;
     }
-    return UseDatabase(name);
+    if (!UseDatabase(name))
+        return false;
+    m_strDatabase = name;
+    return true;
 }

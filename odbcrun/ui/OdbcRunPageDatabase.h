@@ -21,6 +21,8 @@ public:
     void OnRefresh();
 
     ComboBox* m_comboDatabase = nullptr;
+    // The database chosen when the page was last left with Next.
+    QString m_strDatabase;
 
 protected:
     bool OnInitDialog() override;

@@ -1,6 +1,9 @@
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/RunEndText.h"
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
@@ -16,7 +19,9 @@ namespace {
 
 constexpr ControlSpec kControls[] = {
     {IDC_STATIC, ControlKind::Label, "Diagnostics", 7, 7, 286, 8},
-    {IDC_LIST_DIAGNOSTICS, ControlKind::ListView, "", 7, 18, 286, 182},
+    {IDC_LIST_DIAGNOSTICS, ControlKind::ListView, "", 7, 18, 286, 164},
+    // How the last run ended, and where its failures were logged.
+    {IDC_STATIC_RUNEND, ControlKind::Label, "", 7, 185, 286, 20},
     {IDC_STATIC, ControlKind::Label, "Current file", 7, 210, 56, 8},
     {IDC_PROGRESS_FILE, ControlKind::ProgressBar, "", 66, 208, 227, 11},
     {IDC_STATIC, ControlKind::Label, "Whole database", 7, 228, 56, 8},
@@ -76,19 +81,42 @@ bool COdbcRunPageProgress::OnInitDialog() {
 
 void COdbcRunPageProgress::Show() {
     WizardPage::Show();
+    // A new run starts from nothing: no end of the last one, no bar left full by it.
+    SetDlgItemText(IDC_STATIC_RUNEND, QString());
+    m_progressFile->setValue(0);
+    m_progressTotal->setValue(0);
     repaint();
 
     // The worker ends this loop with a queued call once it has made its last call on the
     // view, so joining it afterwards cannot wait on a call this thread would have to
     // serve.
     QEventLoop wait;
-    std::thread worker([this, &wait] {
-        ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
-                       g_strErrorLogPath);
+    RunTotals totals;
+    std::thread worker([this, &wait, &totals] {
+        UseCrashStackOnThisThread();
+        totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
+                                g_strErrorLogPath);
         PostToThreadOf(&wait, [&wait] { wait.quit(); });
     });
     wait.exec();
     worker.join();
+    m_lastRun = totals;
+    m_bHaveRun = true;
+    ShowRunEnd(totals);
+}
+
+void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
+    QString text = ToQString(RunEndText(totals));
+    if (totals.m_nLogged > 0) {
+        text +=
+            QLatin1Char('\n') +
+            ToQString(ErrorLogText(DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder()))));
+    }
+    SetDlgItemText(IDC_STATIC_RUNEND, text);
+    if (totals.m_end == RUN_END_CONNECTION_LOST) {
+        ShowMessage(this, ToQString(ConnectionLostText(totals)), QStringLiteral("Connection lost"),
+                    MessageIcon::Stop);
+    }
 }
 
 bool COdbcRunPageProgress::OnNext() {

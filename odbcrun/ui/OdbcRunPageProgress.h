@@ -1,5 +1,6 @@
 #pragma once
 
+#include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/RunView.h"
 #include "odbcrun/core/ScriptList.h"
 #include "wizard/WizardPage.h"
@@ -36,6 +37,10 @@ public:
     StatementErrorAnswer AskStatementError(std::u16string& statement,
                                            const std::u16string& errorMessage) override;
 
+    // The last run's totals, once a run has ended.
+    bool m_bHaveRun = false;
+    RunTotals m_lastRun;
+
     QProgressBar* m_progressFile = nullptr;
     QProgressBar* m_progressTotal = nullptr;
     QTreeWidget* m_listDiagnostics = nullptr;
@@ -44,6 +49,10 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // Says on the page how the run ended and where its failures were logged; a lost
+    // connection is also told in a message.
+    void ShowRunEnd(const RunTotals& totals);
+
     Connection& m_connection;
     const ScriptList& m_scripts;
 };

@@ -6,8 +6,11 @@
 #include "wizard/ListView.h"
 #include "wizard/MessageService.h"
 
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/StartDetached.h"
+
 #include <QEvent>
-#include <QProcess>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,7 +64,7 @@ bool COdbcRunPageScripts::OnInitDialog() {
     const auto& entries = m_scripts.m_arrScripts;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const std::u16string path = ResolveEntryPath(m_scripts, entries[i]);
-        InsertListItem(m_listScripts, i, QString::fromStdU16String(entries[i]));
+        InsertListItem(m_listScripts, i, QString::fromStdU16String(DisplayName(entries[i])));
         const std::optional<long long> size = ReadableFileSize(path);
         if (!size) {
             SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));
@@ -109,14 +112,20 @@ void COdbcRunPageScripts::OnDblclkList() {
         return;
     const int row = m_listScripts->indexOfTopLevelItem(selected.first());
     const std::u16string path = ResolveEntryPath(m_scripts, m_scripts.m_arrScripts.at(row));
-    const QString nativePath = QString::fromStdString(NativePath(path));
+    const QString shownPath =
+        QString::fromStdU16String(DisplayName(FromNativeBytes(NativePath(path))));
 
-    QProcess editor;
-    editor.start(m_strPreviewProgram, {nativePath});
-    if (!editor.waitForStarted()) {
-        ShowMessage(this, QStringLiteral("%1 \"%2\"").arg(m_strPreviewProgram, nativePath),
+    // The wizard goes on while the viewer is open.
+    const int error = StartDetached(m_strPreviewProgram.toStdString(), {NativePath(path)});
+    if (error == ENOENT) {
+        ShowMessage(this,
+                    QStringLiteral("The preview needs the program %1, which was not found. "
+                                   "Install it (xdg-open comes with xdg-utils) or open the file "
+                                   "yourself:\n%2")
+                        .arg(m_strPreviewProgram, shownPath),
                     QStringLiteral("Execute Error!"), MessageIcon::Stop);
-        return;
+    } else if (error != 0) {
+        ShowMessage(this, QStringLiteral("%1 \"%2\"").arg(m_strPreviewProgram, shownPath),
+                    QStringLiteral("Execute Error!"), MessageIcon::Stop);
     }
-    editor.waitForFinished(-1);
 }

@@ -17,7 +17,7 @@ public:
     bool OnNext() override;
 
     void OnBrowseErrorLog();
-    // Opens the first selected entry in the editor and waits until the editor ends.
+    // Opens the first selected entry in the viewer, without waiting for it.
     void OnDblclkList();
 
     QTreeWidget* m_listScripts = nullptr;

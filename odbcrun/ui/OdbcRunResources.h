@@ -43,6 +43,7 @@ inline constexpr int IDC_CHECK_IGNORE = 1024;
 inline constexpr int IDC_LIST_DIAGNOSTICS = 1019;
 inline constexpr int IDC_PROGRESS_FILE = 1020;
 inline constexpr int IDC_PROGRESS_TOTAL = 1021;
+inline constexpr int IDC_STATIC_RUNEND = 1025;
 
 // Statement error dialog (133).
 inline constexpr int IDC_EDIT_STATEMENT = 1026;

@@ -37,6 +37,10 @@ const std::u16string& OdbcServerConnection::LastError() const {
     return m_connection.LastError();
 }
 
+bool OdbcServerConnection::LostConnection() {
+    return m_connection.LostConnection();
+}
+
 ServerConnection& TheServerConnection() {
     static OdbcServerConnection connection(theConnection);
     return connection;

@@ -19,6 +19,7 @@ public:
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
     const std::u16string& LastError() const override;
+    bool LostConnection() override;
 
 protected:
     COdbcConnection& m_connection;

@@ -3,16 +3,20 @@
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
 namespace {
 
 constexpr ControlSpec kControls[] = {
     {IDC_STATIC, ControlKind::Label, "Error message", 8, 5, 82, 8},
     {IDC_STATIC_ERROR, ControlKind::Label, "", 7, 17, 331, 25, CS_SUNKEN},
-    {IDC_STATIC, ControlKind::Label, "SQL statement", 10, 46, 48, 8},
+    {IDC_STATIC, ControlKind::Label, "SQL statement", 10, 46, 82, 8},
     {IDC_EDIT_STATEMENT, ControlKind::EditMultiLine, "", 7, 58, 332, 136},
-    {IDOK, ControlKind::PushButton, "Save changes and rerun statement", 38, 214, 134, 19,
+    {IDOK, ControlKind::PushButton, "&Save changes and rerun statement", 38, 214, 134, 19,
      CS_DEFAULT},
-    {IDCANCEL, ControlKind::PushButton, "Cancel", 174, 214, 134, 19},
+    {IDCANCEL, ControlKind::PushButton, "&Cancel", 174, 214, 134, 19},
     {IDC_CHECK_LOGONLY, ControlKind::CheckBox,
      "Do not show this window again, write error messages to log only", 39, 200, 216, 10},
 };
@@ -31,19 +35,36 @@ CSqlErrorDlg::CSqlErrorDlg(QWidget* owner, std::u16string& statement,
 }
 
 bool CSqlErrorDlg::OnInitDialog() {
-    // Statements hold their lines joined by CR LF; the field takes and gives line feeds.
-    QString statement = QString::fromStdU16String(m_pStatement);
-    statement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    SetDlgItemText(IDC_EDIT_STATEMENT, statement);
+    auto* edit = GetDlgItemAs<QPlainTextEdit>(IDC_EDIT_STATEMENT);
+    // Columns of SQL line up only in a font of one width.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(font().pointSize());
+    edit->setFont(fixed);
+
+    // The field keeps one character per line end and may change characters it shows
+    // alike; what the user did not edit comes back from the statement itself.
+    m_pEdited = std::make_unique<EditedText>(m_pStatement);
+    edit->setPlainText(QString::fromStdU16String(m_pEdited->FieldText()));
+    QTextDocument* document = edit->document();
+    connect(document, &QTextDocument::contentsChange, this,
+            [this, document](int position, int removed, int added) {
+                // A document ends in a paragraph mark of its own, which a change of the
+                // whole text counts too: it is no part of the text.
+                const int end = std::min(position + added, document->characterCount() - 1);
+                std::u16string text;
+                for (int i = position; i < end; ++i)
+                    text += document->characterAt(i).unicode();
+                m_pEdited->Replace(static_cast<size_t>(position), static_cast<size_t>(removed),
+                                   text);
+            });
+
     SetDlgItemText(IDC_STATIC_ERROR, QString::fromStdU16String(m_strErrorMessage));
-    GetDlgItem(IDC_EDIT_STATEMENT)->setFocus();
+    edit->setFocus();
     return true;
 }
 
 void CSqlErrorDlg::accept() {
-    QString statement = GetDlgItemText(IDC_EDIT_STATEMENT);
-    statement.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    m_pStatement = statement.toStdU16String();
+    m_pStatement = m_pEdited->Text();
     TemplateDialog::accept();
 }
 

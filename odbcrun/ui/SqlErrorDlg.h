@@ -1,13 +1,16 @@
 #pragma once
 
+#include "odbcrun/core/EditedText.h"
 #include "wizard/TemplateDialog.h"
 
+#include <memory>
 #include <string>
 
 // The statement error dialog: the server's message and the failed statement, which the
 // user may edit and run again ("Save changes and rerun statement", IDOK) or give up
-// (Cancel or Escape, IDCANCEL). Its check box "Do not show this window again, write error
-// messages to log only" becomes g_bIgnoreErrors whichever way it closes.
+// (Cancel or Escape, IDCANCEL). What the user did not edit comes back exactly as it was. Its check
+// box "Do not show this window again, write error messages to log only" becomes g_bIgnoreErrors
+// whichever way it closes.
 class CSqlErrorDlg : public TemplateDialog {
     Q_OBJECT
 public:
@@ -28,4 +31,5 @@ protected:
 private:
     std::u16string m_strErrorMessage;
     bool m_bLogOnly = false;
+    std::unique_ptr<EditedText> m_pEdited; // the field's text and the statement it stands for
 };

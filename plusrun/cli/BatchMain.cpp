@@ -1,14 +1,20 @@
 #include "plusrun/cli/BatchMain.h"
 
+#include "ProjectVersion.h"
 #include "plusrun/cli/BatchOptions.h"
+#include "plusrun/cli/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
 #include "plusrun/cli/PrintingView.h"
 #include "plusrun/core/AppState.h"
 #include "plusrun/core/ConnectionTest.h"
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
+#include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
+#include "plusrun/core/RunTally.h"
 #include "plusrun/core/ScriptDir.h"
 #include "plusrun/core/ScriptRun.h"
 #include "plusrun/core/SessionLog.h"
@@ -18,22 +24,14 @@
 #include "plusrun/sys/StopRun.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitNothingRan = 2;
+constexpr int kExitErrorLines = 3;
 constexpr int kExitInterrupted = 130;
-
-// The scripts folder as a full path with its trailing separator: the scripts run in the
-// client folder, so a relative script path would name the wrong file there.
-std::string ScriptsFolder(const std::string& strFolder) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(strFolder, error);
-    return WithTrailingSeparator(error ? strFolder : full.string(), PlatformSeparator());
-}
 
 // Fills in the client folder and kind; false when no client is found. There is no folder
 // browse headless.
@@ -50,6 +48,31 @@ bool FindClient(const BatchOptions& options, AppState& app) {
     return app.m_nClientKind != CLIENT_NONE;
 }
 
+// The index of the script to start at: 0, the one --from names, or the one where the last
+// run in the log stopped. strError says why there is none.
+std::optional<std::size_t> StartIndex(const BatchOptions& options, const AppState& app,
+                                      const std::string& strLogPath, std::string& strError) {
+    if (!options.m_from && !options.m_bResume)
+        return 0;
+    std::string strStart;
+    if (options.m_from) {
+        strStart = *options.m_from;
+    } else {
+        const std::optional<std::string> stop = LastStopPoint(ReadLogTail(strLogPath));
+        if (!stop) {
+            strError = "plusrun: " + strLogPath + " records no stopped run to resume";
+            return std::nullopt;
+        }
+        strStart = *stop;
+    }
+    const std::optional<std::size_t> index =
+        FindScript(*app.m_pScripts, strStart, app.m_strScriptDir, DiskFolders());
+    if (!index)
+        strError = "plusrun: " + strStart + " is not among the scripts " +
+                   std::string(kMasterBatchName) + " names";
+    return index;
+}
+
 } // namespace
 
 int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -64,14 +87,22 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return kExitDone;
     }
     if (options.m_action == BatchOptions::VERSION) {
-        out << "plusrun Version 1.0\n";
+        out << "plusrun Version " PROJECT_VERSION_TEXT "\n";
         return kExitDone;
     }
 
     AppState app;
-    app.m_strScriptDir = ScriptsFolder(options.m_strFolder);
+    app.m_strScriptDir = FullScriptDir(options.m_strFolder, PlatformSeparator());
     app.m_pScripts = std::make_unique<std::vector<std::string>>();
-    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts);
+    std::vector<std::string> unopened;
+    ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, DiskFolders(), &unopened);
+    // Unattended, a load that leaves out a whole batch file's scripts must not start.
+    if (!unopened.empty()) {
+        for (const std::string& path : unopened)
+            err << "plusrun: the batch file " << path << " named by " << kMasterBatchName
+                << " could not be opened: its scripts would not run\n";
+        return kExitNothingRan;
+    }
     if (!FindClient(options, app)) {
         err << kMsgSqlPlusNotFound << '\n';
         return kExitNothingRan;
@@ -90,15 +121,37 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     app.m_strDatabase = options.m_strDatabase;
 
     const std::string logPath = LogPath(app.m_strScriptDir);
+    const std::optional<std::size_t> first = StartIndex(options, app, logPath, error);
+    if (!first) {
+        err << error << '\n';
+        return kExitNothingRan;
+    }
+    const std::size_t nFirst = *first;
+    // The whole list, for the end lines; the run itself starts at nFirst.
+    const std::vector<std::string> allScripts = *app.m_pScripts;
+    app.m_pScripts->erase(app.m_pScripts->begin(),
+                          app.m_pScripts->begin() + static_cast<std::ptrdiff_t>(nFirst));
+
     SessionLog log;
-    if (!log.Open(logPath)) {
+    // A run that takes up an earlier one keeps that one's log.
+    if (!log.Open(logPath, options.m_from || options.m_bResume)) {
         err << kMsgCantCreateLog << '\n';
         return kExitNothingRan;
     }
+    if (nFirst > 0) {
+        std::string skipped;
+        for (std::size_t i = 0; i < nFirst; ++i)
+            skipped += "Skipped: " + ScriptShortName(allScripts[i], app.m_strScriptDir) + "\n";
+        out << skipped;
+        WriteLog(&log, skipped);
+    }
 
-    PrintingView view(out);
-    const InterruptStop interrupt(g_bStopRun);
+    // The stop state is set up before anything runs and only ever set from here on: a
+    // Ctrl-C or a closed output before the first script of the run is not lost.
     g_bStopRun = false;
+    const InterruptStop interrupt(g_bStopRun);
+    const BrokenPipeIgnored brokenPipe;
+    PrintingView view(out, g_bStopRun);
     SqlPlusRunner runner(RunHost{&log, view, g_bStopRun});
     const ClientFileNames& names = PlatformClientNames();
     const ConnectionTestResult test = RunConnectionTest(app, bOsAuth, names, runner);
@@ -107,16 +160,30 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         err << test.m_strMessage << '\n';
         return kExitNothingRan;
     }
-    if (interrupt.Interrupted())
+    std::vector<ScriptTally> tallies{
+        ScriptTally{app.m_pScripts->front(), test.m_nResult, test.m_nErrorLines}};
+    if (interrupt.Interrupted()) {
+        WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
         return kExitInterrupted;
+    }
 
-    const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun);
+    const int lastResult = RunScriptsThread(app, bOsAuth, names, runner, view, g_bStopRun, tallies);
     AddEndRows(view, logPath);
+    const std::size_t nScripts = app.m_pScripts->size();
+    view.AddRow(RunSummary(tallies, nScripts, app.m_strScriptDir, "Ctrl-C"));
+    // The log says how the run ended, so that --resume finds where it stopped.
+    WriteLog(&log, RunEndLogText(RunEndLines(tallies, allScripts, nFirst, app.m_strScriptDir)));
     out.flush();
     log.Close();
     if (log.WriteFailed())
         err << "plusrun: the session log " << logPath << " could not be written in full\n";
+    if (view.OutputLost())
+        err << "plusrun: the output was closed; the run stopped after the script in progress, "
+               "whose output is in "
+            << logPath << '\n';
     if (interrupt.Interrupted())
         return kExitInterrupted;
-    return lastResult == RUN_OK && !log.WriteFailed() ? kExitDone : kExitStopped;
+    if (lastResult != RUN_OK || tallies.size() < nScripts || log.WriteFailed() || view.OutputLost())
+        return kExitStopped;
+    return ErrorLinesOf(tallies) > 0 ? kExitErrorLines : kExitDone;
 }

@@ -6,7 +6,9 @@
 
 // The batch mode: what the wizard does from the first Next to the end, with a view that
 // prints. args are the program's arguments without its name, the first one --batch,
-// --help or --version. Rows and progress go to `out`, messages to `err`. Returns the exit
-// status (0 done, 1 stopped by a recognised error, 2 nothing ran, 130 Ctrl-C); never
-// exits itself.
+// --help or --version. Rows, progress and a closing summary go to `out`, messages to
+// `err`. Returns the exit status: 0 every script ran cleanly; 1 the run stopped (a
+// recognised error, a script SQL*Plus could not open, a client ended by a signal or not
+// started, a log that could not be written, an output that was closed); 2 nothing ran;
+// 3 every script ran but Oracle error lines appeared; 130 Ctrl-C. Never exits itself.
 int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

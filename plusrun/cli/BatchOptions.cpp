@@ -2,7 +2,7 @@
 
 const char* const kBatchUsage =
     "usage: plusrun --batch --database NAME [--user NAME --password-env VAR]\n"
-    "               [--client-dir DIR] FOLDER\n"
+    "               [--client-dir DIR] [--from SCRIPT | --resume] FOLDER\n"
     "       plusrun --help | --version\n"
     "\n"
     "Runs the SQL scripts that FOLDER/COMMIT_ALL.bat names through SQL*Plus against the\n"
@@ -16,11 +16,22 @@ const char* const kBatchUsage =
     "                       variable VAR (never an argument)\n"
     "  --client-dir DIR     the folder holding sqlplus or plus80; without it, ORACLE_HOME\n"
     "                       or the first home in /etc/oratab, followed by /bin\n"
+    "  --from SCRIPT        start at SCRIPT (its path, or its name below FOLDER): it is\n"
+    "                       the connection test, and the scripts before it are skipped\n"
+    "  --resume             start at the script where the last run recorded in\n"
+    "                       FOLDER/plusrun.log stopped (a script that stopped runs again\n"
+    "                       from its start); the scripts before it are skipped\n"
+    "  With --from or --resume the skipped scripts are printed first, and plusrun.log\n"
+    "  is added to rather than emptied.\n"
     "\n"
-    "Ctrl-C stops the run after the script in progress.\n"
-    "Exit status: 0 all scripts ran, 1 a recognised error stopped the run, 2 nothing ran\n"
-    "(wrong arguments, no client, no log, no scripts, a failed connection test),\n"
-    "130 stopped by Ctrl-C.\n";
+    "Ctrl-C stops the run after the script in progress; so does a closed output.\n"
+    "Exit status: 0 all scripts ran cleanly; 1 the run stopped (a recognised Oracle\n"
+    "error, a script SQL*Plus could not open, SQL*Plus killed or not started, a log that\n"
+    "could not be written, a closed output); 2 nothing ran (wrong arguments, no client,\n"
+    "no log, no scripts, a called batch file missing, a failed connection test, a\n"
+    "--from script not in the list, nothing to --resume); 3 all\n"
+    "scripts ran but their output held Oracle error lines (ORA-, SP2-, PLS-, TNS-, IMP-,\n"
+    "EXP-); 130 stopped by Ctrl-C.\n";
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
     return !args.empty() &&
@@ -84,6 +95,10 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
             bTaken = TakeValue(args, i, options.m_passwordEnv, strError);
         } else if (arg == "--client-dir") {
             bTaken = TakeValue(args, i, options.m_clientDir, strError);
+        } else if (arg == "--from") {
+            bTaken = TakeValue(args, i, options.m_from, strError);
+        } else if (arg == "--resume") {
+            options.m_bResume = true;
         } else if (arg.rfind("--password", 0) == 0) {
             strError = "plusrun: the password is never an argument; name the environment "
                        "variable that holds it with --password-env";
@@ -105,6 +120,10 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
     }
     if (options.m_user && !options.m_passwordEnv) {
         strError = "plusrun: --user needs --password-env";
+        return false;
+    }
+    if (options.m_from && options.m_bResume) {
+        strError = "plusrun: --from and --resume exclude each other";
         return false;
     }
     if (options.m_passwordEnv && !options.m_user) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The batch mode's command line:
-//   plusrun --batch --database NAME [--user NAME --password-env VAR] [--client-dir DIR] FOLDER
+//   plusrun --batch --database NAME [--user NAME --password-env VAR] [--client-dir DIR]
+//                   [--from SCRIPT | --resume] FOLDER
 //   plusrun --help | --version
 struct BatchOptions {
     enum Action { RUN, HELP, VERSION };
@@ -17,6 +18,10 @@ struct BatchOptions {
     std::optional<std::string> m_passwordEnv;
     // The folder of the SQL*Plus executable; found as the wizard finds it when not given.
     std::optional<std::string> m_clientDir;
+    // The script to start at (its connection test runs it), instead of the first.
+    std::optional<std::string> m_from;
+    // Start at the script where the last run in the session log stopped.
+    bool m_bResume = false;
     std::string m_strFolder;
 };
 

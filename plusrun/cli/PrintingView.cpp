@@ -1,13 +1,29 @@
 #include "plusrun/cli/PrintingView.h"
 
 void PrintingView::AddRow(std::string_view text) {
+    if (m_bOutputLost)
+        return;
     m_out << text << '\n';
+    CheckOutput();
 }
 
 void PrintingView::SetProgressText(const std::string& strText) {
+    if (m_bOutputLost)
+        return;
     m_out << strText << '\n';
+    CheckOutput();
 }
 
 void PrintingView::ScrollToEnd() {
+    if (m_bOutputLost)
+        return;
     m_out.flush();
+    CheckOutput();
+}
+
+void PrintingView::CheckOutput() {
+    if (m_out.good())
+        return;
+    m_bOutputLost = true;
+    m_bStopRun = true;
 }

@@ -2,13 +2,18 @@
 
 #include "plusrun/core/RunView.h"
 
+#include <atomic>
 #include <ostream>
 
 // The batch mode's view: each diagnostics row and each progress text is one line of
-// output; the progress bar has no picture here. Output is flushed after each script.
+// output; the progress bar has no picture here. Output is flushed after each script. Once
+// the output can't be written (a reader that went away, as `| head` does), it requests a
+// stop: the script in progress runs to its end and the session log keeps all of it, but
+// no further script starts.
 class PrintingView : public RunView {
 public:
-    explicit PrintingView(std::ostream& out) : m_out(out) {}
+    PrintingView(std::ostream& out, std::atomic<bool>& bStopRun)
+        : m_out(out), m_bStopRun(bStopRun) {}
 
     void AddRow(std::string_view text) override;
     void SetProgressRange(int) override {}
@@ -17,6 +22,13 @@ public:
     void SetProgressText(const std::string& strText) override;
     void ScrollToEnd() override;
 
+    // Whether some output could not be written.
+    bool OutputLost() const { return m_bOutputLost; }
+
 private:
+    void CheckOutput();
+
     std::ostream& m_out;
+    std::atomic<bool>& m_bStopRun;
+    bool m_bOutputLost = false;
 };

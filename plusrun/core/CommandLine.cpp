@@ -15,3 +15,28 @@ std::string BuildCommandLine(const ClientFileNames& names, int nClientKind, bool
     line += " \"@" + strScript + '"';
     return line;
 }
+
+SqlPlusCommand BuildSqlPlusCommand(const ClientFileNames& names, int nClientKind, bool bOsAuth,
+                                   const std::string& strOracleBin, const std::string& strUser,
+                                   const std::string& strPassword, const std::string& strDatabase,
+                                   const std::string& strScript) {
+    const bool bPlus80 = nClientKind == CLIENT_PLUS80;
+    SqlPlusCommand command;
+    std::string logon;
+    std::string password;
+    if (!bOsAuth) {
+        logon = strUser + '@' + strDatabase;
+        password = strPassword;
+    } else if (bPlus80) {
+        logon = "system@" + strDatabase;
+        password = "vintner";
+    } else {
+        logon = "sys@" + strDatabase + " as sysdba";
+        password = "qoz";
+    }
+    command.m_args = {strOracleBin + (bPlus80 ? names.m_strPlus80 : names.m_strSqlPlus), logon,
+                      '@' + strScript};
+    command.m_strInput = password + '\n';
+    command.m_strScript = strScript;
+    return command;
+}

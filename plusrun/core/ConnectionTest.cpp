@@ -13,18 +13,29 @@ ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
         test.m_strMessage = kMsgNoScripts;
         return test;
     }
-    const std::string line =
-        BuildCommandLine(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser,
-                         app.m_strPassword, app.m_strDatabase, app.m_pScripts->front());
-    test.m_nResult = runner.RunSqlPlus(line, std::string());
+    const SqlPlusCommand command =
+        BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser,
+                            app.m_strPassword, app.m_strDatabase, app.m_pScripts->front());
+    test.m_nResult = runner.RunSqlPlus(command, std::string());
+    test.m_nErrorLines = runner.LastRun().m_nErrorLines;
     if (test.m_nResult != RUN_OK) {
         test.m_outcome = ConnectionTestResult::FAILED;
-        test.m_strMessage = ConnectionTestMessage(test.m_nResult, runner.StartFailure());
+        test.m_strMessage = ConnectionTestMessage(test.m_nResult, runner.LastRun().m_strFailure);
     }
     return test;
 }
 
-std::string ConnectionTestMessage(int nResult, const std::string& strStartFailure) {
+TestedLogon LogonOf(const AppState& app, bool bOsAuth) {
+    // With OS authentication the user name typed is not used.
+    return TestedLogon{app.m_strDatabase, bOsAuth ? std::string() : app.m_strUser, bOsAuth};
+}
+
+std::string ConnectionTestKeptNote(const std::string& strScript) {
+    return "Connection test kept: " + strScript +
+           " already ran against this database with this logon and is not run again\n";
+}
+
+std::string ConnectionTestMessage(int nResult, const std::string& strFailure) {
     switch (nResult) {
     case RUN_ORA_12154:
         return "ERROR:\nORA-12154: TNS:could not resolve the connect identifier specified";
@@ -42,7 +53,10 @@ std::string ConnectionTestMessage(int nResult, const std::string& strStartFailur
     case RUN_ORA_01031:
         return "ERROR:\nORA-01031: Insufficient privileges";
     case RUN_START_FAILED:
-        return "ERROR:\nSQL*Plus could not be started\n" + strStartFailure;
+        return "ERROR:\nSQL*Plus could not be started\n" + strFailure;
+    case RUN_SCRIPT_NOT_OPENED:
+    case RUN_CLIENT_SIGNALLED:
+        return "ERROR:\n" + strFailure;
     default:
         return std::string();
     }

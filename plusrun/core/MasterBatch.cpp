@@ -1,10 +1,12 @@
 #include "plusrun/core/MasterBatch.h"
 
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/TextLines.h"
 
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <string_view>
 #include <system_error>
 
@@ -12,6 +14,20 @@ namespace {
 
 constexpr std::string_view kCall = "call ";
 constexpr std::string_view kScriptMark = "%4 @";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads a batch file's next line without what Windows-written files add: the byte-order
+// mark before the first line and the blanks (and a CR) at the end of a line.
+bool ReadBatchLine(std::istream& in, std::string& line, bool& bFirst) {
+    if (!ReadTextLine(in, line))
+        return false;
+    if (bFirst && line.starts_with(kByteOrderMark))
+        line.erase(0, kByteOrderMark.size());
+    bFirst = false;
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    line.erase(last == std::string::npos ? 0 : last + 1);
+    return true;
+}
 
 bool OpenText(const std::string& path, std::ifstream& file) {
     // A name holding a NUL byte names no file; opening it would silently open a shorter name.
@@ -38,30 +54,39 @@ std::string CalledBatchName(const std::string& line) {
 
 } // namespace
 
-bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts) {
+bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
+                      const FolderReader& folders, std::vector<std::string>* pUnopened) {
     std::ifstream file;
-    if (!OpenText(strScriptDir + kMasterBatchName, file))
+    if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders), file))
         return false;
     std::string line;
-    while (ReadTextLine(file, line)) {
+    bool bFirst = true;
+    while (ReadBatchLine(file, line, bFirst)) {
         if (line.compare(0, kCall.size(), kCall) != 0)
             continue;
-        ParseCalledBatch(strScriptDir + CalledBatchName(line), strScriptDir, scripts);
+        const std::string name = CalledBatchName(line);
+        // An empty name names the folder itself, which is no batch file.
+        const std::string path =
+            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders);
+        if (!ParseCalledBatch(path, strScriptDir, scripts, folders) && pUnopened)
+            pUnopened->push_back(path);
     }
     return true;
 }
 
 bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDir,
-                      std::vector<std::string>& scripts) {
+                      std::vector<std::string>& scripts, const FolderReader& folders) {
     std::ifstream file;
     if (!OpenText(strPath, file))
         return false;
     std::string line;
-    while (ReadTextLine(file, line)) {
+    bool bFirst = true;
+    while (ReadBatchLine(file, line, bFirst)) {
         const std::size_t mark = line.find(kScriptMark);
         if (mark == std::string::npos || mark == 0)
             continue;
-        scripts.push_back(strScriptDir + line.substr(mark + kScriptMark.size()));
+        const std::string_view name = std::string_view(line).substr(mark + kScriptMark.size());
+        scripts.push_back(FindIgnoringCase(strScriptDir, name, folders));
     }
     return true;
 }

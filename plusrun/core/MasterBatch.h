@@ -3,15 +3,23 @@
 #include <string>
 #include <vector>
 
+class FolderReader;
+
 // The master batch file COMMIT_ALL.bat names further batch files by its "call " lines; those
 // name the SQL scripts behind "%4 @". Both are read as text only, to learn the scripts and
-// their order; neither is ever run.
+// their order; neither is ever run. The folders are written on Windows: a UTF-8 byte-order
+// mark, CR LF line ends and trailing blanks on a line change nothing, '\' separates folders
+// in the names, and a name is found whatever its letter case (FindIgnoringCase), the
+// master batch file's own too.
 
 // Reads strScriptDir + "COMMIT_ALL.bat" and every batch file it calls, appending the scripts
 // to `scripts`. False when the master batch file can't be opened; the list is then unchanged.
-bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts);
+// A called batch file that can't be opened adds nothing; its path goes to pUnopened when
+// given, so a caller can say that its scripts won't run.
+bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
+                      const FolderReader& folders, std::vector<std::string>* pUnopened = nullptr);
 
-// Reads one called batch file, appending strScriptDir + name for every script it names.
-// False when the file can't be opened.
+// Reads one called batch file, appending the path of every script it names below
+// strScriptDir. False when the file can't be opened.
 bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDir,
-                      std::vector<std::string>& scripts);
+                      std::vector<std::string>& scripts, const FolderReader& folders);

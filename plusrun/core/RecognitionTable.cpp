@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-const std::array<RecognisedText, 12> kRecognitionTable = {{
+const std::array<RecognisedText, 13> kRecognitionTable = {{
     {"ORA-12514:", RUN_ORA_12514},
     {"ORA-28009:", RUN_ORA_28009},
     {"ORA-01017:", RUN_ORA_01017},
@@ -18,6 +18,8 @@ const std::array<RecognisedText, 12> kRecognitionTable = {{
     {"SQLPLUS [ [<", RUN_BAD_PARAMETERS},
     {">::= { -s | -? }", RUN_BAD_PARAMETERS},
     {"ORA-01031", RUN_ORA_01031},
+    // SQL*Plus could not open the script: nothing of it ran, which must stop the run too.
+    {"SP2-0310", RUN_SCRIPT_NOT_OPENED},
 }};
 
 std::size_t LongestRecognisedText() {

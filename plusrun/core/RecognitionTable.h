@@ -11,7 +11,7 @@ struct RecognisedText {
     int m_nResult;
 };
 
-extern const std::array<RecognisedText, 12> kRecognitionTable;
+extern const std::array<RecognisedText, 13> kRecognitionTable;
 
 // The length of the longest text of the table.
 std::size_t LongestRecognisedText();

@@ -3,32 +3,21 @@
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 
-#include <algorithm>
-
 RunOutput::RunOutput(const RunHost& host) : m_host(host), m_rows(host.m_view) {
     BeginLogEntry(m_host.m_pLogFile);
 }
 
 int RunOutput::Add(std::string_view bytes) {
     int result = RUN_OK;
-    // What goes to the log is written in as few pieces as the NUL bytes allow.
-    std::size_t logFrom = 0;
     std::size_t at = 0;
     while (at < bytes.size() && result == RUN_OK) {
-        const std::size_t end = std::min(at + kChunkSize, bytes.size());
-        std::string_view chunk = bytes.substr(at, end - at);
-        const std::size_t nul = chunk.find('\0');
-        if (nul != std::string_view::npos) {
-            chunk = chunk.substr(0, nul);
-            AppendLogEntry(m_host.m_pLogFile, bytes.substr(logFrom, at + nul - logFrom));
-            logFrom = end;
-        }
+        const std::string_view chunk = bytes.substr(at, kChunkSize);
         m_rows.Add(chunk);
         result = m_scanner.Scan(chunk);
-        at = end;
+        at += chunk.size();
     }
-    if (logFrom < at)
-        AppendLogEntry(m_host.m_pLogFile, bytes.substr(logFrom, at - logFrom));
+    // What goes to the log is written in one piece.
+    AppendLogEntry(m_host.m_pLogFile, bytes.substr(0, at));
     return result;
 }
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 // One SQL*Plus run's output as it is read. It is taken in chunks of at most 4096 bytes: each
-// chunk, up to its first NUL byte (the rest of that chunk is dropped), goes at once to the
-// run's session-log entry and to the diagnostics rows, and is watched for the recognised
-// texts; a recognised text ends the run after the chunk that completes it. Nothing is held
-// but the few bytes a split text or an unfinished line needs, so any amount of output costs
-// time in proportion to its size and memory that doesn't grow with it.
+// chunk goes at once, every byte of it (NUL bytes too), to the run's session-log entry and
+// to the diagnostics rows, is watched for the recognised texts and has its error lines
+// counted; a recognised text ends the run after the chunk that completes it. Nothing is held
+// but the few bytes a split text or an unfinished line needs (a line is shown in pieces when
+// it grows too long), so any amount of output costs time in proportion to its size and
+// memory that doesn't grow with it.
 class RunOutput {
 public:
     // Begins the log entry: its time stamp is the run's start.
@@ -27,6 +28,9 @@ public:
     // The output has ended (or the child was stopped): shows the last line, flushes the
     // log entry and sets the stop flag when nResult is not RUN_OK. Returns nResult.
     int Finish(int nResult);
+
+    // The error lines counted so far (IsErrorLine).
+    int ErrorLines() const { return m_rows.ErrorLines(); }
 
 private:
     RunHost m_host;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Result codes of one SQL*Plus run. The numbers are fixed: the connection test switches on
 // them to pick its message.
 enum RunResult : int {
@@ -13,4 +15,11 @@ enum RunResult : int {
     RUN_ORA_01031 = 7,
     // The child could not be started at all: a failure of its own, never a success.
     RUN_START_FAILED = 8,
+    // SQL*Plus could not open the script (SP2-0310): the script never ran.
+    RUN_SCRIPT_NOT_OPENED = 9,
+    // SQL*Plus was ended by a signal (killed, crashed): the script may be half done.
+    RUN_CLIENT_SIGNALLED = 10,
 };
+
+// What stopped a run with this result, for summaries: "ORA-01031", "SP2-0310" ...
+std::string StopCause(int nResult);

@@ -8,11 +8,11 @@
 // mode's printer implement it.
 //
 // Threading: every operation is called on the thread that runs SQL*Plus at that moment,
-// one call at a time and in order: the user-interface thread during the connection test and
-// for the two end rows, the run's worker during the script run. An implementation that
-// hands calls over to its user-interface thread must keep their order (rows never overtake
-// each other or the progress) and must call directly when it is already on that thread: a
-// blocking call from a thread to itself never returns. Rows may be queued and shown a few
+// one call at a time and in order: in the wizard a worker during the connection test and the
+// script run, the user-interface thread for the end rows; in the batch mode its one thread. An
+// implementation that hands calls over to its user-interface thread must keep their order (rows
+// never overtake each other or the progress) and must call directly when it is already on that
+// thread: a blocking call from a thread to itself never returns. Rows may be queued and shown a few
 // at a time, as long as every other call first shows the rows queued before it; a script
 // can print millions of lines.
 class RunView {

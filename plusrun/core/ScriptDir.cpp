@@ -1,7 +1,16 @@
 #include "plusrun/core/ScriptDir.h"
 
+#include <filesystem>
+#include <system_error>
+
 std::string WithTrailingSeparator(const std::string& strFolder, char separator) {
     if (strFolder.empty() || strFolder.back() == '\\' || strFolder.back() == '/')
         return strFolder;
     return strFolder + separator;
+}
+
+std::string FullScriptDir(const std::string& strFolder, char separator) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(strFolder, error);
+    return WithTrailingSeparator(error ? strFolder : full.string(), separator);
 }

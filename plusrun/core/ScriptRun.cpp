@@ -7,8 +7,8 @@
 #include "plusrun/core/ScriptRunner.h"
 
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
-                     ScriptRunner& runner, RunView& view, std::atomic<bool>& bStopRun) {
-    bStopRun = false;
+                     ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
+                     std::vector<ScriptTally>& tallies) {
     const int nCount = app.m_pScripts ? static_cast<int>(app.m_pScripts->size()) : 0;
     view.SetProgressRange(nCount);
     view.ShowProgress(true);
@@ -20,10 +20,12 @@ int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& n
             view.ShowProgress(false);
             return nResult;
         }
-        const std::string line = BuildCommandLine(
-            names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser, app.m_strPassword,
-            app.m_strDatabase, (*app.m_pScripts)[static_cast<std::size_t>(i)]);
-        nResult = runner.RunSqlPlus(line, app.m_strOracleBin);
+        const std::string& script = (*app.m_pScripts)[static_cast<std::size_t>(i)];
+        const SqlPlusCommand command =
+            BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin,
+                                app.m_strUser, app.m_strPassword, app.m_strDatabase, script);
+        nResult = runner.RunSqlPlus(command, app.m_strOracleBin);
+        tallies.push_back(ScriptTally{script, nResult, runner.LastRun().m_nErrorLines});
         view.StepProgress();
         view.ScrollToEnd();
         view.SetProgressText(ProgressText(i + 1, nCount));

@@ -1,6 +1,19 @@
 #pragma once
 
+#include "plusrun/core/CommandLine.h"
+
 #include <string>
+
+// What one SQL*Plus run leaves besides its result code.
+struct RunReport {
+    // Why the run failed beyond a recognised text: why SQL*Plus could not be started, or
+    // the note on a script it could not open or on a client ended by a signal. Empty
+    // otherwise.
+    std::string m_strFailure;
+    // Lines of the output that begin with an Oracle error prefix but hold no text of the
+    // recognition table: errors that don't stop the run, counted so they aren't hidden.
+    int m_nErrorLines = 0;
+};
 
 // Runs SQL*Plus for one script: the runner port of the connection test and the script run.
 // The real runner starts a child process; tests use fakes.
@@ -15,9 +28,8 @@ class ScriptRunner {
 public:
     virtual ~ScriptRunner() = default;
 
-    virtual int RunSqlPlus(const std::string& strCommandLine, const std::string& strWorkingDir) = 0;
+    virtual int RunSqlPlus(const SqlPlusCommand& command, const std::string& strWorkingDir) = 0;
 
-    // Why the last RunSqlPlus returned RUN_START_FAILED (which program, which error); empty
-    // after any other result.
-    virtual std::string StartFailure() const = 0;
+    // The report of the last RunSqlPlus.
+    virtual const RunReport& LastRun() const = 0;
 };

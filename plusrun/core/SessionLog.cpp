@@ -14,12 +14,13 @@ bool Usable(const SessionLog* pLog) {
 
 } // namespace
 
-bool SessionLog::Open(const std::string& strPath) {
+bool SessionLog::Open(const std::string& strPath, bool bAppend) {
     m_bWriteFailed = false;
     if (strPath.find('\0') != std::string::npos)
         return false;
     // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
-    m_file.open(strPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    m_file.open(strPath,
+                std::ios::out | (bAppend ? std::ios::app : std::ios::trunc) | std::ios::binary);
     return m_file.is_open();
 }
 

@@ -17,8 +17,9 @@ public:
     SessionLog(const SessionLog&) = delete;
     SessionLog& operator=(const SessionLog&) = delete;
 
-    // Creates the file, or empties it when it exists. False when it can't be created.
-    bool Open(const std::string& strPath);
+    // Creates the file, or empties it when it exists; with bAppend an existing file keeps
+    // what it holds and the entries follow it. False when it can't be opened.
+    bool Open(const std::string& strPath, bool bAppend = false);
     bool IsOpen() const { return m_file.is_open(); }
     void Close();
 

@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
-// One child process whose standard output reaches us through a pipe. Its standard input is
-// at its end from the start (a child that waits for input ends instead of hanging) and its
-// standard error is discarded (a child that floods it is never blocked). It runs in a
-// process group of its own, so a Ctrl-C meant for us doesn't reach it. Move-only; a child
-// still running when the object goes is killed and waited for.
+// One child process whose standard output reaches us through a pipe. Its standard input
+// holds what the caller hands it and then ends (a child that waits for more input ends
+// instead of hanging), and its standard error is discarded (a child that floods it is never
+// blocked). It inherits no other open file of ours. It runs in a process group of its own,
+// so a Ctrl-C meant for us doesn't reach it, and so that killing it kills whatever it
+// started too (a sqlplus that is a wrapper script). Move-only; a child still running when
+// the object goes is killed and waited for.
 class ChildProcess {
 public:
     ChildProcess() noexcept = default;
@@ -22,19 +25,26 @@ public:
 
     // Starts the program argv[0] (a relative path counts from our working directory, as it
     // does for the arguments) with the arguments argv, in strWorkingDir (empty: ours). Our
-    // own working directory never changes. No shell is involved.
-    std::error_code Start(const std::vector<std::string>& argv, const std::string& strWorkingDir);
+    // own working directory never changes. No shell is involved. input (at most
+    // kMaxInput bytes) is all the child's standard input.
+    std::error_code Start(const std::vector<std::string>& argv, const std::string& strWorkingDir,
+                          std::string_view input = {});
+
+    // What standard input can hold: written before the child starts, it must fit in a pipe
+    // nobody reads yet.
+    static constexpr std::size_t kMaxInput = 4096;
 
     // Reads at most nSize bytes of the child's output, waiting as long as it takes; 0 once
     // the output has ended or can't be read.
     std::size_t Read(char* pBuffer, std::size_t nSize) noexcept;
 
-    // Ends the child at once: no grace period.
+    // Ends the child and every process of its group at once: no grace period.
     void Kill() noexcept;
 
-    // Waits for the child to end and closes our end of its output; the exit status isn't
-    // looked at.
-    void Wait() noexcept;
+    // Waits for the child to end and closes our end of its output. Returns the signal that
+    // ended the child, 0 when it ended by itself (its exit code isn't looked at) or there
+    // was none.
+    int Wait() noexcept;
 
 private:
     // The platform's process and pipe handles; -1 for none.

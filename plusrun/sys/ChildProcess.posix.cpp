@@ -79,7 +79,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 }
 
 std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
-                                    const std::string& strWorkingDir) {
+                                    const std::string& strWorkingDir, std::string_view input) {
     if (m_process != -1)
         return std::make_error_code(std::errc::device_or_resource_busy);
     if (argv.empty())
@@ -92,14 +92,33 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
     if (error)
         return error;
 
-    int pipe[2];
-    if (pipe2(pipe, O_CLOEXEC) != 0)
+    if (input.size() > kMaxInput)
+        return std::make_error_code(std::errc::value_too_large);
+    // The input goes into its pipe before the child starts: it fits, nobody has to wait for
+    // the child to read it, and a child that ends early can't break the pipe under us.
+    int inputPipe[2];
+    if (pipe2(inputPipe, O_CLOEXEC) != 0)
         return LastError();
+    const ssize_t written = write(inputPipe[1], input.data(), input.size());
+    close(inputPipe[1]);
+    if (written != static_cast<ssize_t>(input.size())) {
+        close(inputPipe[0]);
+        return written < 0 ? LastError() : std::make_error_code(std::errc::value_too_large);
+    }
+
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        const std::error_code pipeError = LastError();
+        close(inputPipe[0]);
+        return pipeError;
+    }
 
     FileActions actions;
-    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(actions.Get(), inputPipe[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Handles of ours opened without close-on-exec (the session log among them) stay ours.
+    posix_spawn_file_actions_addclosefrom_np(actions.Get(), STDERR_FILENO + 1);
     if (!strWorkingDir.empty())
         posix_spawn_file_actions_addchdir_np(actions.Get(), strWorkingDir.c_str());
     const SpawnAttributes attributes;
@@ -113,6 +132,7 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
     const int result =
         posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), args.data(), environ);
     close(pipe[1]);
+    close(inputPipe[0]);
     if (result != 0) {
         close(pipe[0]);
         return {result, std::system_category()};
@@ -135,19 +155,22 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
 }
 
 void ChildProcess::Kill() noexcept {
+    // The child leads its group; not yet waited for, its id can't have been reused.
     if (m_process != -1)
-        kill(static_cast<pid_t>(m_process), SIGKILL);
+        kill(-static_cast<pid_t>(m_process), SIGKILL);
 }
 
-void ChildProcess::Wait() noexcept {
+int ChildProcess::Wait() noexcept {
     if (m_output != -1) {
         close(static_cast<int>(m_output));
         m_output = -1;
     }
     if (m_process == -1)
-        return;
+        return 0;
     int status = 0;
-    while (waitpid(static_cast<pid_t>(m_process), &status, 0) == -1 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = waitpid(static_cast<pid_t>(m_process), &status, 0)) == -1 && errno == EINTR) {
     }
     m_process = -1;
+    return waited != -1 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }

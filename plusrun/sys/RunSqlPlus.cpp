@@ -1,10 +1,11 @@
 #include "plusrun/sys/RunSqlPlus.h"
 
-#include "plusrun/core/CommandLineSplit.h"
 #include "plusrun/core/RunOutput.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/sys/ChildProcess.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -14,32 +15,51 @@ namespace {
 // same chunks where the output is already waiting, at a fraction of the cost.
 constexpr std::size_t kReadSize = 16 * RunOutput::kChunkSize;
 
-// Starts the child, or says why it can't be started.
-std::string StartChild(ChildProcess& child, const std::string& strCommandLine,
+bool HoldsNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+// Starts the child, or says why it can't be started. What it says never holds the input.
+std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
                        const std::string& strWorkingDir) {
-    const std::vector<std::string> argv = SplitCommandLine(strCommandLine);
-    if (argv.empty())
-        return "(empty command line): nothing to start";
+    if (command.m_args.empty() || command.m_args.front().empty())
+        return "(no program): nothing to start";
+    const std::string& program = command.m_args.front();
     // Arguments are C strings: a NUL would silently cut one short.
-    if (strCommandLine.find('\0') != std::string::npos)
-        return argv.front() + ": the command line holds a NUL byte";
+    if (std::any_of(command.m_args.begin(), command.m_args.end(), HoldsNul))
+        return program + ": an argument holds a NUL byte";
+    // The password is one line of input: a line end inside it would hand SQL*Plus more
+    // lines than the password, a NUL would cut it short.
+    const std::string_view input = command.m_strInput;
+    if (input.substr(0, input.empty() ? 0 : input.size() - 1)
+            .find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return program + ": the password holds a line end or a NUL byte";
+    if (input.size() > ChildProcess::kMaxInput)
+        return program + ": the password is longer than " +
+               std::to_string(ChildProcess::kMaxInput - 1) + " bytes";
     std::error_code error;
     if (!strWorkingDir.empty() && !std::filesystem::is_directory(strWorkingDir, error))
-        return argv.front() + ": no folder " + strWorkingDir + " to start it in";
-    error = child.Start(argv, strWorkingDir);
+        return program + ": no folder " + strWorkingDir + " to start it in";
+    error = child.Start(command.m_args, strWorkingDir, input);
     if (error)
-        return argv.front() + ": " + error.message();
+        return program + ": " + error.message();
     return std::string();
+}
+
+std::string SignalName(int nSignal) {
+    const char* name = strsignal(nSignal);
+    return name ? name : "unknown signal";
 }
 
 } // namespace
 
-int RunSqlPlus(const RunHost& host, const std::string& strCommandLine,
-               const std::string& strWorkingDir, std::string& strStartFailure) {
+int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::string& strWorkingDir,
+               RunReport& report) {
+    report = RunReport();
     ChildProcess child;
-    strStartFailure = StartChild(child, strCommandLine, strWorkingDir);
-    if (!strStartFailure.empty())
-        return HandOffStartFailure(host, strStartFailure);
+    report.m_strFailure = StartChild(child, command, strWorkingDir);
+    if (!report.m_strFailure.empty())
+        return HandOffStartFailure(host, report.m_strFailure);
 
     RunOutput output(host);
     int result = RUN_OK;
@@ -52,10 +72,21 @@ int RunSqlPlus(const RunHost& host, const std::string& strCommandLine,
     }
     if (result != RUN_OK)
         child.Kill();
-    child.Wait();
-    return output.Finish(result);
+    const int signal = child.Wait();
+    if (result == RUN_OK && signal != 0)
+        result = RUN_CLIENT_SIGNALLED;
+    output.Finish(result);
+    report.m_nErrorLines = output.ErrorLines();
+
+    if (result == RUN_SCRIPT_NOT_OPENED)
+        report.m_strFailure = ScriptNotOpenedNote(command.m_strScript);
+    else if (result == RUN_CLIENT_SIGNALLED)
+        report.m_strFailure = SignalNote(command.m_strScript, signal, SignalName(signal));
+    if (!report.m_strFailure.empty())
+        HandOffStopNote(host, report.m_strFailure);
+    return result;
 }
 
-int SqlPlusRunner::RunSqlPlus(const std::string& strCommandLine, const std::string& strWorkingDir) {
-    return ::RunSqlPlus(m_host, strCommandLine, strWorkingDir, m_strStartFailure);
+int SqlPlusRunner::RunSqlPlus(const SqlPlusCommand& command, const std::string& strWorkingDir) {
+    return ::RunSqlPlus(m_host, command, strWorkingDir, m_report);
 }

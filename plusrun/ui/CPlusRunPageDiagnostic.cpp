@@ -1,5 +1,6 @@
 #include "plusrun/ui/CPlusRunPageDiagnostic.h"
 
+#include "plusrun/ui/ReadableRows.h"
 #include "plusrun/ui/Resource.h"
 #include "wizard/ListView.h"
 
@@ -10,7 +11,8 @@ CPlusRunPageDiagnostic::CPlusRunPageDiagnostic(unsigned templateId, QWidget* hos
 
 bool CPlusRunPageDiagnostic::OnInitDialog() {
     // As wide as the page less 25 pixels, so it fits beside the list's scroll bar.
-    InsertListColumn(GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS), 0, QStringLiteral("Message"),
-                     Qt::AlignLeft, width() - 25);
+    auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+    InsertListColumn(list, 0, QStringLiteral("Message"), Qt::AlignLeft, width() - 25);
+    MakeRowsReadable(list);
     return true;
 }

@@ -13,6 +13,10 @@ public:
 
     bool OnNext() override { return true; }
 
+    // While the connection test runs: the page says so beside a busy bar, and its fields
+    // can't be changed. An empty text ends it and frees the fields as they were.
+    void ShowTestStatus(const QString& text);
+
 protected:
     bool OnInitDialog() override;
 
@@ -23,4 +27,5 @@ private:
     void EnableLogonControls(bool enable);
 
     CplusrunDlg& m_host;
+    bool m_bTestShown = false;
 };

@@ -1,7 +1,9 @@
 #include "plusrun/ui/CPlusRunPageProperties.h"
 
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/ui/AnsiText.h"
+#include "plusrun/ui/ReadableRows.h"
 #include "plusrun/ui/Resource.h"
 #include "plusrun/ui/ScriptSize.h"
 #include "wizard/ListView.h"
@@ -16,13 +18,14 @@ CPlusRunPageProperties::CPlusRunPageProperties(unsigned templateId, QWidget* hos
 
 bool CPlusRunPageProperties::OnInitDialog() {
     // A folder without COMMIT_ALL.bat leaves the list empty; the first Next says so.
-    ParseMasterBatch(m_strScriptDir, m_scripts);
+    ParseMasterBatch(m_strScriptDir, m_scripts, DiskFolders());
 
     auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
     const int width = list->contentsRect().width();
     InsertListColumn(list, 0, QStringLiteral("Script"), Qt::AlignLeft, width - 118);
     InsertListColumn(list, 1, QStringLiteral("Size"), Qt::AlignLeft, 100);
     SetListGridLines(list);
+    MakeRowsReadable(list);
     // The note's mnemonic (the N of Next) goes to the list, the next control in tab order.
     GetDlgItemAs<QLabel>(IDC_STATIC_START_NOTE)->setBuddy(list);
 

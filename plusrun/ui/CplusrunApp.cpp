@@ -1,5 +1,6 @@
 #include "plusrun/ui/CplusrunApp.h"
 
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/ScriptDir.h"
 #include "plusrun/sys/OracleKeyTree.h"
@@ -31,7 +32,7 @@ bool PathExists(const std::string& strPath) {
 CplusrunApp::CplusrunApp(std::atomic<bool>& bStopRun) : m_bStopRun(bStopRun) {}
 
 bool CplusrunApp::InitInstance() {
-    if (!LocateScriptDir())
+    if (!LocateScriptDir() || !ConfirmMasterBatch())
         return false;
     m_pScripts = std::make_unique<std::vector<std::string>>();
 
@@ -50,14 +51,32 @@ int CplusrunApp::ExitInstance() {
 bool CplusrunApp::LocateScriptDir() {
     if (!m_lpCmdLine.empty()) {
         // The folder is a plain prefix of file names: one without its separator would find
-        // nothing.
-        m_strScriptDir = WithTrailingSeparator(m_lpCmdLine, PlatformSeparator());
+        // nothing, and a relative one the wrong files once the scripts run in the client
+        // folder.
+        m_strScriptDir = FullScriptDir(m_lpCmdLine, PlatformSeparator());
         return true;
     }
     if (ShowMessage(nullptr, QString::fromUtf8(kMsgNoBatchFile), QString::fromUtf8(kCaptionWarning),
                     MessageIcon::Question, MessageButtons::YesNo) != IDYES)
         return false;
+    return AskForMasterBatch();
+}
 
+bool CplusrunApp::ConfirmMasterBatch() {
+    const DiskFolders folders;
+    // A file chosen in another folder without one is named in turn.
+    while (!folders.Exists(FindIgnoringCase(m_strScriptDir, kMasterBatchName, folders))) {
+        QString text = QString::fromUtf8(kMsgNoMasterBatchIn);
+        text.replace(QStringLiteral("%s"), FromAnsi(m_strScriptDir));
+        if (ShowMessage(nullptr, text, QString::fromUtf8(kCaptionWarning), MessageIcon::Question,
+                        MessageButtons::YesNo) != IDYES ||
+            !AskForMasterBatch())
+            return false;
+    }
+    return true;
+}
+
+bool CplusrunApp::AskForMasterBatch() {
     FileDialogSpec dialog;
     dialog.filter = QStringLiteral("Command bat-file (COMMIT_ALL.bat)|COMMIT_ALL.bat|");
     for (;;) {

@@ -25,6 +25,10 @@ public:
     // Steps 1 and 2 of the start-up: the scripts folder from the command line, or from the
     // master batch file the user picks. False when the user declined or cancelled.
     bool LocateScriptDir();
+    // Before the wizard shows: a folder without COMMIT_ALL.bat (in any letter case) is
+    // named to the user, who may pick the master batch file instead. False when the user
+    // declined or cancelled.
+    bool ConfirmMasterBatch();
 
     // Where the Oracle client is looked for: this platform's sources unless set.
     const KeyTree& OracleKeys();
@@ -37,6 +41,10 @@ public:
     std::atomic<bool>& m_bStopRun;
 
 private:
+    // The file dialog for COMMIT_ALL.bat, until an existing file is chosen; false when it
+    // was cancelled.
+    bool AskForMasterBatch();
+
     std::unique_ptr<KeyTree> m_pOracleKeys;
 };
 

@@ -2,8 +2,11 @@
 
 #include "plusrun/core/ClientKind.h"
 #include "plusrun/core/ConnectionTest.h"
+#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
+#include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunHost.h"
 #include "plusrun/core/ScriptRun.h"
 #include "plusrun/core/SessionLog.h"
@@ -25,6 +28,10 @@
 #include "wizard/WizardHost.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -34,9 +41,22 @@ constexpr int kPageCount = 3;
 // the window's own context menu (a right click anywhere on the wizard).
 constexpr const char* kAboutMenuText = "&About plusrun...";
 
+// A message with its %s filled.
+QString Filled(const char* format, const std::string& value) {
+    return QString::fromUtf8(format).replace(QStringLiteral("%s"), FromAnsi(value));
+}
+
+// Keeps the event loop going for ms milliseconds.
+void Pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The folder the user picks, with a separator added unless it is a drive root.
 std::string BrowseForOracleBin(QWidget* owner) {
-    const QString chosen = FolderBrowse().Browse(owner, QString::fromUtf8(kBrowseTitle));
+    const QString chosen = FolderBrowse().Browse(owner, QString::fromUtf8(kBrowseCaption),
+                                                 QString::fromUtf8(kBrowseTitle));
     return AddBrowseSeparator(ToAnsi(chosen), PlatformSeparator());
 }
 
@@ -72,14 +92,32 @@ bool CplusrunDlg::OnInitDialog() {
     m_pPages[2] = std::make_unique<CPlusRunPageDiagnostic>(IDD_PROPPAGE_DIAGNOSTIC, this);
     m_pPages[2]->Create(origin);
     m_pView = std::make_unique<DiagnosticsView>(*m_pPages[2]);
+    for (const auto& page : m_pPages)
+        page->installEventFilter(this);
+    // Tab goes from the page's fields along the buttons as they stand, left to right.
+    setTabOrder(GetDlgItem(IDC_HELP_BUTTON), GetDlgItem(IDC_WIZ_BACK));
+    setTabOrder(GetDlgItem(IDC_WIZ_BACK), GetDlgItem(IDC_WIZ_NEXT));
+    setTabOrder(GetDlgItem(IDC_WIZ_NEXT), GetDlgItem(IDC_WIZ_FINISH));
+    setTabOrder(GetDlgItem(IDC_WIZ_FINISH), GetDlgItem(IDC_CANCEL_RUN));
     m_nCurPage = 0;
     UpdateButtons();
+    FocusFirstField();
 
     OnClicked(IDC_WIZ_FINISH, [this] { OnBnClickedFinish(); });
     OnClicked(IDC_WIZ_NEXT, [this] { OnBnClickedNext(); });
     OnClicked(IDC_WIZ_BACK, [this] { OnBnClickedBack(); });
     OnClicked(IDC_CANCEL_RUN, [this] { OnBnClickedCancel(); });
     OnClicked(IDC_HELP_BUTTON, [this] { OnBnClickedHelp(); });
+
+    m_allScripts = *m_app.m_pScripts;
+    // Read before the log is opened, which empties it.
+    if (const std::optional<std::string> stop =
+            LastStopPoint(ReadLogTail(LogPath(m_app.m_strScriptDir)))) {
+        const std::optional<std::size_t> index =
+            FindScript(m_allScripts, *stop, m_app.m_strScriptDir, DiskFolders());
+        if (index && *index > 0)
+            m_nStopPoint = index;
+    }
 
     FindClient();
     m_bInitialising = false;
@@ -104,33 +142,121 @@ void CplusrunDlg::FindClient() {
 
 void CplusrunDlg::UpdateButtons() {
     UpdateWizardButtons(*this, m_nCurPage, kPageCount);
+    // Enter presses Next, and Finish on the last page.
+    const bool bNext = m_nCurPage + 1 < kPageCount;
+    GetDlgItemAs<QPushButton>(IDC_WIZ_NEXT)->setDefault(bNext);
+    GetDlgItemAs<QPushButton>(IDC_WIZ_FINISH)->setDefault(!bNext);
 }
 
-bool CplusrunDlg::OpenLogFile() {
+void CplusrunDlg::FocusFirstField() {
+    WizardPage& page = *m_pPages[static_cast<std::size_t>(m_nCurPage)];
+    for (QWidget* widget = page.nextInFocusChain(); widget != &page;
+         widget = widget->nextInFocusChain()) {
+        if (page.isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(&page) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool CplusrunDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return TemplateDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool bEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!bEnter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return TemplateDialog::eventFilter(watched, event);
+    for (const int id : {IDC_WIZ_NEXT, IDC_WIZ_FINISH}) {
+        auto* button = GetDlgItemAs<QPushButton>(id);
+        if (button->isDefault() && button->isVisible() && button->isEnabled())
+            button->click();
+    }
+    return true;
+}
+
+bool CplusrunDlg::OpenLogFile(bool bAppend) {
     auto log = std::make_unique<SessionLog>();
-    if (!log->Open(LogPath(m_app.m_strScriptDir)))
+    if (!log->Open(LogPath(m_app.m_strScriptDir), bAppend))
         return false;
     m_pLogFile = std::move(log);
     return true;
 }
 
+void CplusrunDlg::OfferToResume() {
+    if (!m_nStopPoint)
+        return;
+    const std::size_t nStop = *m_nStopPoint;
+    m_nStopPoint.reset();
+    if (ShowMessage(
+            this, Filled(kMsgResumeAt, ScriptShortName(m_allScripts[nStop], m_app.m_strScriptDir)),
+            QString(), MessageIcon::Question, MessageButtons::YesNo, IDYES) != IDYES)
+        return;
+    m_nFirst = nStop;
+    m_app.m_pScripts->assign(m_allScripts.begin() + static_cast<std::ptrdiff_t>(nStop),
+                             m_allScripts.end());
+}
+
 bool CplusrunDlg::TestConnection() {
-    if (!m_pLogFile && !OpenLogFile()) {
+    if (!m_pLogFile)
+        OfferToResume();
+    // A load taken up keeps the log of the one it takes up.
+    const bool bFirstOpen = !m_pLogFile;
+    if (!m_pLogFile && !OpenLogFile(m_nFirst > 0)) {
         ShowMessage(this, QString::fromUtf8(kMsgCantCreateLog), QString(), MessageIcon::Stop);
         EndDialog(IDCANCEL);
         return false;
     }
-    m_pView->DeleteAllRows();
+    if (bFirstOpen && m_nFirst > 0) {
+        std::string skipped;
+        for (std::size_t i = 0; i < m_nFirst; ++i)
+            skipped += "Skipped: " + ScriptShortName(m_allScripts[i], m_app.m_strScriptDir) + "\n";
+        WriteLog(m_pLogFile.get(), skipped);
+    }
     const WizardPage& login = *m_pPages[0];
     m_app.m_strUser = ToAnsi(login.GetDlgItemText(IDC_EDIT_USER));
     m_app.m_strPassword = ToAnsi(login.GetDlgItemText(IDC_EDIT_PASSWORD));
     m_app.m_strDatabase = ToAnsi(login.GetDlgItemText(IDC_EDIT_DATABASE));
+    const std::vector<std::string>& scripts = *m_app.m_pScripts;
 
-    // On this thread: the wizard doesn't answer until SQL*Plus has ended.
-    SqlPlusRunner runner(RunHost{m_pLogFile.get(), *m_pView, m_app.m_bStopRun});
-    const ConnectionTestResult test =
-        RunConnectionTest(m_app, m_bOsAuth, PlatformClientNames(), runner);
+    // The first script is real work: against the same database with the same logon it
+    // has run already, and its output is still in the list.
+    if (!scripts.empty() && m_testedLogon && *m_testedLogon == LogonOf(m_app, m_bOsAuth)) {
+        WriteLog(m_pLogFile.get(), ConnectionTestKeptNote(scripts.front()));
+        ShowLogWriteFailure();
+        return true;
+    }
+    m_testedLogon.reset();
+    m_tallies.clear();
+    m_pView->DeleteAllRows();
+
+    ConnectionTestResult test;
+    auto& page = static_cast<CPlusRunPageLogin&>(*m_pPages[0]);
+    if (!scripts.empty()) {
+        page.ShowTestStatus(
+            Filled(kTestingConnection, ScriptShortName(scripts.front(), m_app.m_strScriptDir)));
+        EnableDlgItem(IDC_WIZ_NEXT, false);
+        EnableDlgItem(IDC_WIZ_BACK, false);
+        m_bTesting = true;
+    }
+    RunOnWorker([this, &test] {
+        SqlPlusRunner runner(RunHost{m_pLogFile.get(), *m_pView, m_app.m_bStopRun});
+        test = RunConnectionTest(m_app, m_bOsAuth, PlatformClientNames(), runner);
+    });
+    m_bTesting = false;
+    page.ShowTestStatus(QString());
+    EnableDlgItem(IDC_WIZ_NEXT, true);
+    EnableDlgItem(IDC_WIZ_BACK, true);
     m_pView->FlushRows();
+    ShowLogWriteFailure();
+
+    if (test.m_outcome == ConnectionTestResult::PASSED) {
+        m_tallies = {ScriptTally{scripts.front(), test.m_nResult, test.m_nErrorLines}};
+        m_testedLogon = LogonOf(m_app, m_bOsAuth);
+    }
+    // Cancel or the close box while the test ran: the wizard ends without a word more.
+    if (m_nPendingEnd != 0)
+        return false;
     switch (test.m_outcome) {
     case ConnectionTestResult::PASSED:
         return true;
@@ -145,43 +271,68 @@ bool CplusrunDlg::TestConnection() {
     return false;
 }
 
+void CplusrunDlg::ShowLogWriteFailure() {
+    if (m_bLogFailureShown || !m_pLogFile || !m_pLogFile->WriteFailed())
+        return;
+    m_bLogFailureShown = true;
+    ShowMessage(this, Filled(kMsgLogWriteFailed, LogPath(m_app.m_strScriptDir)), QString(),
+                MessageIcon::Exclamation);
+}
+
+void CplusrunDlg::LogRunEnd(const std::vector<std::string>& lines) {
+    WriteLog(m_pLogFile.get(), RunEndLogText(lines));
+    m_bRunEnded = true;
+}
+
 void CplusrunDlg::RunScripts() {
     EnableDlgItem(IDC_WIZ_BACK, false);
     EnableDlgItem(IDC_WIZ_FINISH, false);
     const std::string strLogPath = LogPath(m_app.m_strScriptDir);
 
     m_bRunning = true;
+    // Cleared here, before the worker starts, and never by it: a Cancel that comes before
+    // the worker reaches its first script still stops the run.
+    m_app.m_bStopRun = false;
     RunOnWorker([this] {
         SqlPlusRunner runner(RunHost{m_pLogFile.get(), *m_pView, m_app.m_bStopRun});
         RunScriptsThread(m_app, m_bOsAuth, PlatformClientNames(), runner, *m_pView,
-                         m_app.m_bStopRun);
+                         m_app.m_bStopRun, m_tallies);
     });
     m_bRunning = false;
 
     AddEndRows(*m_pView, strLogPath);
+    const std::vector<std::string> end =
+        RunEndLines(m_tallies, m_allScripts, m_nFirst, m_app.m_strScriptDir);
+    for (const std::string& line : end)
+        m_pView->AddRow(line);
+    LogRunEnd(end);
     m_pView->FlushRows();
+    m_pView->ScrollToEnd();
+    ShowLogWriteFailure();
     ShowDlgItem(IDC_WIZ_BACK, false);
     EnableDlgItem(IDC_CANCEL_RUN, false);
     EnableDlgItem(IDC_WIZ_FINISH, true);
 }
 
 void CplusrunDlg::OnBnClickedNext() {
-    if (m_nCurPage == 0 && !TestConnection())
+    if (m_nCurPage == 0 && !TestConnection()) {
+        EndIfAsked();
         return;
+    }
     m_nCurPage = WizardNext(m_pPages, m_nCurPage);
     UpdateButtons();
+    FocusFirstField();
     if (m_nCurPage == 2) {
         RunScripts();
         m_pPages[2]->repaint();
-        // Cancel or the close box during the run.
-        if (m_nPendingEnd != 0)
-            QDialog::done(m_nPendingEnd);
+        EndIfAsked();
     }
 }
 
 void CplusrunDlg::OnBnClickedBack() {
     m_nCurPage = WizardBack(m_pPages, m_nCurPage);
     UpdateButtons();
+    FocusFirstField();
 }
 
 void CplusrunDlg::OnBnClickedFinish() {
@@ -189,8 +340,44 @@ void CplusrunDlg::OnBnClickedFinish() {
 }
 
 void CplusrunDlg::OnBnClickedCancel() {
+    if (!m_bTesting && !m_bRunning) {
+        m_app.m_bStopRun = true;
+        reject();
+        return;
+    }
+    // A script can't be stopped halfway without harm: the user is asked, and the wizard
+    // ends once the script in progress has ended.
+    if (m_bStopAsked || ShowMessage(this, QString::fromUtf8(kMsgStopAfterScript), QString(),
+                                    MessageIcon::Question, MessageButtons::YesNo, IDNO) != IDYES)
+        return;
+    m_bStopAsked = true;
     m_app.m_bStopRun = true;
+    if (m_bRunning) {
+        m_pView->AddRow(kStoppingAfterScript);
+        m_pView->FlushRows();
+    } else {
+        static_cast<CPlusRunPageLogin&>(*m_pPages[0])
+            .ShowTestStatus(QString::fromUtf8(kStoppingAfterScript));
+    }
+    EnableDlgItem(IDC_CANCEL_RUN, false);
     reject();
+}
+
+void CplusrunDlg::EndIfAsked() {
+    if (m_nPendingEnd == 0)
+        return;
+    // The user stopped the run: the end row is shown before the wizard goes.
+    if (m_bStopAsked && m_nCurPage == 2)
+        Pause(kEndShownMs);
+    if (isVisible())
+        EndNow(m_nPendingEnd);
+}
+
+void CplusrunDlg::EndNow(int result) {
+    // A passed test ran the first script: the log says that the rest never ran.
+    if (m_testedLogon && !m_bRunEnded)
+        LogRunEnd(RunEndLines(m_tallies, m_allScripts, m_nFirst, m_app.m_strScriptDir));
+    QDialog::done(result);
 }
 
 void CplusrunDlg::OnBnClickedHelp() {
@@ -203,11 +390,11 @@ void CplusrunDlg::OnAbout() {
 }
 
 void CplusrunDlg::done(int result) {
-    if (m_bRunning || m_bInitialising) {
+    if (m_bRunning || m_bTesting || m_bInitialising) {
         m_nPendingEnd = result;
         return;
     }
-    QDialog::done(result);
+    EndNow(result);
 }
 
 int CplusrunDlg::exec() {

@@ -6,6 +6,7 @@
 #include "wizard/UiThreadCall.h"
 
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 DiagnosticsView::DiagnosticsView(TemplateDialog& page) : m_page(page) {
@@ -44,11 +45,42 @@ void DiagnosticsView::MoveQueuedRows() {
     }
     if (rows.empty())
         return;
+    auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+    const QScrollBar* scroll = list->verticalScrollBar();
+    const bool bFollow = scroll->value() == scroll->maximum();
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const QString& row : rows)
         items.append(new QTreeWidgetItem(QStringList(row)));
-    m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS)->addTopLevelItems(items);
+    list->addTopLevelItems(items);
+    DropOldestRows();
+    if (bFollow)
+        list->scrollToBottom();
+}
+
+void DiagnosticsView::DropOldestRows() {
+    auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+    const int nNote = m_bNoteShown ? 1 : 0;
+    if (list->topLevelItemCount() - nNote <= kMaxRows)
+        return;
+    // The list takes out rows one at a time at a cost that grows with its size, so it drops
+    // many at once, rarely: all rows are taken out, and the newest kKeptRows put back.
+    QList<QTreeWidgetItem*> items = list->invisibleRootItem()->takeChildren();
+    QTreeWidgetItem* note = m_bNoteShown ? items.takeFirst() : new QTreeWidgetItem;
+    const qsizetype excess = items.size() - kKeptRows;
+    for (qsizetype i = 0; i < excess; ++i)
+        delete items[i];
+    items.remove(0, excess);
+    m_nDropped += excess;
+    note->setText(0, DroppedRowsNote(m_nDropped));
+    items.prepend(note);
+    m_bNoteShown = true;
+    list->addTopLevelItems(items);
+}
+
+QString DroppedRowsNote(long long nDropped) {
+    return QStringLiteral("(%1 earlier lines are not shown here; plusrun.log holds them all)")
+        .arg(nDropped);
 }
 
 void DiagnosticsView::SetProgressRange(int nMaximum) {
@@ -85,7 +117,10 @@ void DiagnosticsView::SetProgressText(const std::string& strText) {
 void DiagnosticsView::ScrollToEnd() {
     CallOnUiThread([this] {
         MoveQueuedRows();
-        m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS)->scrollToBottom();
+        // Not while the user reads further up.
+        auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+        if (list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum())
+            list->scrollToBottom();
     });
 }
 
@@ -95,6 +130,8 @@ void DiagnosticsView::DeleteAllRows() {
             std::lock_guard lock(m_mutex);
             m_queuedRows.clear();
         }
+        m_nDropped = 0;
+        m_bNoteShown = false;
         m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS)->clear();
     });
 }

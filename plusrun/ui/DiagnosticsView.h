@@ -20,6 +20,12 @@ class TemplateDialog;
 // the list's layout of all its rows after each, would make a long output crawl. Every
 // other call is a blocking call onto the user-interface thread that first moves the rows
 // waiting, so nothing overtakes anything and the worker waits while it is carried out.
+//
+// The list holds at most kMaxRows rows: a row costs some hundred bytes, and a transcript of
+// hundreds of megabytes would otherwise take gigabytes. Beyond that it drops its oldest rows,
+// keeping the last kKeptRows; from then on its first row says how many it dropped, and the
+// session log holds them all. The list follows new rows as
+// long as it shows its last row, and stays where the user scrolled to otherwise.
 class DiagnosticsView : public RunView {
 public:
     // Made on the user-interface thread.
@@ -37,12 +43,20 @@ public:
     // Moves the rows waiting into the list now.
     void FlushRows();
 
+    // Rows dropped from the top so far.
+    long long DroppedRows() const { return m_nDropped; }
+
     static constexpr int kRowDelayMs = 40;
     static constexpr std::size_t kMaxQueuedRows = 20000;
+    static constexpr int kMaxRows = 100000;
+    static constexpr int kKeptRows = 75000;
 
 private:
     // On the user-interface thread.
     void MoveQueuedRows();
+    // Beyond kMaxRows rows (besides the note), drops the oldest down to kKeptRows and writes
+    // the note in the first row.
+    void DropOldestRows();
 
     TemplateDialog& m_page;
     // Moves the rows waiting; the user-interface thread's.
@@ -51,4 +65,10 @@ private:
     // Guarded by m_mutex.
     std::vector<QString> m_queuedRows;
     bool m_bMovePending = false;
+    // The user-interface thread's.
+    long long m_nDropped = 0;
+    bool m_bNoteShown = false;
 };
+
+// The first row of a list that dropped nDropped rows.
+QString DroppedRowsNote(long long nDropped);

@@ -1,5 +1,6 @@
 #include "plusrun/ui/PlusrunTemplates.h"
 
+#include "ProjectVersion.h"
 #include "plusrun/ui/Resource.h"
 #include "wizard/DialogTemplate.h"
 #include "wizard/TemplateDialog.h"
@@ -43,6 +44,8 @@ constexpr ControlSpec kLoginControls[] = {
     {IDC_STATIC, ControlKind::Label, "Authentication Method", 61, 75, 79, 9},
     {IDC_STATIC, ControlKind::Label, "Enter Oracle database name to load recovered data into:", 61,
      36, 217, 9},
+    {IDC_STATIC_TEST_STATUS, ControlKind::Label, "", 61, 170, 211, 9, CS_HIDDEN},
+    {IDC_PROGRESS_TEST, ControlKind::ProgressBar, "", 61, 182, 211, 10, CS_HIDDEN},
 };
 
 constexpr ControlSpec kScriptsControls[] = {
@@ -64,7 +67,7 @@ constexpr ControlSpec kDiagnosticControls[] = {
 
 constexpr ControlSpec kAboutControls[] = {
     {IDC_STATIC, ControlKind::Icon, "", 11, 17, 20, 20},
-    {IDC_STATIC, ControlKind::Label, "plusrun Version 1.0", 40, 10, 119, 8},
+    {IDC_STATIC, ControlKind::Label, "plusrun Version " PROJECT_VERSION_TEXT, 40, 10, 119, 8},
     {IDOK, ControlKind::PushButton, "OK", 178, 7, 50, 16, CS_DEFAULT},
 };
 

@@ -11,6 +11,7 @@ CplusrunApp theApp(g_bStopRun);
 int RunPlusrunWizard(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plusrun"));
+    QApplication::setDesktopFileName(QStringLiteral("plusrun"));
     QApplication::setWindowIcon(ProgramIcon());
 
     std::string strCommandLine;

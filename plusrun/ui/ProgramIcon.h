@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// plusrun's icon: a database drum with an arrow into it, drawn at the sizes a window
-// and its icon controls ask for. Needs the application object.
+// plusrun's icon: a database drum with data going in, in plusrun's red. Needs the
+// application object.
 QIcon ProgramIcon();

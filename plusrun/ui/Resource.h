@@ -21,6 +21,9 @@ inline constexpr int IDC_RADIO_OS_AUTH = 1012;
 inline constexpr int IDC_RADIO_DB_AUTH = 1013;
 inline constexpr int IDC_STATIC_PASSWORD = 1017;
 inline constexpr int IDC_STATIC_USER = 1018;
+// What the connection test is doing, and its busy bar; hidden unless it runs.
+inline constexpr int IDC_STATIC_TEST_STATUS = 1021;
+inline constexpr int IDC_PROGRESS_TEST = 1022;
 
 // The script list page.
 inline constexpr int IDC_LIST_SCRIPTS = 1009;

@@ -43,8 +43,8 @@ TEST_F(BatchPgTest, CtrlCStopsTheRunAfterTheStatementBeingExecuted) {
 
     EXPECT_EQ(status, 130);
     EXPECT_EQ(m_out, "one.sql: 1 done, 0 errors\n"
-                     "two.sql... (stopped)\n"
-                     "Total: 3 done, 0 errors; 2 entries, 0 not found, 0 could not be opened; "
-                     "stopped\n");
+                     "two.sql (stopped): 2 done, 0 errors\n"
+                     "Not run: three.sql\n"
+                     "Stopped by you: 3 done, 0 errors in 2 entries; 1 entries not run\n");
     EXPECT_EQ(Query("select a from t order by a"), (std::vector<std::string>{"1", "2"}));
 }

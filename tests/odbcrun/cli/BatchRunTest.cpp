@@ -28,7 +28,9 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
                      "File not found: missing.sql\n"
                      "data.sql: 2 done, 1 errors\n"
                      "items.bcp: 0 done, 1 errors\n"
-                     "Total: 3 done, 2 errors; 4 entries, 1 not found, 0 could not be opened\n");
+                     "Completed: 3 done, 2 errors in 4 entries; 1 not found\n"
+                     "Failed statements were logged to " +
+                         m_strLog + "\n");
     // Every batch was committed on its own, the failed one included.
     EXPECT_EQ(Query("select id || ':' || name from items order by id"),
               (Rows{"1:one", "2:two", "3:three"}));
@@ -42,9 +44,6 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
                    "\r\n/* ERROR: syntax error at or near \"BULK\"; Error while executing the "
                    "query,42601,1 */\r\n");
     EXPECT_EQ(ReadBytes(m_strLog), expected);
-    EXPECT_NE(m_err.find("odbcrun: failed statements were logged to " + m_strLog),
-              std::string::npos)
-        << m_err;
 }
 
 TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
@@ -55,7 +54,7 @@ TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
     EXPECT_EQ(BatchOnList(), 0) << m_err;
 
     EXPECT_EQ(m_out, "a.sql: 2 done, 0 errors\nb.sql: 1 done, 0 errors\n"
-                     "Total: 3 done, 0 errors; 2 entries, 0 not found, 0 could not be opened\n");
+                     "Completed: 3 done, 0 errors in 2 entries\n");
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
     EXPECT_FALSE(std::filesystem::exists(m_strLog));
     EXPECT_EQ(m_err, "progress: 50%\nprogress: 100%\n");
@@ -66,8 +65,7 @@ TEST_F(BatchPgTest, SingleScriptByItsName) {
     EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "", PathOf("Load.SQL")}), 0)
         << m_err;
     EXPECT_EQ(m_out, PathOf("Load.SQL") + ": 2 done, 0 errors\n"
-                                          "Total: 2 done, 0 errors; 1 entries, 0 not found, 0 "
-                                          "could not be opened\n");
+                                          "Completed: 2 done, 0 errors in 1 entries\n");
     EXPECT_EQ(Query("select a from t"), (Rows{"7"}));
 }
 
@@ -80,7 +78,8 @@ TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
 
     EXPECT_EQ(m_out.rfind("Could not open: folder.sql", 0), 0u) << m_out;
     EXPECT_NE(m_out.find("\nok.sql: 1 done, 0 errors\n"), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("; 2 entries, 0 not found, 1 could not be opened\n"), std::string::npos)
+    EXPECT_NE(m_out.find("Completed: 1 done, 0 errors in 2 entries; 1 could not be opened\n"),
+              std::string::npos)
         << m_out;
 }
 
@@ -94,9 +93,11 @@ TEST_F(BatchPgTest, StopOnErrorEndsTheRunAfterTheFirstFailure) {
     EXPECT_EQ(BatchOnList({"--stop-on-error"}), 1);
 
     EXPECT_EQ(m_out, "one.sql: 2 done, 0 errors\n"
-                     "two.sql... (stopped)\n"
-                     "Total: 3 done, 1 errors; 2 entries, 0 not found, 0 could not be opened; "
-                     "stopped\n");
+                     "two.sql (stopped): 1 done, 1 errors\n"
+                     "Not run: three.sql\n"
+                     "Stopped by error: 3 done, 1 errors in 2 entries; 1 entries not run\n"
+                     "Failed statements were logged to " +
+                         m_strLog + "\n");
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
 }
 
@@ -174,8 +175,8 @@ TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
               std::string::npos);
 }
 
-// A deferred constraint is checked at the commit: the commit is refused, counted as an
-// error of its script and logged with the batch it should have committed.
+// A deferred constraint is checked at the commit: the commit is refused, and the batch it
+// should have committed counts as an error (not as done too) and is logged with it.
 TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
     WriteFile("scripts.txt", "fk.sql\n");
     WriteFile("fk.sql", "create table p (id int primary key);\n"
@@ -188,12 +189,125 @@ TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
 
     EXPECT_EQ(BatchOnList(), 1);
 
-    EXPECT_EQ(m_out, "fk.sql: 3 done, 1 errors\n"
-                     "Total: 3 done, 1 errors; 1 entries, 0 not found, 0 could not be opened\n");
+    EXPECT_EQ(m_out, "fk.sql: 2 done, 1 errors\n"
+                     "Completed: 2 done, 1 errors in 1 entries\n"
+                     "Failed statements were logged to " +
+                         m_strLog + "\n");
     EXPECT_EQ(Query("select pid from c"), (Rows{"1"}));
     EXPECT_EQ(ReadBytes(m_strLog),
               "\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("fk.sql") + "' ===== */\r\n") +
                   Utf16Bytes("insert into c values (99);\r\n/* ERROR: insert or update on table "
                              "\"c\" violates foreign key constraint \"c_pid_fkey\" DETAIL: Key "
                              "(pid)=(99) is not present in table \"p\".,23503,110 */\r\n"));
+}
+
+// A batch that ends its own session: the run stops at once with that batch logged once, the
+// script's row says so with its counts, the last entry is listed as not run, and the batch
+// mode names the server's text and exits 2.
+TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
+    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
+    WriteFile("one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    WriteFile("two.sql", "insert into t values (2);\ngo\n"
+                         "SELECT pg_terminate_backend(pg_backend_pid());\ngo\n"
+                         "insert into t values (3);\ngo\n");
+    WriteFile("three.sql", "insert into t values (4);\n");
+
+    EXPECT_EQ(BatchOnList(), 2);
+
+    EXPECT_EQ(m_out, "one.sql: 2 done, 0 errors\n"
+                     "two.sql (connection lost): 1 done, 1 errors\n"
+                     "Not run: three.sql\n"
+                     "Connection lost: 3 done, 1 errors in 2 entries; 1 entries not run\n"
+                     "Failed statements were logged to " +
+                         m_strLog + "\n");
+    EXPECT_NE(m_err.find("\nodbcrun: connection lost: FATAL: terminating connection due to "
+                         "administrator command"),
+              std::string::npos)
+        << m_err;
+    EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
+    const std::string log = ReadBytes(m_strLog);
+    const std::string record = Utf16Bytes("SELECT pg_terminate_backend(pg_backend_pid());\r\n/* ");
+    EXPECT_EQ(log.rfind("\xFF\xFE" +
+                            Utf16Bytes("/* ===== File '" + PathOf("two.sql") + "' ===== */\r\n") +
+                            record,
+                        0),
+              0u);
+    EXPECT_EQ(log.find(record, log.find(record) + 1), std::string::npos) << "logged once";
+    EXPECT_EQ(log.find(Utf16Bytes("insert into t values (3)")), std::string::npos);
+}
+
+// A list file named by a relative path, the way people type it: the batch mode makes it
+// full first, so the log's headers and the BULK INSERT name full paths, which a server
+// can open. The same holds for a single script named relatively.
+TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
+    WriteFile("scripts.txt", "bad.sql\norder_lines.bcp\n");
+    WriteFile("bad.sql", "insert into nosuch values (1);\n");
+    WriteFile("order_lines.bcp", "1\tx\n");
+    const std::string folder = m_dir.filename().string();
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.parent_path());
+    const int status =
+        Batch({"--connect", m_strConnect, "--error-log", m_strLog, "./" + folder + "/scripts.txt"});
+    const std::string runOut = m_out;
+    const int dryStatus = Batch({"--dry-run", folder + "/scripts.txt"});
+    const std::string dryOut = m_out;
+    const int singleStatus =
+        Batch({"--connect", m_strConnect, "--error-log", "", folder + "/bad.sql"});
+    std::filesystem::current_path(saved);
+
+    const std::string bulk =
+        "BULK INSERT dbo.[order_lines]\r\n FROM '" + PathOf("order_lines.bcp") + kBulkTail;
+    EXPECT_EQ(status, 1);
+    const std::string log = ReadBytes(m_strLog);
+    EXPECT_NE(log.find(Utf16Bytes("/* ===== File '" + PathOf("bad.sql") + "' ===== */\r\n")),
+              std::string::npos);
+    EXPECT_NE(log.find(Utf16Bytes(bulk + "\r\n/* ")), std::string::npos);
+    EXPECT_NE(runOut.find("bad.sql: 0 done, 1 errors\n"), std::string::npos) << runOut;
+
+    EXPECT_EQ(dryStatus, 0);
+    std::string shownBulk = bulk;
+    for (size_t at; (at = shownBulk.find("\r\n")) != std::string::npos;)
+        shownBulk.erase(at, 1);
+    EXPECT_NE(dryOut.find("-- order_lines.bcp\n" + shownBulk + "\nGO\n"), std::string::npos)
+        << dryOut;
+
+    EXPECT_EQ(singleStatus, 1);
+    EXPECT_EQ(m_out.rfind(PathOf("bad.sql") + ": 0 done, 1 errors\n", 0), 0u) << m_out;
+}
+
+// Names from an old system: a list file that starts with a UTF-8 mark and names a script
+// in ISO 8859-1, and a single script named so on the command line. Each file is found by
+// its bytes and shown as "café.sql".
+TEST_F(BatchPgTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
+    WriteFile("scripts.txt", "\xEF\xBB\xBF"
+                             "caf\xE9.sql\r\n");
+    WriteFile("caf\xE9.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    WriteFile("bad\xE9.sql", "insert into nosuch values (1);\n");
+
+    EXPECT_EQ(BatchOnList(), 0) << m_out << m_err;
+    EXPECT_EQ(m_out, "caf\xC3\xA9.sql: 2 done, 0 errors\n"
+                     "Completed: 2 done, 0 errors in 1 entries\n");
+    EXPECT_EQ(Query("select a from t"), (Rows{"1"}));
+
+    EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", m_strLog, PathOf("bad\xE9.sql")}),
+              1);
+    const std::string shown = m_dir.string() + "/bad\xC3\xA9.sql";
+    EXPECT_EQ(m_out.rfind(shown + ": 0 done, 1 errors\n", 0), 0u) << m_out;
+    EXPECT_NE(ReadBytes(m_strLog).find(Utf16Bytes("/* ===== File '" + shown + "' ===== */")),
+              std::string::npos);
+}
+
+// The server quotes a name holding "*/" in its message: the log writes it "* /", so the
+// message stays inside its comment and the log can be run again as it is.
+TEST_F(BatchPgTest, AServerMessageQuotingTheCommentEndStaysAComment) {
+    WriteFile("scripts.txt", "bad.sql\n");
+    WriteFile("bad.sql", "select * from \"a*/b\";\n");
+    EXPECT_EQ(BatchOnList(), 1);
+    const std::string log = ReadBytes(m_strLog);
+    const std::string statement = Utf16Bytes("select * from \"a*/b\";\r\n");
+    const std::string message = Utf16Bytes("/* ERROR: relation \"a* /b\" does not exist");
+    EXPECT_NE(log.find(statement + message), std::string::npos);
+    // The one "*/" after the statement is the one that closes its message.
+    const size_t after = log.find(statement) + statement.size();
+    EXPECT_EQ(log.find(Utf16Bytes("*/"), after), log.size() - Utf16Bytes("*/\r\n").size());
 }

@@ -1,3 +1,4 @@
+#include "ProjectVersion.h"
 #include "odbcrun/cli/BatchMain.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(BatchMode, HelpAndVersion) {
     }
     const Result version = RunBatch({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("odbcrun ", 0), 0u);
+    EXPECT_EQ(version.out, "odbcrun " PROJECT_VERSION_TEXT "\n");
     EXPECT_TRUE(IsBatchModeArgument("--batch"));
     EXPECT_FALSE(IsBatchModeArgument("scripts.txt"));
 }

@@ -16,11 +16,14 @@ TEST(BatchView, RowsBecomeLinesOnceFinal) {
     view.InsertRow(2, u"c.sql...");
     view.SetRow(2, u"Could not open: c.sql", u"", u"");
     view.InsertRow(3, u"d.sql...");
+    view.SetRow(3, u"d.sql (connection lost)", u"2", u"1");
+    view.InsertRow(4, u"Not run: e.sql");
     view.RunFinished();
     EXPECT_EQ(out.str(), "a.sql: 3 done, 1 errors\n"
                          "File not found: b.sql\n"
                          "Could not open: c.sql\n"
-                         "d.sql... (stopped)\n");
+                         "d.sql (connection lost): 2 done, 1 errors\n"
+                         "Not run: e.sql\n");
 }
 
 TEST(BatchView, MessagesAndProgressGoToStandardError) {

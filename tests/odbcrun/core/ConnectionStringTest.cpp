@@ -32,9 +32,11 @@ TEST(ConnectionStringTest, TrustedFormKeepsTheFixedLayout) {
               u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER=localhost;");
 }
 
-TEST(ConnectionStringTest, LoginFormCarriesTrustedAndNoSemicolonAfterThePassword) {
+// A SQL Server driver logs in with the user and password only when the connection is not
+// a trusted one.
+TEST(ConnectionStringTest, LoginFormSaysNotTrustedAndHasNoSemicolonAfterThePassword) {
     EXPECT_EQ(LoginConnectionString(u"SQL Server", u"DBHOST\\SQL2005", u"sa", u"secret"),
-              u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER=DBHOST\\SQL2005;UID=sa;PWD="
+              u"DRIVER={SQL Server};Trusted_Connection=no;SERVER=DBHOST\\SQL2005;UID=sa;PWD="
               u"secret");
 }
 
@@ -45,7 +47,7 @@ TEST(ConnectionStringTest, EmptyPasswordLeavesPwdAtTheEnd) {
 
 TEST(ConnectionStringTest, ValuesThatWouldBreakTheStringAreBraced) {
     EXPECT_EQ(LoginConnectionString(u"SQL Server", u"h;x=1", u"u}", u"p;DATABASE=master"),
-              u"DRIVER={SQL Server};Trusted_Connection=yes;SERVER={h;x=1};UID={u}}};PWD={p;"
+              u"DRIVER={SQL Server};Trusted_Connection=no;SERVER={h;x=1};UID={u}}};PWD={p;"
               u"DATABASE=master}");
 }
 
@@ -60,6 +62,14 @@ TEST(ConnectionStringTest, LongValuesArePassedWhole) {
     const std::u16string password(2000, u'p');
     const std::u16string text = LoginConnectionString(u"SQL Server", u"h", u"u", password);
     EXPECT_TRUE(text.ends_with(u";PWD=" + password));
+}
+
+TEST(ConnectionStringTest, AMissingDriverIsNamedWithWhereToRegisterIt) {
+    const std::u16string text = MissingDriverText(u"ODBC Driver 18 for SQL Server");
+    EXPECT_NE(text.find(u"\"ODBC Driver 18 for SQL Server\""), std::u16string::npos);
+    EXPECT_NE(text.find(u"odbcinst.ini"), std::u16string::npos);
+    EXPECT_NE(text.find(u"ODBCRUN_DRIVER"), std::u16string::npos);
+    EXPECT_EQ(text.find(u'\n'), std::u16string::npos);
 }
 
 TEST(ConnectionStringTest, BrowseRequestNamesTheDriverOnly) {

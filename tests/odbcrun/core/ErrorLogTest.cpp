@@ -1,6 +1,7 @@
 #include "odbcrun/core/ErrorLog.h"
 
 #include "Utf16Bytes.h"
+#include "odbcrun/core/TextCodec.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,47 @@ TEST_F(ErrorLogTest, UnwritableLogReportsHeaderAndRecordEach) {
     LogFailure(missing, &firstFailure, &script, u"insert 1", u"e", m_onOpenFailed);
     EXPECT_EQ(m_boxes.size(), 2u);
     EXPECT_FALSE(firstFailure);
+}
+
+} // namespace
+
+namespace {
+
+// The log is meant to be repaired and run again: nothing in a message or a script's path
+// may end its comment early or open a nested one, while the statement itself stays as it
+// failed.
+TEST_F(ErrorLogTest, MessagesAndPathsCannotLeaveTheirComments) {
+    struct Case {
+        std::u16string text, safe;
+    } cases[] = {
+        {u"near '*/ drop table x'", u"near '* / drop table x'"},
+        {u"/* nested", u"/ * nested"},
+        {u"**/", u"** /"},
+        {u"*/*/", u"* / * /"},
+        {u"a / b * c", u"a / b * c"},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommentSafe(c.text), c.safe) << ToUtf8(c.text);
+    }
+
+    const std::u16string message = u"syntax error at '*/ x',42601,1";
+    const std::u16string path = u"/data/odd*/name.sql";
+    bool first = true;
+    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"select /* x */ 1", message, m_onOpenFailed));
+    EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/data/odd* /name.sql' ===== */\r\n"
+                                            u"select /* x */ 1\r\n"
+                                            u"/* syntax error at '* / x',42601,1 */\r\n"));
+}
+
+// A path that kept a byte that is not UTF-8 is named the way it is shown.
+TEST_F(ErrorLogTest, AHeaderShowsAKeptByteAsLatin1) {
+    const std::u16string path = u"/data/caf\xDCE9.sql";
+    bool first = true;
+    EXPECT_TRUE(LogFailure(m_log, &first, &path, u"x", u"m", m_onOpenFailed));
+    EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/data/caf\u00e9.sql' ===== */\r\n"
+                                            u"x\r\n/* m */\r\n"));
+    EXPECT_FALSE(LogFailure(u"", &first, &path, u"x", u"m", m_onOpenFailed));
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(ExecuteFileTest, StopEndsTheScanAndDropsThePendingBatch) {
     };
     int result = -9;
     EXPECT_EQ(Run("a\ngo\nb\ngo\n", &result), (Steps{"Begin", "Execute:a", "Commit", "End"}));
-    EXPECT_EQ(result, EXECUTE_FILE_OK);
+    EXPECT_EQ(result, EXECUTE_FILE_STOPPED);
 }
 
 TEST_F(ExecuteFileTest, WhatCannotBeOpenedProducesNoStep) {

@@ -1,5 +1,6 @@
 #include "ExecutionRunFakes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,19 +103,108 @@ TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
     EXPECT_EQ(LogText(), Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
 }
 
-TEST_F(ExecutionRunTest, FailedCommitIsAnErrorLoggedWithItsBatch) {
-    WriteFile("a.sql", "insert one\ngo\n");
-    AddEntry("a.sql");
-    m_connection.m_nCommitResult = -1;
+// A refused commit loses what its batch did: the batch counts as one error instead of a
+// success, logged once. A batch that failed already is not counted or logged again, and
+// the closing commit, with nothing pending, is no error at all.
+TEST_F(ExecutionRunTest, RefusedCommitCountsEachBatchOnce) {
+    struct Case {
+        const char* script;
+        const char* row;
+        std::u16string log;
+    };
+    const std::u16string refused = u"commit refused,40001,1205";
+    const Case cases[] = {
+        {"insert one\ngo\n", "row 0 a.sql|0|1", Header("a.sql") + Record(u"insert one", refused)},
+        {"insert FAIL\ngo\n", "row 0 a.sql|0|1",
+         Header("a.sql") + Record(u"insert FAIL", kFailError)},
+        {"insert one\ngo\ninsert FAIL\ngo\ninsert three\n", "row 0 a.sql|0|3",
+         Header("a.sql") + Record(u"insert one", refused) + Record(u"insert FAIL", kFailError) +
+             Record(u"insert three", refused)},
+        {"", "row 0 a.sql|0|0", u""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_dir / "qld_error.log");
+        m_view.m_calls.clear();
+        m_list.m_arrScripts.clear();
+        WriteFile("a.sql", c.script);
+        AddEntry("a.sql");
+        m_connection.m_nCommitResult = -1;
+        m_bIgnoreErrors = true;
+
+        const RunTotals totals = Run();
+
+        EXPECT_EQ(m_view.Calls("row"), Calls{c.row}) << c.script;
+        EXPECT_EQ(LogText(), c.log) << c.script;
+        EXPECT_EQ(totals.m_nLogged,
+                  static_cast<int>(std::count(c.log.begin(), c.log.end(), u'\n')) / 2)
+            << c.script;
+        EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
+    }
+}
+
+// The connection breaks in the second batch of the second of three scripts, with errors
+// not ignored: the batch is counted and logged once, no dialog is shown, the script's row
+// says so with its counts, the third entry is not run, and the bars stop where the run did.
+TEST_F(ExecutionRunTest, LostConnectionStopsTheRunAtOnce) {
+    WriteFile("one.sql", "select 1\n");
+    WriteFile("two.sql", "select 21\ngo\nselect 22 -- dies\ngo\nselect 23\ngo\n");
+    WriteFile("three.sql", "select 3\n");
+    AddEntry("one.sql");
+    AddEntry("two.sql");
+    AddEntry("three.sql");
+    m_connection.m_onExecute = [&](const std::u16string& statement) {
+        if (statement.find(u"dies") != std::u16string::npos) {
+            m_connection.m_bLost = true;
+        }
+    };
+    m_view.m_replies = {{u"never asked", true, false}};
 
     const RunTotals totals = Run();
 
-    // The separator's commit and the closing one both fail; the closing one had no batch.
-    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql|1|2"}));
-    EXPECT_EQ(totals.m_nErrors, 2);
-    EXPECT_EQ(LogText(), Header("a.sql") + Record(u"insert one", u"commit refused,40001,1205") +
-                             Record(u"", u"commit refused,40001,1205"));
     EXPECT_TRUE(m_view.Calls("ask").empty());
+    EXPECT_TRUE(m_view.Calls("box").empty());
+    EXPECT_EQ(
+        m_connection.m_calls,
+        (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
+               "exec select 21", "commit", "exec select 22 -- dies", "commit", "autocommit on"}));
+    EXPECT_EQ(m_view.Calls("row"),
+              (Calls{"row 0 one.sql|1|0", "row 1 two.sql (connection lost)|1|1"}));
+    EXPECT_EQ(m_view.Calls("insert 2"), (Calls{"insert 2 Not run: three.sql"}));
+    EXPECT_EQ(m_view.Calls("total"), (Calls{"total 33"}));
+    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0"}));
+    EXPECT_EQ(LogText(),
+              Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
+    EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
+    EXPECT_EQ(totals.m_strLostError, FakeConnection::kLostError);
+    EXPECT_EQ(totals.m_nErrors, 1);
+    EXPECT_EQ(totals.m_nLogged, 1);
+    EXPECT_EQ(totals.m_nNotRun, 1);
+    EXPECT_EQ(m_runState, RUN_STATE_IDLE);
+}
+
+// A batch that ran, then a commit that finds the connection gone: the batch's work is
+// lost, so it is the error; and a connection already gone when a script begins stops
+// the run before any statement, without the autocommit message.
+TEST_F(ExecutionRunTest, LostConnectionAtACommitOrBeforeAScript) {
+    WriteFile("a.sql", "insert one\ngo\ninsert two\n");
+    WriteFile("b.sql", "insert three\n");
+    AddEntry("a.sql");
+    AddEntry("b.sql");
+    m_connection.m_onCommit = [&] { m_connection.m_bLost = true; };
+    RunTotals totals = Run();
+    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql (connection lost)|0|1"}));
+    EXPECT_EQ(LogText(), Header("a.sql") + Record(u"insert one", FakeConnection::kLostError));
+    EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
+
+    m_view.m_calls.clear();
+    m_connection.m_calls.clear();
+    totals = Run();
+    EXPECT_EQ(m_connection.m_calls, (Calls{"autocommit off", "autocommit on"}));
+    EXPECT_TRUE(m_view.Calls("box").empty());
+    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql (connection lost)|0|0"}));
+    EXPECT_EQ(m_view.Calls("insert 1"), (Calls{"insert 1 Not run: b.sql"}));
+    EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
+    EXPECT_EQ(totals.m_nErrors, 0);
 }
 
 TEST_F(ExecutionRunTest, CommitWithInformationIsNoError) {

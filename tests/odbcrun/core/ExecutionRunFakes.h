@@ -22,6 +22,8 @@
 // "FAIL"; its error text then names it.
 class FakeConnection : public Connection {
 public:
+    static constexpr const char16_t* kLostError = u"server closed the connection,08S01,0";
+
     std::vector<std::string> m_calls;
     std::function<void(const std::u16string&)> m_onExecute; // runs before the answer
     int m_nCommitResult = 0;
@@ -33,14 +35,26 @@ public:
         if (m_onExecute) {
             m_onExecute(statement);
         }
+        if (m_bLost) {
+            m_strLastError = kLostError;
+            return 1;
+        }
         if (statement.find(u"FAIL") != std::u16string::npos) {
             m_strLastError = u"bad: " + statement.substr(0, 20) + u",42000,102";
             return 1;
         }
         return 0;
     }
+    std::function<void()> m_onCommit; // runs before the answer
     int Commit() override {
         m_calls.push_back("commit");
+        if (m_onCommit) {
+            m_onCommit();
+        }
+        if (m_bLost) {
+            m_strLastError = kLostError;
+            return -1;
+        }
         if (m_nCommitResult != 0) {
             m_strLastError = u"commit refused,40001,1205";
         }
@@ -52,12 +66,19 @@ public:
     }
     int DisableAutoCommit() override {
         m_calls.push_back("autocommit off");
+        if (m_bLost) {
+            m_strLastError = kLostError;
+            return -1;
+        }
         if (m_nDisableResult != 0) {
             m_strLastError = u"cannot switch,HY011,0";
         }
         return m_nDisableResult;
     }
     const std::u16string& LastError() const override { return m_strLastError; }
+    // A failure after the connection broke: every statement and commit from then on fails.
+    bool m_bLost = false;
+    bool LostConnection() override { return m_bLost; }
 };
 
 // A view that records every call as a line, and answers the statement question from a

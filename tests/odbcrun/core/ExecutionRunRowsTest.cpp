@@ -9,7 +9,7 @@ TEST_F(ExecutionRunTest, EmptyListShowsNoRowsAndFinishesAtOnce) {
     const RunTotals totals = Run();
     EXPECT_EQ(m_view.m_calls, (Calls{"started", "clear", "total 100", "finished"}));
     EXPECT_EQ(totals.m_nEntries, 0);
-    EXPECT_FALSE(totals.m_bStopped);
+    EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
     EXPECT_EQ(m_runState, RUN_STATE_IDLE);
 }
 
@@ -40,7 +40,7 @@ TEST_F(ExecutionRunTest, EveryOutcomeGetsItsRow) {
     EXPECT_EQ(totals.m_nErrors, 1);
     EXPECT_EQ(totals.m_nNotFound, 1);
     EXPECT_EQ(totals.m_nUnreadable, 1);
-    EXPECT_FALSE(totals.m_bStopped);
+    EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
 }
 
 TEST_F(ExecutionRunTest, MissingEntryInTheMiddleKeepsListOrderAndProgress) {
@@ -52,10 +52,11 @@ TEST_F(ExecutionRunTest, MissingEntryInTheMiddleKeepsListOrderAndProgress) {
 
     Run();
 
-    EXPECT_EQ(m_view.m_calls,
-              (Calls{"started", "clear", "insert 0 a.sql...", "file 100", "row 0 a.sql|1|0",
-                     "total 33", "insert 1 File not found: b.sql", "total 66", "insert 2 c.sql...",
-                     "file 100", "row 2 c.sql|1|0", "total 100", "total 100", "finished"}));
+    EXPECT_EQ(
+        m_view.m_calls,
+        (Calls{"started", "clear", "insert 0 a.sql...", "file 0", "file 100", "row 0 a.sql|1|0",
+               "total 33", "insert 1 File not found: b.sql", "total 66", "insert 2 c.sql...",
+               "file 0", "file 100", "row 2 c.sql|1|0", "total 100", "total 100", "finished"}));
     EXPECT_EQ(m_connection.m_calls,
               (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
                      "exec select 3", "commit", "autocommit on"}));
@@ -118,12 +119,16 @@ TEST_F(ExecutionRunTest, StopDuringSecondOfThreeScripts) {
               (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
                      "exec select 21", "commit", "exec select 22 -- stop here", "commit",
                      "autocommit on"}));
-    // The second row keeps its "..." and shows no counts; the third entry gets no row.
+    // The second row shows its counts so far and that it was stopped, the third entry is
+    // listed as not run, and neither bar claims the run got further than it did.
     EXPECT_EQ(m_view.m_calls,
-              (Calls{"started", "clear", "insert 0 one.sql...", "file 100", "row 0 one.sql|1|0",
-                     "total 33", "insert 1 two.sql...", "file 100", "total 100", "finished"}));
-    EXPECT_TRUE(totals.m_bStopped);
-    EXPECT_EQ(totals.m_nEntries, 2);
+              (Calls{"started", "clear", "insert 0 one.sql...", "file 0", "file 100",
+                     "row 0 one.sql|1|0", "total 33", "insert 1 two.sql...", "file 0",
+                     "row 1 two.sql (stopped)|2|0", "insert 2 Not run: three.sql", "finished"}));
+    EXPECT_EQ(totals.m_end, RUN_END_STOPPED_BY_USER);
+    EXPECT_EQ(totals.m_nEntries, 3);
+    EXPECT_EQ(totals.m_nNotRun, 1);
+    EXPECT_EQ(totals.Reached(), 2);
     EXPECT_EQ(totals.m_nDone, 3);
     EXPECT_EQ(m_runState, RUN_STATE_IDLE);
 }
@@ -146,9 +151,22 @@ TEST_F(ExecutionRunTest, StopWhileOnAMissingEntryEndsAfterItsProgress) {
         ExecuteScripts(m_connection, view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath);
 
     EXPECT_EQ(view.m_calls, (Calls{"started", "clear", "insert 0 File not found: gone.sql",
-                                   "total 50", "total 100", "finished"}));
+                                   "total 50", "insert 1 Not run: a.sql", "finished"}));
     EXPECT_TRUE(m_connection.m_calls.empty());
-    EXPECT_TRUE(totals.m_bStopped);
+    EXPECT_EQ(totals.m_end, RUN_END_STOPPED_BY_USER);
+    EXPECT_EQ(totals.m_nNotRun, 1);
+}
+
+TEST_F(ExecutionRunTest, AStopDuringTheLastStatementOfTheLastEntryStopsNothing) {
+    WriteFile("a.sql", "select 1\n");
+    AddEntry("a.sql");
+    m_connection.m_onExecute = [&](const std::u16string&) { m_runState = RUN_STATE_STOP; };
+
+    const RunTotals totals = Run();
+
+    EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
+    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql|1|0"}));
+    EXPECT_EQ(m_view.Calls("total"), (Calls{"total 100", "total 100"}));
 }
 
 TEST_F(ExecutionRunTest, FileProgressMovesEveryTenThousandCharacters) {
@@ -160,5 +178,6 @@ TEST_F(ExecutionRunTest, FileProgressMovesEveryTenThousandCharacters) {
     WriteFile("big.sql", text);
     AddEntry("big.sql");
     Run();
-    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 33", "file 66", "file 100", "file 100"}));
+    EXPECT_EQ(m_view.Calls("file"),
+              (Calls{"file 0", "file 33", "file 66", "file 100", "file 100"}));
 }

@@ -71,7 +71,18 @@ TEST_F(ScriptListFileTest, NonEmptyLinesAreTheEntries) {
         {"duplicates run twice", "a.sql\na.sql\n", {u"a.sql", u"a.sql"}},
         {"empty file", "", {}},
         {"UTF-8", "caf\xC3\xA9.sql\n", {u"caf\u00e9.sql"}},
-        {"ISO 8859-1", "caf\xE9.sql\n", {u"caf\u00e9.sql"}},
+        // A byte that is not UTF-8 is kept for the file system.
+        {"ISO 8859-1", "caf\xE9.sql\n", {u"caf\xDCE9.sql"}},
+        {"UTF-8 mark at the start",
+         "\xEF\xBB\xBF"
+         "a.sql\nb.sql\n",
+         {u"a.sql", u"b.sql"}},
+        {"only a UTF-8 mark", "\xEF\xBB\xBF", {}},
+        {"a mark elsewhere is part of the name",
+         "a.sql\n\xEF\xBB\xBF"
+         "b.sql",
+         {u"a.sql", u"\uFEFF"
+                    "b.sql"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(c.bytes).m_arrScripts, c.entries) << c.name;
@@ -94,19 +105,25 @@ TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
     }
 }
 
-TEST_F(ScriptListFileTest, NonAsciiNamesAreFoundOnDisk) {
-    // A folder and a script named with accents, listed once in UTF-8 and once in ISO 8859-1.
-    const std::filesystem::path folder = m_folder.File("donn\xC3\xA9"
-                                                       "es");
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "caf\xC3\xA9.sql") << "select 1";
-    for (const std::string bytes : {"caf\xC3\xA9.sql\n", "caf\xE9.sql\n"}) {
-        std::ofstream(folder / "scripts.txt", std::ios::binary) << bytes;
+// Two scripts named "café.sql", one in UTF-8 and one in ISO 8859-1 as an old system wrote
+// it, in a folder whose name is not UTF-8 either: each list line names its own file, byte
+// for byte, and shows as "café.sql".
+TEST_F(ScriptListFileTest, NamesReachTheFileSystemByteForByte) {
+    const std::string folderBytes = m_folder.File("donn\xE9"
+                                                  "es");
+    std::filesystem::create_directories(folderBytes);
+    const std::filesystem::path folder(folderBytes);
+    std::ofstream(folder / "caf\xC3\xA9.sql") << "utf-8";
+    std::ofstream(folder / "caf\xE9.sql") << "latin-1";
+    for (const std::string bytes : {"caf\xC3\xA9.sql", "caf\xE9.sql"}) {
+        std::ofstream(folder / "scripts.txt", std::ios::binary) << bytes << "\r\n";
         ScriptList list;
-        LoadScriptList(list, U16((folder / "scripts.txt").string()));
+        LoadScriptList(list, FromNativeBytes((folder / "scripts.txt").string()));
         ASSERT_EQ(list.m_arrScripts.size(), 1u);
         const std::string native = NativePath(ResolveEntryPath(list, list.m_arrScripts[0]));
-        EXPECT_TRUE(std::filesystem::exists(native)) << native;
+        EXPECT_EQ(native, (folder / bytes).string());
+        EXPECT_EQ(ScratchFolder::ReadFile(native), bytes.size() == 9 ? "utf-8" : "latin-1");
+        EXPECT_EQ(DisplayName(list.m_arrScripts[0]), u"caf\u00e9.sql");
     }
 }
 
@@ -140,6 +157,29 @@ TEST(ScriptList, ResolveAndNativePath) {
 
     EXPECT_EQ(NativePath(u"C:\\out\\sub/x.sql"), "C:/out/sub/x.sql");
     EXPECT_EQ(NativePath(u"/tmp/caf\u00e9"), "/tmp/caf\xC3\xA9");
+    EXPECT_EQ(NativePath(u"/tmp/caf\xDCE9"), "/tmp/caf\xE9");
+}
+
+TEST(ScriptList, AbsolutePathPutsTheFolderInFrontOfARelativePath) {
+    struct Case {
+        std::u16string path, folder, full;
+    } cases[] = {
+        {u"recovery/scripts.txt", u"/home/u", u"/home/u/recovery/scripts.txt"},
+        {u"scripts.txt", u"/home/u/", u"/home/u/scripts.txt"},
+        {u"./././scripts.txt", u"/home/u", u"/home/u/scripts.txt"},
+        {u".\\scripts.txt", u"/home/u", u"/home/u/scripts.txt"},
+        // Nothing is resolved: ".." and links stay as the user wrote them.
+        {u"../link/scripts.txt", u"/home/u", u"/home/u/../link/scripts.txt"},
+        {u".hidden/s.txt", u"/home/u", u"/home/u/.hidden/s.txt"},
+        {u"/srv/scripts.txt", u"/home/u", u"/srv/scripts.txt"},
+        {u"C:\\data\\scripts.txt", u"/home/u", u"C:\\data\\scripts.txt"},
+        {u"\\data\\scripts.txt", u"/home/u", u"\\data\\scripts.txt"},
+        {u"caf\xDCE9.txt", u"/d\xDCE9", u"/d\xDCE9/caf\xDCE9.txt"},
+        {u"s.txt", u"/", u"/s.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AbsolutePath(c.path, c.folder), c.full) << ToUtf8(c.path);
+    }
 }
 
 } // namespace

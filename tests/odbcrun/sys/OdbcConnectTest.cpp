@@ -1,5 +1,9 @@
 #include "PgTest.h"
 
+#include "odbcrun/core/ConnectionString.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/UnusedPort.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -72,6 +76,8 @@ TEST_F(OdbcConnectTest, TrustedConnectionLogsInAsTheOsUser) {
 }
 
 TEST_F(OdbcConnectTest, LoginConnectionLogsInAsTheGivenUser) {
+    // The login form tells a SQL Server driver to log in with UID and PWD.
+    const std::u16string trustedNo = u";Trusted_Connection=no;";
     COdbcConnection connection;
     ASSERT_EQ(connection.ConnectWithLogin(Server(), LoginUser(), LoginPassword()), 0)
         << ToUtf8(connection.LastError());
@@ -79,6 +85,7 @@ TEST_F(OdbcConnectTest, LoginConnectionLogsInAsTheGivenUser) {
     connection.QueryFirstColumn(u"select current_user", user);
     EXPECT_EQ(user, std::vector<std::u16string>{LoginUser()});
     EXPECT_TRUE(connection.m_strConnect.ends_with(u";PWD=" + LoginPassword()));
+    EXPECT_NE(connection.m_strConnect.find(trustedNo), std::u16string::npos);
 }
 
 TEST_F(OdbcConnectTest, WrongPasswordFailsWithOneLineDiagnostic) {
@@ -182,17 +189,66 @@ TEST_F(OdbcConnectTest, LongPasswordIsPassedWhole) {
     EXPECT_EQ(connection.ConnectWithLogin(Server(), role, password.substr(0, 699)), 1);
 }
 
-TEST_F(OdbcConnectTest, DriverNameComesFromTheEnvironment) {
+// A driver name the driver manager doesn't know is said so in plain words, with where to
+// register it and how to name another; the driver manager's own text follows.
+TEST_F(OdbcConnectTest, DriverNameComesFromTheEnvironmentAndAMissingOneIsNamed) {
     ASSERT_EQ(unsetenv("ODBCRUN_DRIVER"), 0);
     EXPECT_EQ(COdbcConnection::DriverName(), u"SQL Server");
     ASSERT_EQ(setenv("ODBCRUN_DRIVER", "No Such Driver", 1), 0);
     EXPECT_EQ(COdbcConnection::DriverName(), u"No Such Driver");
     COdbcConnection connection;
     EXPECT_EQ(connection.ConnectTrusted(Server()), 1);
+    EXPECT_EQ(connection.ConnectWithLogin(Server(), LoginUser(), LoginPassword()), 1);
     unsetenv("ODBCRUN_DRIVER");
     EXPECT_TRUE(connection.m_strConnect.starts_with(u"DRIVER={No Such Driver};"));
     EXPECT_FALSE(connection.m_bConnected);
     ExpectOneLineDiagnostic(connection.LastError());
+    EXPECT_TRUE(connection.LastError().starts_with(MissingDriverText(u"No Such Driver") + u" "))
+        << ToUtf8(connection.LastError());
+    EXPECT_NE(connection.LastError().find(u"[unixODBC]"), std::u16string::npos);
+
+    // Letter case aside, a registered driver is found and tried.
+    ASSERT_EQ(setenv("ODBCRUN_DRIVER", "sql server", 1), 0);
+    EXPECT_EQ(connection.ConnectTrusted(Server()), 0) << ToUtf8(connection.LastError());
+    unsetenv("ODBCRUN_DRIVER");
+}
+
+// FreeTDS is a driver for a real SQL Server, registered here under the name "FreeTDS".
+// Both connection strings reach the network through it (the string is taken, the server
+// is looked for), and a port where nothing listens gives the driver's network error,
+// first record and all. Its trace shows the login form is no integrated login.
+TEST_F(OdbcConnectTest, ARealSqlServerDriverTakesBothFormsAndReportsTheNetwork) {
+    const int port = UnusedPort();
+    ASSERT_NE(port, 0);
+    const std::u16string server = u"127.0.0.1," + FromUtf8(std::to_string(port));
+    ScratchFolder trace;
+    const std::string dump = trace.File("freetds.log");
+    ASSERT_EQ(setenv("ODBCRUN_DRIVER", "FreeTDS", 1), 0);
+    ASSERT_EQ(setenv("TDSDUMP", dump.c_str(), 1), 0);
+    COdbcConnection connection;
+    const int trusted = connection.ConnectTrusted(server);
+    const std::u16string trustedError = connection.LastError();
+    const int login = connection.ConnectWithLogin(server, u"sa", u"secret");
+    const std::u16string loginError = connection.LastError();
+    unsetenv("TDSDUMP");
+    unsetenv("ODBCRUN_DRIVER");
+
+    for (const std::u16string& error : {trustedError, loginError}) {
+        ExpectOneLineDiagnostic(error);
+        EXPECT_TRUE(error.starts_with(u"[FreeTDS]")) << ToUtf8(error);
+        EXPECT_NE(error.find(u"Adaptive Server is unavailable or does not exist,08S01,"),
+                  std::u16string::npos)
+            << ToUtf8(error);
+    }
+    EXPECT_EQ(trusted, 1);
+    EXPECT_EQ(login, 1);
+    EXPECT_FALSE(connection.m_bConnected);
+    const std::string log = ScratchFolder::ReadFile(dump);
+    EXPECT_NE(
+        log.find("Trusted_Connection=no;SERVER=127.0.0.1," + std::to_string(port) + ";UID=sa;"),
+        std::string::npos);
+    EXPECT_NE(log.find("trusted no -> 0"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("trusted yes -> 1", log.find("Trusted_Connection=no")), std::string::npos);
 }
 
 } // namespace

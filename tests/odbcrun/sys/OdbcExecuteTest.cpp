@@ -173,3 +173,35 @@ TEST_F(OdbcExecuteTest, FailedStatementWithAutocommitLosesItsBatchOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// A message longer than the 512-character buffer is kept, cut to it, with its SQLSTATE.
+TEST_F(OdbcExecuteTest, ALongMessageIsKeptCutWithItsState) {
+    EXPECT_EQ(m_connection.Execute(u"DO $$ begin raise exception '%', repeat('x', 600); end $$"),
+              1);
+    const std::string error = ToUtf8(m_connection.LastError());
+    EXPECT_EQ(error.rfind("ERROR: " + std::string(400, 'x'), 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(",P0001,1")) << error;
+    EXPECT_EQ(m_connection.m_strLastState, u"P0001");
+    EXPECT_FALSE(m_connection.LostConnection());
+}
+
+// An ordinary failure leaves the connection usable; a session the server ends is a lost
+// connection, for the statement that ended it and every one after it.
+TEST_F(OdbcExecuteTest, ASessionTheServerEndsIsALostConnection) {
+    EXPECT_EQ(m_connection.Execute(u"insert into h2_no_such_table values (1)"), 1);
+    EXPECT_FALSE(m_connection.LostConnection());
+    EXPECT_EQ(m_connection.Execute(u"select 1"), 0);
+
+    EXPECT_EQ(m_connection.Execute(u"SELECT pg_terminate_backend(pg_backend_pid())"), 1);
+    EXPECT_TRUE(m_connection.LostConnection()) << ToUtf8(m_connection.LastError());
+    EXPECT_NE(m_connection.LastError().find(u"terminating connection"), std::u16string::npos)
+        << ToUtf8(m_connection.LastError());
+    EXPECT_EQ(m_connection.Execute(Insert(1)), 1);
+    EXPECT_TRUE(m_connection.LostConnection());
+    EXPECT_TRUE(m_connection.m_strLastState.starts_with(u"08"))
+        << ToUtf8(m_connection.m_strLastState);
+}
+
+} // namespace

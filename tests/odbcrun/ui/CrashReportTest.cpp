@@ -13,20 +13,16 @@
 
 namespace {
 
-int g_reportFd = -1;
+// Deep enough to overflow any thread's stack; the condition keeps the compiler from
+// seeing an endless recursion.
+volatile int g_nDepthLimit = 1 << 30;
 
-void WritePart(const char* part) {
-    const ssize_t written = write(g_reportFd, part, std::strlen(part));
-    (void)written;
-}
-
-// Writes the report into the test's pipe, as the system log would keep it. It runs in a
-// signal handler, so it only writes (no allocation).
-void WriteToPipe(const char* source, const char* text) {
-    WritePart(source);
-    WritePart("|");
-    WritePart(text);
-    WritePart("\n");
+int Recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth > g_nDepthLimit)
+        return frame[0];
+    return Recurse(depth + 1) + frame[0];
 }
 
 struct Crash {
@@ -35,17 +31,23 @@ struct Crash {
     int signal;
 };
 
-// Runs crash in a child with the crash report installed; returns the reports it wrote and
-// the signal that ended it (0 when it was not killed by one).
-std::pair<std::string, int> CrashInChild(const std::function<void()>& crash) {
+// Runs crash in a child with the crash report installed (writing into a pipe instead of
+// the system log); returns the reports it wrote, the signal that ended it (0 when it was
+// not killed by one) and its process id.
+struct ChildEnd {
+    std::string reports;
+    int signal;
+    pid_t pid;
+};
+
+ChildEnd CrashInChild(const std::function<void()>& crash) {
     int fds[2];
     if (pipe(fds) != 0)
-        return {"pipe failed", 0};
+        return {"pipe failed", 0, 0};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        g_reportFd = fds[1];
-        InstallCrashReport(WriteToPipe);
+        InstallCrashReport(fds[1]);
         crash();
         _exit(0);
     }
@@ -58,7 +60,7 @@ std::pair<std::string, int> CrashInChild(const std::function<void()>& crash) {
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return {reports, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+    return {reports, WIFSIGNALED(status) ? WTERMSIG(status) : 0, child};
 }
 
 // An exception no one catches: it leaves its thread's function.
@@ -67,8 +69,6 @@ void ThrowUncaught() {
 }
 
 TEST(CrashReportTest, EachCrashIsReportedOnceThenEndsTheProcessAsBefore) {
-    const std::string report =
-        "Lanternfish|Internal shell error. Please contact software developers.\n";
     const Crash crashes[] = {
         {"segv", [] { std::raise(SIGSEGV); }, SIGSEGV},
         {"bus", [] { std::raise(SIGBUS); }, SIGBUS},
@@ -77,18 +77,33 @@ TEST(CrashReportTest, EachCrashIsReportedOnceThenEndsTheProcessAsBefore) {
         {"abort", [] { std::abort(); }, SIGABRT},
         // terminate reports, then aborts: a second crash that writes nothing.
         {"terminate", [] { ThrowUncaught(); }, SIGABRT},
+        // A stack overflow leaves no stack to report on but the handlers' own.
+        {"stack overflow", [] { Recurse(0); }, SIGSEGV},
+        {"stack overflow of a worker",
+         [] {
+             std::thread([] {
+                 UseCrashStackOnThisThread();
+                 Recurse(0);
+             }).join();
+         },
+         SIGSEGV},
     };
     for (const Crash& c : crashes) {
-        const auto [reports, signal] = CrashInChild(c.crash);
-        EXPECT_EQ(reports, report) << c.name;
-        EXPECT_EQ(signal, c.signal) << c.name;
+        const ChildEnd end = CrashInChild(c.crash);
+        EXPECT_EQ(end.reports, CrashRecord(end.pid)) << c.name;
+        EXPECT_EQ(end.signal, c.signal) << c.name;
     }
 }
 
 TEST(CrashReportTest, AProcessThatDoesNotCrashReportsNothing) {
-    const auto [reports, signal] = CrashInChild([] {});
-    EXPECT_EQ(reports, "");
-    EXPECT_EQ(signal, 0);
+    const ChildEnd end = CrashInChild([] {});
+    EXPECT_EQ(end.reports, "");
+    EXPECT_EQ(end.signal, 0);
+}
+
+TEST(CrashReportTest, TheRecordIsOneErrorOfTheSourceLanternfish) {
+    EXPECT_EQ(CrashRecord(42),
+              "<11>Lanternfish[42]: Internal shell error. Please contact software developers.");
 }
 
 } // namespace

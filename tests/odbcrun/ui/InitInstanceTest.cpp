@@ -21,8 +21,13 @@ protected:
             auto* wizard = dynamic_cast<COdbcRunDlg*>(widget);
             ASSERT_NE(wizard, nullptr);
             m_bWizardShown = true;
-            m_nRowsShown = static_cast<COdbcRunPageScripts&>(*wizard->m_pPages[2])
-                               .m_listScripts->topLevelItemCount();
+            QTreeWidget* list =
+                static_cast<COdbcRunPageScripts&>(*wizard->m_pPages[2]).m_listScripts;
+            m_nRowsShown = list->topLevelItemCount();
+            if (m_nRowsShown > 0) {
+                m_strFirstRow = list->topLevelItem(0)->text(0);
+                m_strFirstSize = list->topLevelItem(0)->text(1);
+            }
             Click(*wizard, IDCANCEL);
         });
         return m_app.InitInstance(commandLine);
@@ -34,6 +39,8 @@ protected:
     ScriptFolder m_folder;
     bool m_bWizardShown = false;
     int m_nRowsShown = -1;
+    QString m_strFirstRow;
+    QString m_strFirstSize;
 };
 
 TEST_F(InitInstanceTest, AQuotedFullPathIsLoadedWithoutAWarning) {
@@ -56,6 +63,27 @@ TEST_F(InitInstanceTest, ABlankInsideTheQuotesStaysPartOfThePath) {
     EXPECT_FALSE(Start(JoinCommandLine(3, argv)));
     EXPECT_TRUE(m_messages.Boxes().empty());
     EXPECT_EQ(m_app.m_strListFile, FromUtf8(list));
+}
+
+// A list file in a folder named by an old system, not in UTF-8, naming a script the same
+// way: both are found by their bytes, and the script list page shows the name readably.
+TEST_F(InitInstanceTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
+    m_folder.Write("donn\xE9"
+                   "es/caf\xE9.sql",
+                   "select 1");
+    const std::string list = m_folder.Write("donn\xE9"
+                                            "es/scripts.txt",
+                                            "caf\xE9.sql\n");
+    const char* argv[] = {"odbcrun", list.c_str()};
+    EXPECT_FALSE(Start(JoinCommandLine(2, argv)));
+    EXPECT_TRUE(m_messages.Boxes().empty());
+    EXPECT_EQ(m_nRowsShown, 1);
+    ASSERT_EQ(m_app.m_arrScripts.size(), 1u);
+    EXPECT_EQ(NativePath(ResolveEntryPath(m_app, m_app.m_arrScripts[0])),
+              m_folder.File("donn\xE9"
+                            "es/caf\xE9.sql"));
+    EXPECT_EQ(m_strFirstRow, QStringLiteral("caf\u00e9.sql"));
+    EXPECT_EQ(m_strFirstSize, QStringLiteral("8 bytes"));
 }
 
 TEST_F(InitInstanceTest, ARelativePathIsWarnedAboutAndStillRead) {

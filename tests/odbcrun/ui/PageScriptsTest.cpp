@@ -89,6 +89,7 @@ TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
     Click(Wizard(), IDC_WIZ_BACK);
     page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString());
     Click(page, IDC_CHECK_IGNORE);
+    m_messages.Answer(IDYES); // run again
     Click(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, u"");
     EXPECT_FALSE(g_bIgnoreErrors);
@@ -113,7 +114,8 @@ TEST_F(PageScriptsTest, TheLogButtonProposesTheFieldsTextAndTakesTheChoice) {
 TEST_F(PageScriptsTest, ADoubleClickOpensTheSelectedEntryAtItsResolvedPath) {
     const std::string record = m_folder.File("opened.txt");
     const std::string editor =
-        m_folder.Write("editor.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
+        m_folder.Write("editor.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + ".new' && mv '" +
+                                        record + ".new' '" + record + "'\n");
     chmod(editor.c_str(), 0755);
     const std::string full = m_folder.Write("full.sql", "select 1");
     m_folder.Write("a.sql", "select 1");
@@ -131,6 +133,7 @@ TEST_F(PageScriptsTest, ADoubleClickOpensTheSelectedEntryAtItsResolvedPath) {
         QTreeWidget* list = page.m_listScripts;
         list->setCurrentItem(list->topLevelItem(c.row));
         DoubleClick(list->visualItemRect(list->topLevelItem(c.row)).center());
+        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(record); }));
         std::ifstream in(record);
         std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(opened, c.expected);
@@ -148,20 +151,69 @@ TEST_F(PageScriptsTest, ADoubleClickWithNoRowSelectedDoesNothing) {
     EXPECT_TRUE(m_messages.Boxes().empty());
 }
 
-TEST_F(PageScriptsTest, AnEditorThatCannotStartIsReported) {
+// A viewer that isn't there is named, with the file to open another way; one that can't
+// run gets the command line.
+TEST_F(PageScriptsTest, AViewerThatCannotStartIsReported) {
+    m_folder.Write("a.sql", "select 1");
+    const std::string notRunnable = m_folder.Write("viewer.txt", "not a program");
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    m_scripts.m_arrScripts = {u"a.sql"};
+    COdbcRunPageScripts& page = Scripts();
+    const QString file = QString::fromStdString(m_folder.File("a.sql"));
+    struct Case {
+        QString program, text;
+    } cases[] = {
+        {QStringLiteral("no-such-viewer-here"),
+         QStringLiteral("The preview needs the program no-such-viewer-here, which was not found. "
+                        "Install it (xdg-open comes with xdg-utils) or open the file "
+                        "yourself:\n") +
+             file},
+        {QStringLiteral("/nonexistent/editor"),
+         QStringLiteral("The preview needs the program /nonexistent/editor, which was not found. "
+                        "Install it (xdg-open comes with xdg-utils) or open the file "
+                        "yourself:\n") +
+             file},
+        {QString::fromStdString(notRunnable),
+         QString::fromStdString(notRunnable) + QStringLiteral(" \"") + file + QStringLiteral("\"")},
+    };
+    for (const Case& c : cases) {
+        m_messages.Clear();
+        page.m_strPreviewProgram = c.program;
+        page.m_listScripts->setCurrentItem(page.m_listScripts->topLevelItem(0));
+        page.OnDblclkList();
+        ASSERT_EQ(m_messages.Boxes().size(), 1u);
+        const ScriptedMessages::Box box = m_messages.Boxes()[0];
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, QStringLiteral("Execute Error!"));
+        EXPECT_EQ(box.icon, MessageIcon::Stop);
+    }
+}
+
+// The viewer runs on its own: the wizard does not wait for it to end.
+TEST_F(PageScriptsTest, ThePreviewNeverWaitsForTheViewer) {
+    const std::string started = m_folder.File("started");
+    const std::string release = m_folder.File("release");
+    const std::string finished = m_folder.File("finished");
+    // Waits up to ten seconds for the test to let it end.
+    const std::string viewer = m_folder.Write(
+        "viewer.sh", "#!/bin/sh\ntouch '" + started + "'\ni=0\nwhile [ ! -e '" + release +
+                         "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\ntouch '" +
+                         finished + "'\n");
+    chmod(viewer.c_str(), 0755);
     m_folder.Write("a.sql", "select 1");
     m_scripts.m_strScriptDir = m_folder.Dir();
     m_scripts.m_arrScripts = {u"a.sql"};
     COdbcRunPageScripts& page = Scripts();
-    page.m_strPreviewProgram = QStringLiteral("/nonexistent/editor");
+    page.m_strPreviewProgram = QString::fromStdString(viewer);
     page.m_listScripts->setCurrentItem(page.m_listScripts->topLevelItem(0));
+
     page.OnDblclkList();
-    ASSERT_EQ(m_messages.Boxes().size(), 1u);
-    const ScriptedMessages::Box box = m_messages.Boxes()[0];
-    EXPECT_EQ(box.text, QStringLiteral("/nonexistent/editor \"%1\"")
-                            .arg(QString::fromStdString(m_folder.File("a.sql"))));
-    EXPECT_EQ(box.caption, QStringLiteral("Execute Error!"));
-    EXPECT_EQ(box.icon, MessageIcon::Stop);
+
+    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(started); }));
+    m_folder.Write("release", "");
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(finished); }));
+    EXPECT_TRUE(m_messages.Boxes().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -111,6 +112,69 @@ TEST_F(SqlErrorDlgTest, EnterInTheStatementMakesANewLineAndClosesNothing) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(statement, u"SELECT 1\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// Characters a field shows alike or turns into line breaks of its own, and every kind of
+// line end.
+const std::u16string kUnusual = u"insert into t values ('12\u00A0000',\t'a\u2028b\u2029c')\r\n"
+                                u"select 1\rselect 2\nselect 3";
+
+TEST_F(SqlErrorDlgTest, WhatWasNotEditedComesBackExactlyInAFixedWidthFont) {
+    std::u16string statement = kUnusual;
+    bool fixedPitch = false;
+    EXPECT_EQ(Run(statement,
+                  [&](QWidget* widget) {
+                      auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+                      fixedPitch =
+                          QFontInfo(dialog.GetDlgItem(IDC_EDIT_STATEMENT)->font()).fixedPitch();
+                      SaveScreenshot(&dialog, QStringLiteral("odbcrun-sql-error-dialog-unusual"));
+                      Click(dialog, IDOK);
+                  }),
+              IDOK);
+    EXPECT_EQ(statement, kUnusual);
+    EXPECT_TRUE(fixedPitch);
+
+    // Typed over in the real field: the first word in capitals, a line and "go" added at the
+    // end. Everything else stays as it was, and the new line end is CR LF.
+    EXPECT_EQ(Run(statement,
+                  [&](QWidget* widget) {
+                      auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+                      auto* edit = dialog.GetDlgItemAs<QPlainTextEdit>(IDC_EDIT_STATEMENT);
+                      edit->moveCursor(QTextCursor::Start);
+                      for (int i = 0; i < 6; ++i)
+                          PressKey(edit, Qt::Key_Right, Qt::ShiftModifier);
+                      TypeKeys(edit, QStringLiteral("INSERT"));
+                      edit->moveCursor(QTextCursor::End);
+                      PressKey(edit, Qt::Key_Return);
+                      TypeKeys(edit, QStringLiteral("go"));
+                      Click(dialog, IDOK);
+                  }),
+              IDOK);
+    EXPECT_EQ(statement, u"INSERT into t values ('12\u00A0000',\t'a\u2028b\u2029c')\r\n"
+                         u"select 1\rselect 2\nselect 3\r\ngo");
+}
+
+// Enter outside the statement presses the rerun button; the buttons have mnemonics.
+TEST_F(SqlErrorDlgTest, EnterOnTheCheckBoxRerunsAndTheButtonsHaveMnemonics) {
+    std::u16string statement = u"SELECT 1";
+    QString rerun, cancel;
+    EXPECT_EQ(Run(statement,
+                  [&](QWidget* widget) {
+                      auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+                      rerun = dialog.GetDlgItemText(IDOK);
+                      cancel = dialog.GetDlgItemText(IDCANCEL);
+                      QWidget* box = dialog.GetDlgItem(IDC_CHECK_LOGONLY);
+                      box->setFocus();
+                      PressKey(box, Qt::Key_Return);
+                  }),
+              IDOK);
+    EXPECT_EQ(rerun, QStringLiteral("&Save changes and rerun statement"));
+    EXPECT_EQ(cancel, QStringLiteral("&Cancel"));
+    EXPECT_EQ(statement, u"SELECT 1");
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,8 +33,13 @@ public:
     std::vector<std::u16string> m_databases;
     std::u16string m_strError = u"[fake] statement failed,42000,102";
 
+    // Runs while a connection is being made.
+    std::function<void()> m_onConnect;
+
     int ConnectTrusted(const std::u16string& server) override {
         Record(u"trusted:" + server);
+        if (m_onConnect)
+            m_onConnect();
         return m_nConnectResult;
     }
     int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
@@ -56,6 +63,9 @@ public:
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
     const std::u16string& LastError() const override { return m_strError; }
+    // Set by a test's m_onExecute to play a connection that breaks.
+    std::atomic<bool> m_bLost{false};
+    bool LostConnection() override { return m_bLost; }
 
     std::vector<std::u16string> Calls() const {
         std::lock_guard lock(m_mutex);
@@ -185,3 +195,21 @@ protected:
     ScriptedFileDialogs m_files;
     std::unique_ptr<COdbcRunDlg> m_wizard;
 };
+
+// Types text into widget as key presses, one character at a time.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Presses one key (with modifiers) on widget.
+inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}

@@ -173,9 +173,15 @@ TEST_F(WizardRunTest, CancelDuringARunAsksAndStopsOnlyOnYes) {
     EXPECT_EQ(boxes[0].defaultAnswer, IDNO);
 
     EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"s1 first", u"s1 second", u"s2 first"}));
-    const std::vector<QStringList> expected = {{"s1.sql", "2", "0"}, {"s2.sql...", "", ""}};
+    // The end is honest: the interrupted script shows what it did, the one never reached
+    // is listed, neither bar is full, and the page says how the run ended.
+    const std::vector<QStringList> expected = {
+        {"s1.sql", "2", "0"}, {"s2.sql (stopped)", "1", "0"}, {"Not run: s3.sql", "", ""}};
     EXPECT_EQ(Rows(), expected);
-    EXPECT_EQ(Progress().m_progressTotal->value(), 100);
+    EXPECT_EQ(Progress().m_progressTotal->value(), 33);
+    EXPECT_LT(Progress().m_progressFile->value(), 100);
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Stopped by you: 3 done, 0 errors in 2 entries; 1 entries not run"));
     EXPECT_EQ(g_nRunState.load(), RUN_STATE_IDLE);
     EXPECT_TRUE(Wizard().isVisible());
 
@@ -218,6 +224,17 @@ TEST_F(WizardRunTest, BackAfterARunShowsTheScriptListAndNextRunsEverythingAgain)
     EXPECT_EQ(VisiblePage(), 2);
     EXPECT_FALSE(ReadHostButtons(Wizard()).finishShown);
 
+    // A second run would duplicate rows: it must be asked for, and No is the default.
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    ASSERT_EQ(m_messages.Boxes().size(), 1u);
+    EXPECT_EQ(m_messages.Boxes()[0].text,
+              QStringLiteral("The scripts have already been run against master. Run them again?"));
+    EXPECT_EQ(m_messages.Boxes()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(m_messages.Boxes()[0].defaultAnswer, IDNO);
+    EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 1", u"insert 2"}));
+
+    m_messages.Answer(IDYES);
     Click(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(Wizard().m_nCurrentPage, 3);
     EXPECT_EQ(Statements(),
@@ -274,6 +291,120 @@ TEST_F(WizardRunTest, AFailedStatementIsCorrectedRerunOrGivenUpInTheErrorDialog)
     EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("a.sql")) +
                                 u"' ===== */\r\n" + u"still bad 2\r\n" + message + u"bad 3\r\n" +
                                 message + u"bad 4\r\n" + message);
+}
+
+} // namespace
+
+namespace {
+
+// Finish during a run is Cancel: it asks, and Yes stops the run after the statement in
+// progress while the wizard stays open to show the end; No lets the run go on. After the
+// run Finish closes the wizard.
+TEST_F(WizardRunTest, FinishDuringARunAsksLikeCancel) {
+    List({{"s1.sql", "s1 first\ngo\ns1 second\n"}, {"s2.sql", "s2 first\ngo\ns2 second\n"}});
+    bool openAfterYes = false;
+    m_connection.m_onExecute = [&](const std::u16string& statement) {
+        CallOnUiThread([&] {
+            if (statement == u"s1 first") {
+                m_messages.Answer(IDNO);
+                Click(Wizard(), IDC_WIZ_FINISH);
+            } else if (statement == u"s2 first") {
+                m_messages.Answer(IDYES);
+                Click(Wizard(), IDC_WIZ_FINISH);
+                openAfterYes = Wizard().isVisible();
+            }
+        });
+        return 0;
+    };
+
+    Run();
+
+    EXPECT_EQ(m_messages.Texts(), (QStringList{QStringLiteral("Do you wish to break execution?"),
+                                               QStringLiteral("Do you wish to break execution?")}));
+    EXPECT_TRUE(openAfterYes);
+    EXPECT_TRUE(Wizard().isVisible());
+    EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"s1 first", u"s1 second", u"s2 first"}));
+    const std::vector<QStringList> expected = {{"s1.sql", "2", "0"},
+                                               {"s2.sql (stopped)", "1", "0"}};
+    EXPECT_EQ(Rows(), expected);
+    SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-stopped-by-you"));
+
+    Click(Wizard(), IDC_WIZ_FINISH);
+    EXPECT_FALSE(Wizard().isVisible());
+    EXPECT_EQ(Wizard().result(), IDOK);
+}
+
+// The connection breaks in a run that shows failures: no error dialog, one message naming
+// the server's text, the rows and the page's end say what happened, and where it was
+// logged.
+TEST_F(WizardRunTest, ALostConnectionEndsTheRunWithOneMessage) {
+    List({{"a.sql", "insert 1\ngo\nbreak 2\ngo\ninsert 3\n"}, {"b.sql", "insert 4\n"}});
+    const std::string log = m_folder.File("errors.log");
+    m_connection.m_onExecute = [&](const std::u16string& statement) {
+        if (statement.starts_with(u"break") || m_connection.m_bLost) {
+            m_connection.m_bLost = true;
+            return 1;
+        }
+        return 0;
+    };
+    m_connection.m_strError = u"server closed the connection unexpectedly,08S01,0";
+    ModalDriver driver;
+    bool dialogShown = false;
+    driver.Then([&](QWidget* widget) {
+        dialogShown = true;
+        Click(*qobject_cast<TemplateDialog*>(widget), IDCANCEL);
+    });
+
+    Run(false, log);
+
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(m_messages.Boxes().size(), 1u) << m_messages.Texts().join('|').toStdString();
+    EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Connection lost"));
+    EXPECT_EQ(m_messages.Boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(m_messages.Boxes()[0].text,
+              QStringLiteral("The connection to the server was lost:\nserver closed the connection "
+                             "unexpectedly,08S01,0\nThe run has stopped; 1 entries were not run."));
+    EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 1", u"break 2"}));
+    const std::vector<QStringList> expected = {{"a.sql (connection lost)", "1", "1"},
+                                               {"Not run: b.sql", "", ""}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(Progress().m_progressTotal->value(), 0);
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Connection lost: 1 done, 1 errors in 1 entries; 1 entries not run\n"
+                             "Failed statements were logged to ") +
+                  QString::fromStdString(log));
+    EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("a.sql")) +
+                                u"' ===== */\r\nbreak 2\r\n/* " + m_connection.m_strError +
+                                u" */\r\n");
+    SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-connection-lost"));
+}
+
+// With the default log, a bare file name, the end names the file's full path in the
+// current folder; a run that logs nothing names no log.
+TEST_F(WizardRunTest, TheEndNamesTheErrorLogsFullPath) {
+    List({{"a.sql", "insert 1\ngo\nfail 2\n"}});
+    m_connection.m_onExecute = [](const std::u16string& statement) {
+        return statement.starts_with(u"fail") ? 1 : 0;
+    };
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.Folder());
+    GoToPage(2);
+    Click(Wizard(), IDC_WIZ_NEXT);
+    std::filesystem::current_path(saved);
+
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Completed: 1 done, 1 errors in 1 entries\nFailed statements were "
+                             "logged to ") +
+                  QString::fromStdString(m_folder.File("qld_error.log")));
+    EXPECT_EQ(Progress().m_progressTotal->value(), 100);
+    SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-completed"));
+
+    Click(Wizard(), IDC_WIZ_BACK);
+    m_connection.m_onExecute = nullptr;
+    m_messages.Answer(IDYES);
+    Click(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Completed: 2 done, 0 errors in 1 entries"));
 }
 
 } // namespace

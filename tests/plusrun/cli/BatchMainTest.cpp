@@ -1,4 +1,5 @@
 #include "plusrun/cli/BatchMain.h"
+#include "ProjectVersion.h"
 
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 
 using ::testing::AllOf;
 using ::testing::EndsWith;
@@ -89,42 +91,41 @@ TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
                            "\nthree   end\nCommon progress (3/3)\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n");
+                               Out() + "/plusrun.log\n3 scripts\n");
     EXPECT_EQ(m_err.str(), "");
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("] one\n["));
     EXPECT_THAT(log, HasSubstr("] two\n["));
-    EXPECT_THAT(log, EndsWith("] three\tend"));
+    EXPECT_THAT(log, HasSubstr("] three\tend["));
+    EXPECT_THAT(log, EndsWith("] Completed: 3 scripts ran\n"));
 }
 
 TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
-    const auto sample = std::filesystem::path(EXAMPLES_DIR) / "plusrun";
-    std::filesystem::copy(sample, Out());
+    std::filesystem::copy(PLUSRUN_EXAMPLE_FOLDER, Out());
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\nCreating tables\nTables created.\n"
                            "\nLoading dept\n2 rows loaded into dept.\nCommon progress (2/3)\n"
                            "\nLoading emp\n2 rows loaded into emp.\nCommon progress (3/3)\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n");
+                               Out() + "/plusrun.log\n3 scripts\n");
 }
 
 TEST_F(BatchMainTest, OsAuthenticationByDefaultDatabaseAuthenticationWithUser) {
     WriteScripts({"args\nexit\n"});
     EXPECT_EQ(Run(), 0);
-    EXPECT_THAT(m_out.str(), HasSubstr("arg 1: sys/qoz@ORCL as sysdba\n"));
+    EXPECT_THAT(m_out.str(), HasSubstr("arg 1: sys@ORCL as sysdba\n"));
 
     const ScopedEnv password("PLUSRUN_TEST_PASSWORD", "tiger");
     EXPECT_EQ(Run({"--user", "scott", "--password-env", "PLUSRUN_TEST_PASSWORD"}), 0);
-    EXPECT_THAT(m_out.str(), HasSubstr("arg 1: scott/tiger@ORCL\n"));
+    EXPECT_THAT(m_out.str(), HasSubstr("arg 1: scott@ORCL\n"));
 }
 
 TEST_F(BatchMainTest, Plus80IsPreferred) {
     std::filesystem::create_symlink(StandInPath(), m_strBin + "/plus80");
     WriteScripts({"args\nexit\n"});
     EXPECT_EQ(Run(), 0);
-    EXPECT_THAT(m_out.str(),
-                HasSubstr("arg 0: " + m_strBin + "/plus80\narg 1: system/vintner@ORCL\n"));
+    EXPECT_THAT(m_out.str(), HasSubstr("arg 0: " + m_strBin + "/plus80\narg 1: system@ORCL\n"));
 }
 
 TEST_F(BatchMainTest, ConnectionTestRunsInOurFolderTheRunInTheClientFolder) {
@@ -157,7 +158,9 @@ TEST_F(BatchMainTest, RecognisedErrorInTheRunStopsBeforeTheNextScript) {
                                       "Common progress (2/4)\n"
                                       "------\n"
                                       "Log-file saved to : " +
-                                      Out() + "/plusrun.log\n"));
+                                      Out() +
+                                      "/plusrun.log\n"
+                                      "1 of 4 scripts, stopped by ORA-01031 in s2.sql\n"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
 }
 
@@ -190,6 +193,17 @@ TEST_F(BatchMainTest, NothingToRun) {
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(), "No scripts to execute\n");
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(BatchMainTest, CalledBatchFileThatCantBeOpenedRunsNothing) {
+    WriteScripts({"PROMPT one\nexit\n"});
+    m_folder.Write("out/COMMIT_ALL.bat",
+                   "call part1.bat %1 %2 %3 %4\r\ncall part2.bat %1 %2 %3 %4\r\n");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: the batch file " + Out() +
+                               "/part2.bat named by COMMIT_ALL.bat could not be opened: its "
+                               "scripts would not run\n");
+    EXPECT_EQ(m_out.str(), "");
 }
 
 TEST_F(BatchMainTest, ClientIsFoundAsTheWizardFindsIt) {
@@ -228,7 +242,7 @@ TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
     EXPECT_EQ(Run(), 130);
     EXPECT_THAT(m_out.str(), EndsWith("\ntwo ends\nCommon progress (2/3)\n------\n"
                                       "Log-file saved to : " +
-                                      Out() + "/plusrun.log\n"));
+                                      Out() + "/plusrun.log\n2 of 3 scripts, stopped by Ctrl-C\n"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
 }
 
@@ -248,7 +262,7 @@ TEST_F(BatchMainTest, HelpAndVersion) {
     EXPECT_EQ(Batch({"--batch", "--database", "x", "--help"}), 0);
     EXPECT_THAT(m_out.str(), StartsWith("usage: "));
     EXPECT_EQ(Batch({"--version"}), 0);
-    EXPECT_EQ(m_out.str(), "plusrun Version 1.0\n");
+    EXPECT_EQ(m_out.str(), "plusrun Version " PROJECT_VERSION_TEXT "\n");
 }
 
 struct BadArguments {
@@ -290,6 +304,201 @@ TEST_F(BatchMainTest, WrongArgumentsSayWhatIsWrong) {
     std::filesystem::current_path(before);
     EXPECT_EQ(status, 0);
     EXPECT_THAT(m_out.str(), StartsWith("\ndash\n"));
+}
+
+TEST_F(BatchMainTest, WindowsWrittenFolderRunsEveryScriptInOrder) {
+    // As the recovery product writes it on Windows: upper-case names, '\' in paths, CR LF,
+    // trailing blanks, a called batch file in a subfolder.
+    m_folder.Write("out/COMMIT_ALL.BAT", "@echo off\r\n"
+                                         "call TABLES.BAT %1 %2 %3 %4\r\n"
+                                         "call Data\\Part2.Bat %1 %2 %3 %4 \r\n");
+    m_folder.Write("out/Tables.bat", "sqlplus %1/%2@%3 %4 @TABLES.SQL\r\n");
+    m_folder.Write("out/DATA/PART2.BAT", "sqlplus %1/%2@%3 %4 @data\\DATA_DEPT.sql\r\n"
+                                         "sqlplus %1/%2@%3 %4 @Data\\data_emp.SQL  \r\n");
+    m_folder.Write("out/tables.sql", "PROMPT tables\r\nexit\r\n");
+    m_folder.Write("out/DATA/data_dept.sql", "PROMPT dept\r\nexit\r\n");
+    m_folder.Write("out/DATA/Data_Emp.sql", "PROMPT emp\r\nexit\r\n");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(m_out.str(), "\ntables\n"
+                           "\ndept\nCommon progress (2/3)\n"
+                           "\nemp\nCommon progress (3/3)\n"
+                           "------\n"
+                           "Log-file saved to : " +
+                               Out() + "/plusrun.log\n3 scripts\n");
+    EXPECT_EQ(m_err.str(), "");
+}
+
+struct ExitCase {
+    const char* what;
+    std::vector<std::string> scripts;
+    int status;
+    const char* summary;
+};
+
+TEST_F(BatchMainTest, ExitStatusSaysHowTheRunWent) {
+    const ExitCase cases[] = {
+        {"clean", {"PROMPT one\nexit\n", "PROMPT two\nexit\n"}, 0, "2 scripts"},
+        {"recognised error",
+         {"PROMPT one\nexit\n", "PROMPT ORA-01031: insufficient privileges\nexit\n",
+          "PROMPT three\nexit\n"},
+         1,
+         "1 of 3 scripts, stopped by ORA-01031 in s2.sql"},
+        {"error lines",
+         {"PROMPT ORA-00942: table or view does not exist\nexit\n",
+          "PROMPT two\nPROMPT SP2-0734: unknown command\nPROMPT PLS-00201: x\nexit\n"},
+         3,
+         "2 scripts, 1 error line in s1.sql, 2 error lines in s2.sql"},
+        {"ended by a signal",
+         {"PROMPT one\nexit\n", "kill-self 9\n", "PROMPT three\nexit\n"},
+         1,
+         "1 of 3 scripts, stopped by a signal in s2.sql"},
+        // NUL bytes before an error hide it no longer.
+        {"NUL before an error",
+         {"PROMPT one\nexit\n", "print p\\0ORA-01017: x\\n\nexit\n"},
+         1,
+         "1 of 2 scripts, stopped by ORA-01017 in s2.sql"},
+    };
+    for (const ExitCase& c : cases) {
+        std::filesystem::remove_all(Out());
+        WriteScripts(c.scripts);
+        EXPECT_EQ(Run(), c.status) << c.what;
+        EXPECT_THAT(m_out.str(), EndsWith(std::string("\n") + c.summary + "\n")) << c.what;
+    }
+}
+
+TEST_F(BatchMainTest, ScriptThatCantBeOpenedStopsTheRun) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    std::filesystem::remove(Out() + "/s2.sql");
+    EXPECT_EQ(Run(), 1);
+    const std::string note =
+        "Stopped: SQL*Plus could not open the script " + Out() + "/s2.sql (SP2-0310)";
+    EXPECT_THAT(m_out.str(), HasSubstr("\nSP2-0310: unable to open file \"" + Out() +
+                                       "/s2.sql\"\n" + note + "\nCommon progress (2/3)\n"));
+    EXPECT_THAT(m_out.str(), EndsWith("1 of 3 scripts, stopped by SP2-0310 in s2.sql\n"));
+    EXPECT_THAT(Log(), HasSubstr("] " + note + "\n"));
+    EXPECT_THAT(Log(), Not(HasSubstr("three")));
+}
+
+TEST_F(BatchMainTest, PasswordIsInNoArgumentNoLogNoOutput) {
+    WriteScripts({"password\nPROMPT one\nexit\n", "PROMPT two\nexit\n"});
+    const ScopedEnv password("PLUSRUN_TEST_PASSWORD", "ti9er secret");
+    const ScopedEnv expected("PLUSRUN_STANDIN_PASSWORD", "ti9er secret");
+    const ScopedEnv argv("PLUSRUN_STANDIN_ARGV_FILE", m_folder.Path() + "argv.txt");
+    const std::vector<std::string> logon{"--user", "scott", "--password-env",
+                                         "PLUSRUN_TEST_PASSWORD"};
+    // The stand-in prints the password it read from its input: the one place it shows.
+    EXPECT_EQ(Run(logon), 0);
+    EXPECT_THAT(m_out.str(), HasSubstr("password: ti9er secret\n"));
+    EXPECT_EQ(m_folder.Read("argv.txt"), m_strBin + "/sqlplus\nscott@ORCL\n@" + Out() +
+                                             "/s1.sql\n" + m_strBin + "/sqlplus\nscott@ORCL\n@" +
+                                             Out() + "/s2.sql\n");
+
+    // Without that script line, nothing shows it.
+    std::filesystem::remove(m_folder.Path() + "argv.txt");
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n"});
+    EXPECT_EQ(Run(logon), 0);
+    for (const std::string& text : {m_out.str(), m_err.str(), Log(), m_folder.Read("argv.txt")})
+        EXPECT_THAT(text, Not(HasSubstr("ti9er"))) << text;
+
+    // A wrong password is refused as SQL*Plus refuses it.
+    const ScopedEnv wrong("PLUSRUN_TEST_PASSWORD", "wrong");
+    EXPECT_EQ(Run(logon), 2);
+    EXPECT_EQ(m_err.str(), "ERROR:\nORA-01017: Invalid username/password; logon denied\n");
+}
+
+// A reader that stops reading (`| head`) must not cut the run off mid-script: plusrun
+// finishes the script in progress, writes all of it to the log and stops before the next.
+TEST_F(BatchMainTest, ClosedOutputFinishesTheScriptAndTheLog) {
+    WriteScripts({"PROMPT one\nexit\n", "flood-stdout 2000000\nPROMPT last of two\nexit\n",
+                  "PROMPT three\nexit\n"});
+    const std::string script = m_folder.Write(
+        "head.sh", "'" + std::string(PLUSRUN_PROGRAM) + "' --batch --database ORCL --client-dir '" +
+                       m_strBin + "' '" + Out() + "' 2>'" + m_folder.Path() +
+                       "err.txt' | head -3 >/dev/null\nexit ${PIPESTATUS[0]}\n");
+    const int status = std::system(("bash '" + script + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr(std::string(63, 'x') + "\nlast of two\n"));
+    // The second script's entry is whole; the log's last entry says where the run stopped.
+    const std::size_t stop = log.rfind("] Stopped by the user after s2.sql: 1 script not run\n"
+                                       "Not run: s3.sql\n");
+    ASSERT_NE(stop, std::string::npos);
+    const std::string upToStop = log.substr(0, log.rfind('[', stop));
+    EXPECT_EQ(upToStop.size() - upToStop.rfind("] ") - 2,
+              2000000 + std::string("last of two\n").size());
+    EXPECT_THAT(log.substr(0, stop), Not(HasSubstr("three")));
+    EXPECT_EQ(m_folder.Read("err.txt"), "plusrun: the output was closed; the run stopped after "
+                                        "the script in progress, whose output is in " +
+                                            Out() + "/plusrun.log\n");
+}
+
+TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    m_folder.Write("out/plusrun.log", "earlier run\n");
+    // Named as a batch file written on Windows would name it.
+    EXPECT_EQ(Run({"--from", "S2.SQL"}), 0);
+    EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
+                           "\ntwo\n"
+                           "\nthree\nCommon progress (2/2)\n"
+                           "------\n"
+                           "Log-file saved to : " +
+                               Out() + "/plusrun.log\n2 scripts\n");
+    const std::string log = Log();
+    // The earlier log is kept; the first script never ran again.
+    EXPECT_THAT(log, StartsWith("earlier run\n["));
+    EXPECT_THAT(log, Not(HasSubstr("one")));
+    EXPECT_THAT(log, EndsWith("] Completed: 2 scripts ran\n"));
+}
+
+TEST_F(BatchMainTest, FromAScriptNotInTheList) {
+    WriteScripts({"exit\n", "exit\n"});
+    EXPECT_EQ(Run({"--from", "s9.sql"}), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: s9.sql is not among the scripts COMMIT_ALL.bat names\n");
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(BatchMainTest, ResumeAfterAStopByError) {
+    WriteScripts({"PROMPT one\nexit\n",
+                  "PROMPT two\nprint ORA-01031: insufficient privileges\\n\nexit\n",
+                  "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
+    EXPECT_EQ(Run(), 1);
+    EXPECT_THAT(Log(), EndsWith("] Stopped by ORA-01031 in s2.sql: 2 scripts not run\n"
+                                "Not run: s3.sql\nNot run: s4.sql\n"));
+
+    // The privilege granted, the load goes on at the script that stopped it.
+    m_folder.Write("out/s2.sql", "PROMPT two again\nexit\n");
+    EXPECT_EQ(Run({"--resume"}), 0);
+    EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
+                           "\ntwo again\n"
+                           "\nthree\nCommon progress (2/3)\n"
+                           "\nfour\nCommon progress (3/3)\n"
+                           "------\n"
+                           "Log-file saved to : " +
+                               Out() + "/plusrun.log\n3 scripts\n");
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("] one\n"));
+    EXPECT_THAT(log, EndsWith("] Completed: 3 scripts ran\n"));
+
+    // Nothing is left to resume.
+    EXPECT_EQ(Run({"--resume"}), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: " + Out() + "/plusrun.log records no stopped run to resume\n");
+}
+
+TEST_F(BatchMainTest, ResumeAfterCtrlCStartsAtTheFirstScriptNotRun) {
+    WriteScripts(
+        {"PROMPT one\nexit\n", "PROMPT two\ninterrupt-parent\nexit\n", "PROMPT three\nexit\n"});
+    EXPECT_EQ(Run(), 130);
+    EXPECT_THAT(Log(), EndsWith("] Stopped by the user after s2.sql: 1 script not run\n"
+                                "Not run: s3.sql\n"));
+    EXPECT_EQ(Run({"--resume"}), 0);
+    EXPECT_THAT(m_out.str(), StartsWith("Skipped: s1.sql\nSkipped: s2.sql\n\nthree\n"));
+}
+
+TEST_F(BatchMainTest, FromAndResumeExcludeEachOther) {
+    WriteScripts({"exit\n"});
+    EXPECT_EQ(Run({"--from", "s1.sql", "--resume"}), 2);
+    EXPECT_THAT(m_err.str(), StartsWith("plusrun: --from and --resume exclude each other\n"));
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "plusrun/core/CommandLine.h"
-#include "plusrun/core/CommandLineSplit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -40,50 +38,37 @@ TEST(BuildCommandLineTest, ValuesGoInAsTyped) {
               "/opt/ora/bin/sqlplus a b/p/w@ \"@/data/out/s.sql\"");
 }
 
-// What SQL*Plus receives: the arguments of the built line, split by the Windows rules.
-TEST(BuildCommandLineTest, SplitsIntoTheArgumentsSqlPlusExpects) {
-    EXPECT_THAT(SplitCommandLine(BuildCommandLine(kPosixNames, CLIENT_SQLPLUS, true, "/ora/bin",
-                                                  "u", "p", "ORCL", "/data/my out/s.sql")),
-                ElementsAre("/ora/bin/sqlplus", "sys/qoz@ORCL as sysdba", "@/data/my out/s.sql"));
-    EXPECT_THAT(SplitCommandLine(BuildCommandLine(kPosixNames, CLIENT_PLUS80, false, "/ora/bin",
-                                                  "scott", "ti ger", "ORCL", "/s.sql")),
-                ElementsAre("/ora/bin/plus80", "scott/ti", "ger@ORCL", "@/s.sql"));
-}
-
-struct SplitCase {
-    const char* line;
+struct ArgumentsCase {
+    int nKind;
+    bool bOsAuth;
     std::vector<std::string> args;
+    const char* input;
 };
 
-TEST(SplitCommandLineTest, WindowsRules) {
-    const SplitCase cases[] = {
-        {"", {}},
-        {" \t ", {}},
-        {"prog", {"prog"}},
-        {"  prog  a\tb  ", {"prog", "a", "b"}},
-        {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
-        {"C:\\dir\\\"x\" a", {"C:\\dir\\\"x\"", "a"}}, // the program name has no escapes
-        {"p \"a b\" c", {"p", "a b", "c"}},
-        {"p a\"b c\"d", {"p", "ab cd"}},
-        {"p \"\"", {"p", ""}},
-        {"p \"\" x", {"p", "", "x"}},
-        {"p a\\\\b", {"p", "a\\\\b"}},                 // backslashes not before a quote are plain
-        {"p a\\\"b", {"p", "a\"b"}},                   // 1 backslash + quote: a literal quote
-        {"p a\\\\\"b c\"", {"p", "a\\b c"}},           // 2 backslashes + quote: one, and quoting
-        {"p a\\\\\\\"b", {"p", "a\\\"b"}},             // 3 backslashes + quote: one and a quote
-        {"p \"@D:\\out\\\" x", {"p", "@D:\\out\" x"}}, // a trailing backslash escapes the quote
-        {"p \"a\"\"b\" c", {"p", "a\"b c"}},           // a doubled quote inside quotes ends them
-        {"p \"\"\"a\"", {"p", "\"a"}},                 // a tripled quote is a literal quote
-        {"p \"unterminated arg", {"p", "unterminated arg"}},
+TEST(BuildSqlPlusCommandTest, LogonWithoutPasswordPasswordAsInput) {
+    const ArgumentsCase cases[] = {
+        {CLIENT_PLUS80, true, {"/ora/bin/plus80", "system@ORCL", "@/out/s1.sql"}, "vintner\n"},
+        {CLIENT_PLUS80, false, {"/ora/bin/plus80", "scott@ORCL", "@/out/s1.sql"}, "tiger\n"},
+        {CLIENT_SQLPLUS, true, {"/ora/bin/sqlplus", "sys@ORCL as sysdba", "@/out/s1.sql"}, "qoz\n"},
+        {CLIENT_SQLPLUS, false, {"/ora/bin/sqlplus", "scott@ORCL", "@/out/s1.sql"}, "tiger\n"},
     };
-    for (const SplitCase& c : cases)
-        EXPECT_THAT(SplitCommandLine(c.line), ElementsAreArray(c.args)) << c.line;
+    for (const ArgumentsCase& c : cases) {
+        const SqlPlusCommand command = BuildSqlPlusCommand(
+            kPosixNames, c.nKind, c.bOsAuth, "/ora/bin", "scott", "tiger", "ORCL", "/out/s1.sql");
+        EXPECT_THAT(command.m_args, ElementsAreArray(c.args)) << c.nKind << c.bOsAuth;
+        EXPECT_EQ(command.m_strInput, c.input);
+        EXPECT_EQ(command.m_strScript, "/out/s1.sql");
+    }
 }
 
-TEST(SplitCommandLineTest, LongLinesAreNotCut) {
-    const std::string script(10000, 's');
-    EXPECT_THAT(SplitCommandLine("p \"@" + script + "\""), ElementsAre("p", "@" + script));
-    EXPECT_THAT(SplitCommandLine(std::string()), IsEmpty());
+// Blanks and quotes in a folder or in what the user typed stay inside their own argument.
+TEST(BuildSqlPlusCommandTest, NothingTypedAddsOrSplitsAnArgument) {
+    const SqlPlusCommand command =
+        BuildSqlPlusCommand(kPosixNames, CLIENT_SQLPLUS, false, "/opt/ora client/bin", "a \"b",
+                            "ti ger\"", "orcl @evil.sql", "/data/my out/s.sql");
+    EXPECT_THAT(command.m_args, ElementsAre("/opt/ora client/bin/sqlplus", "a \"b@orcl @evil.sql",
+                                            "@/data/my out/s.sql"));
+    EXPECT_EQ(command.m_strInput, "ti ger\"\n");
 }
 
 } // namespace

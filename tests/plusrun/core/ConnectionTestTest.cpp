@@ -29,9 +29,13 @@ TEST_F(ConnectionTestTest, RunsTheFirstScriptInTheCallersFolder) {
     EXPECT_EQ(test.m_nResult, RUN_OK);
     EXPECT_EQ(test.m_strMessage, "");
     ASSERT_EQ(m_runner.m_commandLines.size(), 1u);
-    EXPECT_EQ(m_runner.m_commandLines[0],
-              "/ora/bin/plus80 system/vintner@ORCL \"@/out/first.sql\"");
+    EXPECT_EQ(m_runner.m_commandLines[0], "[/ora/bin/plus80] [system@ORCL] [@/out/first.sql]");
+    EXPECT_EQ(m_runner.m_inputs[0], "vintner\n");
     EXPECT_EQ(m_runner.m_workingDirs[0], "");
+    EXPECT_EQ(test.m_nErrorLines, 0);
+
+    m_runner.m_errorLines[1] = 2;
+    EXPECT_EQ(RunConnectionTest(m_app, true, kNames, m_runner).m_nErrorLines, 2);
 }
 
 TEST_F(ConnectionTestTest, EmptyListRunsNothing) {
@@ -74,3 +78,10 @@ TEST_F(ConnectionTestTest, EachResultHasItsMessage) {
 }
 
 } // namespace
+
+TEST(ConnectionTestMessageTest, ScriptNotOpenedAndSignalShowTheRunnersNote) {
+    EXPECT_EQ(ConnectionTestMessage(RUN_SCRIPT_NOT_OPENED, "Stopped: not opened"),
+              "ERROR:\nStopped: not opened");
+    EXPECT_EQ(ConnectionTestMessage(RUN_CLIENT_SIGNALLED, "Stopped: signal 9"),
+              "ERROR:\nStopped: signal 9");
+}

@@ -1,5 +1,7 @@
 #include "plusrun/core/MasterBatch.h"
 
+#include "plusrun/core/FolderLookup.h"
+
 #include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -15,7 +17,7 @@ protected:
     // Parses the folder and returns the list with the folder prefix taken off each entry.
     std::vector<std::string> Parse() {
         std::vector<std::string> scripts;
-        m_bOpened = ParseMasterBatch(m_folder.Path(), scripts);
+        m_bOpened = ParseMasterBatch(m_folder.Path(), scripts, DiskFolders());
         for (std::string& script : scripts) {
             EXPECT_EQ(script.rfind(m_folder.Path(), 0), 0u) << script;
             script.erase(0, m_folder.Path().size());
@@ -37,7 +39,7 @@ TEST_F(MasterBatchTest, FollowsCallLinesInOrderAndRepeatsThem) {
                                 "sqlplus %1/%2@%3 %4 @data.sql\r\n");
     m_folder.Write("part2.bat", "x %4 @sub\\index.sql");
     EXPECT_THAT(Parse(),
-                ElementsAre("tables.sql", "data.sql", "sub\\index.sql", "tables.sql", "data.sql"));
+                ElementsAre("tables.sql", "data.sql", "sub/index.sql", "tables.sql", "data.sql"));
     EXPECT_TRUE(m_bOpened);
 }
 
@@ -87,7 +89,7 @@ TEST_F(MasterBatchTest, ScriptLinesNeedTheMarkAfterTheFirstCharacter) {
                             "x %4 @lone-cr\rkept\n"
                             "x %4 @last-without-line-end");
     m_folder.Write("c.bat", "x %4 @nested.sql\n");
-    EXPECT_THAT(Parse(), ElementsAre("", "a.sql %4 @b.sql", "C:\\t1.sql", " trailing ",
+    EXPECT_THAT(Parse(), ElementsAre("", "a.sql %4 @b.sql", "C:/t1.sql", " trailing",
                                      "lone-cr\rkept", "last-without-line-end"));
 }
 
@@ -95,10 +97,16 @@ TEST_F(MasterBatchTest, MissingFilesAddNothing) {
     EXPECT_THAT(Parse(), IsEmpty());
     EXPECT_FALSE(m_bOpened);
 
-    m_folder.Write("COMMIT_ALL.bat", "call missing.bat %1\ncall b.bat %1\n");
+    m_folder.Write("COMMIT_ALL.bat", "call missing.bat %1\ncall b.bat %1\ncall sub\\gone.bat %1\n");
     m_folder.Write("b.bat", "x %4 @s.sql\n");
     EXPECT_THAT(Parse(), ElementsAre("s.sql"));
     EXPECT_TRUE(m_bOpened);
+    // The caller may ask which ones could not be opened.
+    std::vector<std::string> scripts;
+    std::vector<std::string> unopened;
+    EXPECT_TRUE(ParseMasterBatch(m_folder.Path(), scripts, DiskFolders(), &unopened));
+    EXPECT_THAT(unopened,
+                ElementsAre(m_folder.Path() + "missing.bat", m_folder.Path() + "sub/gone.bat"));
 
     m_folder.Write("COMMIT_ALL.bat", "");
     EXPECT_THAT(Parse(), IsEmpty());
@@ -107,10 +115,11 @@ TEST_F(MasterBatchTest, MissingFilesAddNothing) {
 
 TEST_F(MasterBatchTest, CalledBatchResultSaysWhetherItOpened) {
     std::vector<std::string> scripts;
-    EXPECT_FALSE(ParseCalledBatch(m_folder.Path() + "missing.bat", m_folder.Path(), scripts));
-    EXPECT_FALSE(ParseCalledBatch(m_folder.Path(), m_folder.Path(), scripts));
+    const DiskFolders disk;
+    EXPECT_FALSE(ParseCalledBatch(m_folder.Path() + "missing.bat", m_folder.Path(), scripts, disk));
+    EXPECT_FALSE(ParseCalledBatch(m_folder.Path(), m_folder.Path(), scripts, disk));
     const std::string path = m_folder.Write("b.bat", "x %4 @s.sql\n");
-    EXPECT_TRUE(ParseCalledBatch(path, "D:\\out\\", scripts));
+    EXPECT_TRUE(ParseCalledBatch(path, "D:\\out\\", scripts, disk));
     EXPECT_THAT(scripts, ElementsAre("D:\\out\\s.sql"));
 }
 
@@ -127,6 +136,68 @@ TEST_F(MasterBatchTest, BinaryGarbageAndHugeLinesAreReadWithoutLoss) {
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[0], huge);
     EXPECT_EQ(scripts[1], std::string("n\0ul", 4));
+}
+
+TEST_F(MasterBatchTest, WindowsWrittenFolderIsReadAsWindowsReadsIt) {
+    // Upper-case names, '\\' in paths, CR LF, a byte-order mark, trailing blanks, a called
+    // batch file in a subfolder.
+    m_folder.Write("COMMIT_ALL.BAT", "\xEF\xBB\xBF@echo off\r\n"
+                                     "call TABLES.BAT %1 %2 %3 %4  \r\n"
+                                     "call Sub\\Part2.bat %1 %2 %3 %4\t\r\n");
+    m_folder.Write("tables.bat", "\xEF\xBB\xBFsqlplus %1/%2@%3 %4 @Tables.SQL \r\n");
+    m_folder.Write("sub/part2.bat", "sqlplus %1/%2@%3 %4 @DATA\\Emp.sql\r\n"
+                                    "sqlplus %1/%2@%3 %4 @data\\missing.sql\r\n");
+    m_folder.Write("tables.sql", "");
+    m_folder.Write("data/emp.sql", "");
+    EXPECT_THAT(Parse(), ElementsAre("tables.sql", "data/emp.sql", "data/missing.sql"));
+}
+
+// A folder in memory for the lookup: paths as they are asked for.
+class MemoryFolders : public FolderReader {
+public:
+    explicit MemoryFolders(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+    bool Exists(const std::string& strPath) const override {
+        for (const std::string& path : m_paths) {
+            if (path == strPath || path.starts_with(strPath + "/") || strPath == "/d/")
+                return true;
+        }
+        return false;
+    }
+    std::vector<std::string> Names(const std::string& strFolder) const override {
+        std::vector<std::string> names;
+        for (const std::string& path : m_paths) {
+            if (path.starts_with(strFolder)) {
+                const std::string rest = path.substr(strFolder.size());
+                names.push_back(rest.substr(0, rest.find('/')));
+            }
+        }
+        return names;
+    }
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+struct LookupCase {
+    const char* name;
+    const char* path;
+};
+
+TEST(FindIgnoringCaseTest, ExactWinsThenTheFirstInSortedOrder) {
+    // Listed out of order, so the lookup must sort.
+    const MemoryFolders folders({"/d/tables.sql", "/d/Tables.SQL", "/d/TABLES.sql",
+                                 "/d/Data/emp.sql", "/d/data/EMP.sql", "/d/x.sql"});
+    const LookupCase cases[] = {
+        {"Tables.SQL", "/d/Tables.SQL"},      // exact
+        {"TaBlEs.sql", "/d/TABLES.sql"},      // first of three in sorted order
+        {"X.SQL", "/d/x.sql"},                // only one
+        {"DATA\\Emp.sql", "/d/Data/emp.sql"}, // folder "Data" sorts before "data"
+        {"data/emp.sql", "/d/data/EMP.sql"},  // exact folder, then the file ignoring case
+        {"none\\Emp.sql", "/d/none/Emp.sql"}, // nothing found: as written, with '/'
+        {"", "/d/"},
+    };
+    for (const LookupCase& c : cases)
+        EXPECT_EQ(FindIgnoringCase("/d/", c.name, folders), c.path) << c.name;
 }
 
 } // namespace

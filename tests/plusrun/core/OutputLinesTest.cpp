@@ -81,4 +81,26 @@ TEST(OutputLinesTest, LongOutputKeepsEveryLine) {
     EXPECT_EQ(view.m_rows.back(), "line 99999");
 }
 
+TEST(OutputLinesTest, LineLongerThanTheLimitIsShownInPieces) {
+    constexpr std::size_t kLimit = OutputRows::kLongestRow;
+    // "é" (C3 A9) across the first cut goes whole into the second piece.
+    std::string line = std::string(kLimit - 1, 'a') + "\xC3\xA9" + std::string(kLimit - 3, 'b');
+    line += "\r\n";
+    line += std::string(kLimit, 'c') + std::string(100, 'd');
+    RecordingView view;
+    OutputRows rows(view);
+    for (std::size_t at = 0; at < line.size(); at += 4096)
+        rows.Add(std::string_view(line).substr(at, 4096));
+    rows.Finish();
+    EXPECT_THAT(view.m_rows, ElementsAreArray({std::string(), std::string(kLimit - 1, 'a'),
+                                               "\xC3\xA9" + std::string(kLimit - 3, 'b'),
+                                               std::string(kLimit, 'c'), std::string(100, 'd')}));
+}
+
+TEST(OutputLinesTest, NulBytesAreLeftOutOfTheRows) {
+    RecordingView view;
+    ShowOutputLines(view, std::string("\nab\0cd\n\0\n\0\tx", 12));
+    EXPECT_THAT(view.m_rows, ElementsAreArray({"", "abcd", "   x"}));
+}
+
 } // namespace

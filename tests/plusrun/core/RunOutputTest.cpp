@@ -1,9 +1,10 @@
 #include "plusrun/core/RunOutput.h"
+#include "plusrun/core/ErrorLines.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 
-#include "tests/support/sqlplus/RecordingView.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/sqlplus/RecordingView.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,32 +58,78 @@ TEST_F(RunOutputTest, RecognisedTextIsReportedAndSetsTheStopFlagAtTheEnd) {
     EXPECT_THAT(m_folder.Read("plusrun.log"), EndsWith("] \nORA-01017: invalid username"));
 }
 
-TEST_F(RunOutputTest, BytesAfterANulInAChunkAreDropped) {
+TEST_F(RunOutputTest, NulBytesHideNothing) {
+    // Every byte reaches the log; the rows leave the NUL bytes out and show what follows.
     RunOutput output(m_host);
-    EXPECT_EQ(output.Add(std::string("abc\0ORA-12154: dropped\n", 23)), RUN_OK);
-    EXPECT_EQ(output.Add(std::string("\0all dropped", 12)), RUN_OK);
-    EXPECT_EQ(output.Add("def\nORA-12"), RUN_OK);
-    EXPECT_EQ(output.Add(std::string("154:\0 x", 7)), RUN_ORA_12154);
-    output.Finish(RUN_ORA_12154);
-    EXPECT_THAT(m_folder.Read("plusrun.log"), MatchesRegex(kStamp + "abcdef\nORA-12154:"));
-    EXPECT_THAT(m_view.m_rows, ElementsAre("", "abcdef", "ORA-12154:"));
+    EXPECT_EQ(output.Add(std::string("abc\0def\n\0", 9)), RUN_OK);
+    EXPECT_EQ(output.Add(std::string("p\0ORA-01017: x", 15)), RUN_ORA_01017);
+    output.Finish(RUN_ORA_01017);
+    const std::string log = m_folder.Read("plusrun.log");
+    EXPECT_EQ(log.substr(log.find("] ") + 2), std::string("abc\0def\n\0p\0ORA-01017: x", 24));
+    EXPECT_THAT(m_view.m_rows, ElementsAre("", "abcdef", "pORA-01017: x"));
+    EXPECT_TRUE(m_bStopRun);
 }
 
 TEST_F(RunOutputTest, ChunksAre4096BytesOfWhatIsRead) {
-    // A NUL drops the rest of its 4096-byte chunk only; a recognised text drops everything
-    // after the chunk that completes it.
-    const std::string read = std::string("abc\0", 4) + std::string(5000, 'n') + "\nkept\n" +
-                             std::string(4096, 'k') + "\nORA-01031" + std::string(8000, 'd');
+    // A recognised text drops everything after the chunk that completes it.
+    const std::string read = std::string(5000, 'n') + "\nkept\n" + std::string(4096, 'k') +
+                             "\nORA-01031" + std::string(8000, 'd');
     const std::size_t error = read.find("ORA-01031");
     ASSERT_TRUE(error > 2 * 4096 && error < 3 * 4096);
     RunOutput output(m_host);
     EXPECT_EQ(output.Add(read), RUN_ORA_01031);
     output.Finish(RUN_ORA_01031);
     const std::string log = m_folder.Read("plusrun.log");
-    EXPECT_EQ(log.substr(log.find("] ") + 2), "abc" + read.substr(4096, 2 * 4096));
+    EXPECT_EQ(log.substr(log.find("] ") + 2), read.substr(0, 3 * 4096));
     EXPECT_THAT(m_view.m_rows,
-                ElementsAre("", "abc" + std::string(5000 - 4092, 'n'), "kept",
-                            std::string(4096, 'k'), read.substr(error, 3 * 4096 - error)));
+                ElementsAre("", std::string(5000, 'n'), "kept", std::string(4096, 'k'),
+                            read.substr(error, 3 * 4096 - error)));
+}
+
+TEST_F(RunOutputTest, CountsErrorLinesThatDontStopTheRun) {
+    RunOutput output(m_host);
+    // Split across chunks, at the start of the output, after CR LF, without a line end.
+    EXPECT_EQ(output.Add("ORA-00942: table or view does not exist\r\nPL"), RUN_OK);
+    EXPECT_EQ(output.Add("S-00201: identifier\n  ORA-00001: indented\nSP2-0042: unknown\r\n"),
+              RUN_OK);
+    EXPECT_EQ(output.Add("xORA-01400 inside\nora-00001: lower case\nTNS-12541"), RUN_OK);
+    output.Finish(RUN_OK);
+    EXPECT_EQ(output.ErrorLines(), 4);
+}
+
+struct ErrorLineCase {
+    const char* line;
+    bool bCounts;
+};
+
+TEST(ErrorLineTest, PrefixesCountTextsOfTheTableDont) {
+    const ErrorLineCase cases[] = {
+        {"ORA-00942: table or view does not exist", true},
+        {"SP2-0734: unknown command", true},
+        {"PLS-00201: identifier must be declared", true},
+        {"TNS-12541: no listener", true},
+        {"IMP-00017: following statement failed", true},
+        {"EXP-00011: does not exist", true},
+        {"ORA-01031: insufficient privileges", false}, // a text of the table stops the run
+        {"SP2-0310: unable to open file", false},
+        {"ORA-01017: invalid username/password", false},
+        {"ORA-01017 without its colon", true},
+        {"ERROR at line 1:", false},
+        {"ORA", false},
+        {" ORA-00942: indented", false},
+    };
+    for (const ErrorLineCase& c : cases)
+        EXPECT_EQ(IsErrorLine(c.line), c.bCounts) << c.line;
+}
+
+TEST(ErrorLineTest, LineShownInPiecesCountsOnce) {
+    RecordingView view;
+    OutputRows rows(view);
+    rows.Add("ORA-00942: " + std::string(3 * OutputRows::kLongestRow, 'x'));
+    rows.Add("\nORA-00942: again " + std::string(2 * OutputRows::kLongestRow, 'y'));
+    rows.Finish();
+    EXPECT_EQ(rows.ErrorLines(), 2);
+    EXPECT_EQ(view.m_rows.size(), 1u + 4 + 3);
 }
 
 TEST_F(RunOutputTest, EntriesFollowEachOther) {

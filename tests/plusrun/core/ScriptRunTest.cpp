@@ -21,11 +21,14 @@ protected:
         for (int i = 1; i <= nCount; ++i)
             m_app.m_pScripts->push_back("/data/out/s" + std::to_string(i) + ".sql");
     }
-    int Run() { return RunScriptsThread(m_app, m_bOsAuth, kNames, m_runner, m_view, m_bStopRun); }
+    int Run() {
+        return RunScriptsThread(m_app, m_bOsAuth, kNames, m_runner, m_view, m_bStopRun, m_tallies);
+    }
 
     AppState m_app;
     bool m_bOsAuth = true;
-    std::atomic<bool> m_bStopRun{true};
+    std::atomic<bool> m_bStopRun{false};
+    std::vector<ScriptTally> m_tallies;
     FakeRunner m_runner{m_bStopRun};
     RecordingView m_view;
 
@@ -53,8 +56,9 @@ TEST_F(ScriptRunTest, RunsTheSecondToTheLastScriptInTheClientFolder) {
     SetScripts(3);
     EXPECT_EQ(Run(), RUN_OK);
     EXPECT_THAT(m_runner.m_commandLines,
-                ElementsAre("/ora/bin/sqlplus \"sys/qoz@ORCL as sysdba\" \"@/data/out/s2.sql\"",
-                            "/ora/bin/sqlplus \"sys/qoz@ORCL as sysdba\" \"@/data/out/s3.sql\""));
+                ElementsAre("[/ora/bin/sqlplus] [sys@ORCL as sysdba] [@/data/out/s2.sql]",
+                            "[/ora/bin/sqlplus] [sys@ORCL as sysdba] [@/data/out/s3.sql]"));
+    EXPECT_THAT(m_runner.m_inputs, Each(std::string("qoz\n")));
     EXPECT_THAT(m_runner.m_workingDirs, Each(std::string("/ora/bin")));
     EXPECT_THAT(m_view.m_calls,
                 ElementsAre("range 3", "show", "step", "scroll", "text Common progress (2/3)",
@@ -69,7 +73,8 @@ TEST_F(ScriptRunTest, DatabaseAuthenticationUsesTheTypedLogon) {
     m_app.m_strPassword = "tiger";
     Run();
     EXPECT_THAT(m_runner.m_commandLines,
-                ElementsAre("/ora/bin/plus80 scott/tiger@ORCL \"@/data/out/s2.sql\""));
+                ElementsAre("[/ora/bin/plus80] [scott@ORCL] [@/data/out/s2.sql]"));
+    EXPECT_THAT(m_runner.m_inputs, ElementsAre("tiger\n"));
 }
 
 TEST_F(ScriptRunTest, RecognisedErrorStopsBeforeTheNextScript) {
@@ -105,11 +110,57 @@ TEST_F(ScriptRunTest, CancelLetsTheScriptInProgressEnd) {
     EXPECT_EQ(m_view.m_calls[m_view.m_calls.size() - 2], "text Common progress (3/5)");
 }
 
-TEST_F(ScriptRunTest, StopFlagIsClearedWhenTheRunStarts) {
-    SetScripts(2);
-    ASSERT_TRUE(m_bStopRun);
-    Run();
-    EXPECT_EQ(m_runner.m_commandLines.size(), 1u);
+TEST_F(ScriptRunTest, StopRequestedBeforeTheFirstScriptIsKept) {
+    SetScripts(3);
+    m_bStopRun = true;
+    EXPECT_EQ(Run(), RUN_OK);
+    EXPECT_TRUE(m_runner.m_commandLines.empty());
+    EXPECT_TRUE(m_bStopRun);
+    EXPECT_TRUE(m_tallies.empty());
+}
+
+TEST_F(ScriptRunTest, EachScriptThatRanIsTallied) {
+    SetScripts(4);
+    m_runner.m_errorLines[0] = 2;
+    m_runner.m_results[1] = RUN_SCRIPT_NOT_OPENED;
+    m_tallies.push_back(ScriptTally{"/data/out/s1.sql", RUN_OK, 1});
+    EXPECT_EQ(Run(), RUN_SCRIPT_NOT_OPENED);
+    ASSERT_EQ(m_tallies.size(), 3u);
+    EXPECT_EQ(m_tallies[1].m_strScript, "/data/out/s2.sql");
+    EXPECT_EQ(m_tallies[1].m_nErrorLines, 2);
+    EXPECT_EQ(m_tallies[2].m_strScript, "/data/out/s3.sql");
+    EXPECT_EQ(m_tallies[2].m_nResult, RUN_SCRIPT_NOT_OPENED);
+    EXPECT_EQ(ScriptsDone(m_tallies), 2u);
+    EXPECT_EQ(ErrorLinesOf(m_tallies), 3);
+}
+
+struct SummaryCase {
+    const char* what;
+    std::vector<ScriptTally> tallies;
+    const char* summary;
+};
+
+TEST(RunSummaryTest, SaysHowTheRunWent) {
+    const SummaryCase cases[] = {
+        {"clean", {{"/out/a.sql", RUN_OK, 0}, {"/out/b.sql", RUN_OK, 0}}, "2 scripts"},
+        {"error lines",
+         {{"/out/a.sql", RUN_OK, 1}, {"/out/sub/b.sql", RUN_OK, 0}, {"/out/c.sql", RUN_OK, 2}},
+         "3 scripts, 1 error line in a.sql, 2 error lines in c.sql"},
+        {"stopped",
+         {{"/out/a.sql", RUN_OK, 0}, {"/out/b.sql", RUN_ORA_01031, 0}},
+         "1 of 3 scripts, stopped by ORA-01031 in b.sql"},
+        {"not opened",
+         {{"/out/a.sql", RUN_OK, 3}, {"/else/b.sql", RUN_SCRIPT_NOT_OPENED, 0}},
+         "1 of 3 scripts, stopped by SP2-0310 in /else/b.sql, 3 error lines in a.sql"},
+        {"signal",
+         {{"/out/a.sql", RUN_CLIENT_SIGNALLED, 0}},
+         "0 of 3 scripts, stopped by a signal in a.sql"},
+        {"cancel", {{"/out/a.sql", RUN_OK, 0}}, "1 of 3 scripts, stopped by Ctrl-C"},
+    };
+    for (const SummaryCase& c : cases) {
+        const std::size_t nScripts = std::string(c.what) == "clean" ? 2 : 3;
+        EXPECT_EQ(RunSummary(c.tallies, nScripts, "/out/", "Ctrl-C"), c.summary) << c.what;
+    }
 }
 
 TEST(ScriptRunEndTest, EndRowsAndLogPath) {

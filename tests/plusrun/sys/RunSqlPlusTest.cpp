@@ -4,8 +4,8 @@
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 #include "plusrun/sys/PlatformClient.h"
-#include "tests/support/sqlplus/RecordingView.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/sqlplus/RecordingView.h"
 #include "tests/support/sqlplus/StandIn.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <unistd.h>
 
@@ -32,13 +33,15 @@ class RunSqlPlusTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_log.Open(m_folder.Path() + "plusrun.log")); }
 
-    // Runs the stand-in on a script of directives.
+    // Runs the stand-in on a script of directives, logged on as x@db with the password y.
     int RunScript(const std::string& script, const std::string& strWorkingDir = "") {
         const std::string path = m_folder.Write("script.sql", script);
-        return Run(StandInPath() + " x/y@db \"@" + path + "\"", strWorkingDir);
+        return Run({StandInPath(), "x@db", "@" + path}, strWorkingDir, "y\n");
     }
-    int Run(const std::string& commandLine, const std::string& strWorkingDir = "") {
-        return m_runner.RunSqlPlus(commandLine, strWorkingDir);
+    int Run(std::vector<std::string> args, const std::string& strWorkingDir = "",
+            const std::string& input = "") {
+        const std::string script = args.size() > 2 ? args[2].substr(1) : "";
+        return m_runner.RunSqlPlus(SqlPlusCommand{std::move(args), input, script}, strWorkingDir);
     }
     // The log without its one time stamp.
     std::string LoggedTranscript() {
@@ -63,11 +66,11 @@ TEST_F(RunSqlPlusTest, OutputGoesToTheLogAndTheRows) {
     EXPECT_EQ(LoggedTranscript(), "\nSQL*Plus: Release 10.2\r\n\r\nTable created.\n");
     EXPECT_THAT(m_view.m_rows, ElementsAre("", "SQL*Plus: Release 10.2", "Table created."));
     EXPECT_FALSE(m_bStopRun);
-    EXPECT_EQ(m_runner.StartFailure(), "");
+    EXPECT_EQ(m_runner.LastRun().m_strFailure, "");
 }
 
 TEST_F(RunSqlPlusTest, NoOutputLogsTheStampAlone) {
-    EXPECT_EQ(Run(StandInPath() + " \"+exit 3\" \"@unused\""), RUN_OK);
+    EXPECT_EQ(Run({StandInPath(), "+exit 3", "@unused"}), RUN_OK);
     EXPECT_THAT(m_folder.Read("plusrun.log"), MatchesRegex(kStamp));
     EXPECT_THAT(m_view.m_rows, IsEmpty());
 }
@@ -95,26 +98,31 @@ TEST_F(RunSqlPlusTest, TextSplitAcrossWritesIsFound) {
 }
 
 TEST_F(RunSqlPlusTest, UsageTextMeansBadParameters) {
-    EXPECT_EQ(Run(StandInPath() + " -bad"), RUN_BAD_PARAMETERS);
+    EXPECT_EQ(Run({StandInPath(), "-bad"}), RUN_BAD_PARAMETERS);
 }
 
-TEST_F(RunSqlPlusTest, BytesAfterANulAreDropped) {
-    EXPECT_EQ(RunScript("print abc\\0ORA-12154: hidden\\n\nexit\n"), RUN_OK);
-    EXPECT_EQ(LoggedTranscript(), "abc");
-    EXPECT_THAT(m_view.m_rows, ElementsAre("", "abc"));
+TEST_F(RunSqlPlusTest, NulBytesHideNothing) {
+    EXPECT_EQ(RunScript("print p\\0ORA-01017: x\\n\nexit\n"), RUN_ORA_01017);
+    EXPECT_EQ(LoggedTranscript(), std::string("p\0ORA-01017: x\n", 15));
+    EXPECT_THAT(m_view.m_rows, ElementsAre("", "pORA-01017: x"));
+    EXPECT_TRUE(m_bStopRun);
 }
 
-TEST_F(RunSqlPlusTest, ArgumentsAreSplitByTheWindowsRules) {
-    const std::string bin = InstallStandIn(m_folder);
-    const std::string script = m_folder.Write("my scripts/s1.sql", "args\nexit\n");
-    const std::string line =
-        BuildCommandLine(PlatformClientNames(), CLIENT_SQLPLUS, true, bin, "", "", "ORCL", script);
-    EXPECT_EQ(Run(line), RUN_OK);
+// Blanks and quotes in the client folder, the logon and the script path stay inside their
+// own arguments; the password is none of them.
+TEST_F(RunSqlPlusTest, ArgumentsArriveWhole) {
+    const ScratchFolder client("ora client \"");
+    const std::string bin = InstallStandIn(client);
+    const std::string script = m_folder.Write("my scripts/s \"1\".sql", "args\npassword\nexit\n");
+    const SqlPlusCommand command =
+        BuildSqlPlusCommand(PlatformClientNames(), CLIENT_SQLPLUS, false, bin, "scott", "ti ger",
+                            "orcl @evil.sql", script);
+    EXPECT_EQ(m_runner.RunSqlPlus(command, ""), RUN_OK);
     EXPECT_EQ(LoggedTranscript(), "arg 0: " + bin +
                                       "/sqlplus\n"
-                                      "arg 1: sys/qoz@ORCL as sysdba\n"
+                                      "arg 1: scott@orcl @evil.sql\n"
                                       "arg 2: @" +
-                                      script + "\n");
+                                      script + "\npassword: ti ger\n");
 }
 
 TEST_F(RunSqlPlusTest, WorkingFolderIsTheChildsOnly) {
@@ -130,15 +138,15 @@ TEST_F(RunSqlPlusTest, RelativeProgramCountsFromOurFolder) {
     const std::string script = m_folder.Write("s.sql", "cwd\nexit\n");
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.Path());
-    const int result = Run("bin/sqlplus \"@" + script + "\"", "bin");
+    const int result = Run({"bin/sqlplus", "@" + script}, "bin");
     std::filesystem::current_path(before);
     EXPECT_EQ(result, RUN_OK);
     EXPECT_EQ(LoggedTranscript(), "cwd: " + m_folder.Path() + "bin\n");
 }
 
-TEST_F(RunSqlPlusTest, CommandLinesLongerThan4096BytesAreAllowed) {
+TEST_F(RunSqlPlusTest, ArgumentsLongerThan4096BytesAreAllowed) {
     const std::string text(10000, 't');
-    EXPECT_EQ(Run(StandInPath() + " \"+print " + text + "\" \"+exit\""), RUN_OK);
+    EXPECT_EQ(Run({StandInPath(), "+print " + text, "+exit"}), RUN_OK);
     EXPECT_EQ(LoggedTranscript(), text);
 }
 
@@ -182,8 +190,9 @@ TEST_F(RunSqlPlusTest, ChildFloodingStandardErrorIsNeverBlocked) {
 
 struct StartFailureCase {
     const char* what;
-    std::string commandLine;
+    std::vector<std::string> args;
     std::string workingDir;
+    std::string input;
     std::string failure;
 };
 
@@ -191,29 +200,122 @@ TEST_F(RunSqlPlusTest, ChildThatCantStartIsAFailureOfItsOwn) {
     const std::string missing = m_folder.Path() + "bin/sqlplus";
     const std::string notExecutable = m_folder.Write("plain/sqlplus", "not a program");
     const StartFailureCase cases[] = {
-        {"missing program", missing + " \"@s.sql\"", "", missing + ": No such file or directory"},
-        {"not executable", notExecutable + " \"@s.sql\"", "",
+        {"missing program", {missing, "@s.sql"}, "", "", missing + ": No such file or directory"},
+        {"not executable",
+         {notExecutable, "@s.sql"},
+         "",
+         "",
          notExecutable + ": Permission denied"},
-        {"missing folder", StandInPath() + " \"@s.sql\"", m_folder.Path() + "nowhere",
+        {"missing folder",
+         {StandInPath(), "@s.sql"},
+         m_folder.Path() + "nowhere",
+         "",
          StandInPath() + ": no folder " + m_folder.Path() + "nowhere to start it in"},
-        {"NUL byte", StandInPath() + std::string(" \"@s\0.sql\"", 10), "",
-         StandInPath() + ": the command line holds a NUL byte"},
-        {"empty line", " ", "", "(empty command line): nothing to start"},
+        {"NUL byte",
+         {StandInPath(), std::string("@s\0.sql", 7)},
+         "",
+         "",
+         StandInPath() + ": an argument holds a NUL byte"},
+        {"password with a line end",
+         {StandInPath(), "u@db", "@s.sql"},
+         "",
+         "se\ncret\n",
+         StandInPath() + ": the password holds a line end or a NUL byte"},
+        {"password with a NUL",
+         {StandInPath(), "u@db", "@s.sql"},
+         "",
+         std::string("se\0cret\n", 8),
+         StandInPath() + ": the password holds a line end or a NUL byte"},
+        {"password too long",
+         {StandInPath(), "u@db", "@s.sql"},
+         "",
+         std::string(5000, 's') + "\n",
+         StandInPath() + ": the password is longer than 4095 bytes"},
+        {"no program", {}, "", "", "(no program): nothing to start"},
     };
     for (const StartFailureCase& c : cases) {
         m_bStopRun = false;
         m_view.m_rows.clear();
-        EXPECT_EQ(Run(c.commandLine, c.workingDir), RUN_START_FAILED) << c.what;
-        EXPECT_EQ(m_runner.StartFailure(), c.failure) << c.what;
+        EXPECT_EQ(Run(c.args, c.workingDir, c.input), RUN_START_FAILED) << c.what;
+        EXPECT_EQ(m_runner.LastRun().m_strFailure, c.failure) << c.what;
         EXPECT_TRUE(m_bStopRun) << c.what;
         EXPECT_THAT(m_view.m_rows, ElementsAre("", "SQL*Plus could not be started: " + c.failure))
             << c.what;
     }
-    EXPECT_THAT(m_folder.Read("plusrun.log"), HasSubstr("] SQL*Plus could not be started: " +
-                                                        missing + ": No such file or directory\n"));
+    const std::string log = m_folder.Read("plusrun.log");
+    EXPECT_THAT(log, HasSubstr("] SQL*Plus could not be started: " + missing +
+                               ": No such file or directory\n"));
+    EXPECT_THAT(log, Not(HasSubstr("cret")));
     // A later run that starts forgets the failure.
     EXPECT_EQ(RunScript("exit\n"), RUN_OK);
-    EXPECT_EQ(m_runner.StartFailure(), "");
+    EXPECT_EQ(m_runner.LastRun().m_strFailure, "");
+}
+
+TEST_F(RunSqlPlusTest, ScriptNotOpenedStopsTheRunNamingIt) {
+    const std::string missing = m_folder.Path() + "missing.sql";
+    EXPECT_EQ(Run({StandInPath(), "x@db", "@" + missing}, "", "y\n"), RUN_SCRIPT_NOT_OPENED);
+    EXPECT_TRUE(m_bStopRun);
+    const std::string note =
+        "Stopped: SQL*Plus could not open the script " + missing + " (SP2-0310)";
+    EXPECT_EQ(m_runner.LastRun().m_strFailure, note);
+    EXPECT_THAT(m_view.m_rows,
+                ElementsAre("", "SP2-0310: unable to open file \"" + missing + "\"", note));
+    EXPECT_THAT(m_folder.Read("plusrun.log"), HasSubstr("] " + note + "\n"));
+}
+
+TEST_F(RunSqlPlusTest, ChildEndedByASignalStopsTheRunNamingIt) {
+    const std::string script = m_folder.Write("script.sql", "PROMPT half done\nkill-self 9\n");
+    EXPECT_EQ(Run({StandInPath(), "x@db", "@" + script}, "", "y\n"), RUN_CLIENT_SIGNALLED);
+    EXPECT_TRUE(m_bStopRun);
+    const std::string note =
+        "Stopped: SQL*Plus was ended by signal 9 (Killed) while running " + script;
+    EXPECT_THAT(m_view.m_rows, ElementsAre("", "half done", note));
+    EXPECT_EQ(m_runner.LastRun().m_strFailure, note);
+    EXPECT_THAT(m_folder.Read("plusrun.log"), HasSubstr("] " + note + "\n"));
+}
+
+TEST_F(RunSqlPlusTest, ErrorLinesAreCountedWithoutStopping) {
+    EXPECT_EQ(RunScript("PROMPT ORA-00942: table or view does not exist\nPROMPT ok\n"
+                        "PROMPT SP2-0734: unknown command\nexit\n"),
+              RUN_OK);
+    EXPECT_EQ(m_runner.LastRun().m_nErrorLines, 2);
+    EXPECT_FALSE(m_bStopRun);
+}
+
+// A sqlplus that is a wrapper script running the client as a child of its own: killing the
+// wrapper alone would leave the client executing statements.
+TEST_F(RunSqlPlusTest, RecognisedErrorKillsWhatTheClientStarted) {
+    const std::string wrapper = m_folder.Write("bin/sqlplus", "#!/bin/sh\n\"" + StandInPath() +
+                                                                  "\" \"$@\"\necho wrapper done\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string script = m_folder.Write(
+        "s.sql", "pid\nprint ORA-01031: insufficient privileges\\n\nsleep 30000\nexit\n");
+    EXPECT_EQ(Run({wrapper, "x@db", "@" + script}, "", "y\n"), RUN_ORA_01031);
+    const std::string transcript = LoggedTranscript();
+    const int pid = std::stoi(transcript.substr(transcript.find("pid: ") + 5));
+    ASSERT_NE(pid, getpid());
+    // Killed, not left sleeping: gone, or a zombie nobody has reaped yet.
+    std::string state;
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            state = "gone";
+            break;
+        }
+        state = line.substr(line.rfind(')') + 2, 1);
+        if (state == "Z")
+            break;
+        usleep(10000);
+    }
+    EXPECT_THAT(state, ::testing::AnyOf("gone", "Z"));
+}
+
+// The session log above all: a child holding it open could write into it.
+TEST_F(RunSqlPlusTest, ChildInheritsNoHandleButItsStandardOnes) {
+    EXPECT_EQ(RunScript("fds\nexit\n"), RUN_OK);
+    EXPECT_EQ(LoggedTranscript(), "fd 3: " + m_folder.Path() + "script.sql\n");
 }
 
 // Counts rows instead of keeping them.
@@ -236,11 +338,11 @@ public:
 TEST_F(RunSqlPlusTest, HugeOutputLosesNothing) {
     const long bytes = 200L << 20;
     CountingView view;
-    std::string failure;
+    RunReport report;
     const std::string script = m_folder.Write("flood.sql", "flood-stdout " + std::to_string(bytes) +
                                                                "\nPROMPT last line\nexit\n");
-    EXPECT_EQ(RunSqlPlus(RunHost{&m_log, view, m_bStopRun}, StandInPath() + " \"@" + script + "\"",
-                         "", failure),
+    EXPECT_EQ(RunSqlPlus(RunHost{&m_log, view, m_bStopRun},
+                         SqlPlusCommand{{StandInPath(), "@" + script}, "", script}, "", report),
               RUN_OK);
     m_log.Close();
     const auto logSize = std::filesystem::file_size(m_folder.Path() + "plusrun.log");

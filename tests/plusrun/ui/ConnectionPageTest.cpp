@@ -81,11 +81,11 @@ TEST_F(ConnectionPageTest, Plus80WinsAndRenamesTheOsRadio) {
     Click(IDC_WIZ_NEXT);
     EXPECT_TRUE(DiagnosticsRows().contains("arg 0: " + QString::fromStdString(m_folder.Path()) +
                                            "bin/plus80"));
-    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: system/vintner@ORCL"));
+    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: system@ORCL"));
 }
 
 TEST_F(ConnectionPageTest, TestRunsTheFirstScriptWithTheLogonChosen) {
-    WriteScripts({"args\ncwd\nexit\n", "PROMPT second\nexit\n"});
+    WriteScripts({"args\npassword\ncwd\nexit\n", "PROMPT second\nexit\n"});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
     WizardPage& login = Page(0);
@@ -102,7 +102,9 @@ TEST_F(ConnectionPageTest, TestRunsTheFirstScriptWithTheLogonChosen) {
     EXPECT_EQ(m_app.m_strPassword, "tiger");
     EXPECT_EQ(m_app.m_strDatabase, "ORCL");
     const QStringList rows = DiagnosticsRows();
-    EXPECT_TRUE(rows.contains("arg 1: scott/tiger@ORCL")) << rows.join('\n').toStdString();
+    // The password reaches SQL*Plus on its standard input, never as an argument.
+    EXPECT_TRUE(rows.contains("arg 1: scott@ORCL")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("password: tiger"));
     EXPECT_TRUE(rows.contains("arg 2: @" + QString::fromStdString(m_folder.Path()) + "s1.sql"));
     // The test leaves the working directory alone; only the run moves into the client folder.
     EXPECT_TRUE(rows.contains("cwd: " + QDir::currentPath()));

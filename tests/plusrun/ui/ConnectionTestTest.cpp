@@ -3,7 +3,9 @@
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -126,10 +128,29 @@ TEST_F(ConnectionTestTest, LogThatCannotBeCreatedEndsTheWizard) {
     EXPECT_EQ(dlg.m_nCurPage, 0);
 }
 
-TEST_F(ConnectionTestTest, BackAndNextRepeatTheTest) {
+// Back to the connection page after a passed test, a change (or none), then Next again.
+struct LogonChangeCase {
+    const char* name;
+    std::function<void(WizardPage&)> change;
+    bool bRunsAgain;
+};
+
+void PrintTo(const LogonChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogonChangeTest : public WizardFixture,
+                        public ::testing::WithParamInterface<LogonChangeCase> {};
+
+TEST_P(LogonChangeTest, FirstScriptRunsOncePerDatabase) {
+    const LogonChangeCase& c = GetParam();
     WriteScripts({"PROMPT first script\nexit\n", "exit\n"});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
+    Page(0).SetDlgItemText(IDC_EDIT_DATABASE, "ORCL");
+    Page(0).GetDlgItemAs<QAbstractButton>(IDC_RADIO_DB_AUTH)->click();
+    Page(0).SetDlgItemText(IDC_EDIT_USER, "scott");
+    Page(0).SetDlgItemText(IDC_EDIT_PASSWORD, "tiger");
 
     Click(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
@@ -140,12 +161,112 @@ TEST_F(ConnectionTestTest, BackAndNextRepeatTheTest) {
     // Going back runs nothing.
     EXPECT_EQ(LogEntries().size(), 1u);
 
+    c.change(Page(0));
     Click(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
-    // The log, opened once, holds both tests; the list only the second.
-    EXPECT_THAT(LogEntries(), ElementsAre("first script\n", "first script\n"));
-    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "first script"}));
     EXPECT_TRUE(m_messages.Boxes().empty());
+    // The list shows the first script's output once either way.
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "first script"}));
+    if (c.bRunsAgain) {
+        EXPECT_THAT(LogEntries(), ElementsAre("first script\n", "first script\n"));
+    } else {
+        EXPECT_THAT(LogEntries(),
+                    ElementsAre("first script\n", "Connection test kept: " + m_folder.Path() +
+                                                      "s1.sql already ran against this "
+                                                      "database with this logon and is not run "
+                                                      "again\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LogonChangeTest,
+    ::testing::Values(
+        LogonChangeCase{"Nothing", [](WizardPage&) {}, false},
+        // The password is not what names the database or the logon.
+        LogonChangeCase{"Password",
+                        [](WizardPage& page) { page.SetDlgItemText(IDC_EDIT_PASSWORD, "lion"); },
+                        false},
+        LogonChangeCase{"Database",
+                        [](WizardPage& page) { page.SetDlgItemText(IDC_EDIT_DATABASE, "TEST"); },
+                        true},
+        LogonChangeCase{
+            "User", [](WizardPage& page) { page.SetDlgItemText(IDC_EDIT_USER, "system"); }, true},
+        LogonChangeCase{"Authentication",
+                        [](WizardPage& page) {
+                            page.GetDlgItemAs<QAbstractButton>(IDC_RADIO_OS_AUTH)->click();
+                        },
+                        true}));
+
+TEST_F(ConnectionTestTest, TestRunsOnAWorkerWhileTheWizardAnswers) {
+    WriteScripts({"PROMPT first script\nsleep 400\nexit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+
+    // A timer of the user-interface thread, and what the page shows while the test runs.
+    int ticks = 0;
+    QString status;
+    bool bBusyShown = false;
+    bool bNextEnabled = true;
+    bool bDatabaseEnabled = true;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks != 5)
+            return;
+        status = Page(0).GetDlgItemText(IDC_STATIC_TEST_STATUS);
+        if (!Page(0).GetDlgItem(IDC_STATIC_TEST_STATUS)->isVisibleTo(&Page(0)))
+            status.clear();
+        bBusyShown = Page(0).GetDlgItem(IDC_PROGRESS_TEST)->isVisibleTo(&Page(0));
+        bNextEnabled = dlg.GetDlgItem(IDC_WIZ_NEXT)->isEnabled();
+        bDatabaseEnabled = Page(0).GetDlgItem(IDC_EDIT_DATABASE)->isEnabled();
+    });
+    timer.start();
+    Click(IDC_WIZ_NEXT);
+    timer.stop();
+
+    EXPECT_GE(ticks, 5) << "the event loop stood still during the test";
+    EXPECT_EQ(status, "Testing the connection: running s1.sql\u2026");
+    EXPECT_TRUE(bBusyShown);
+    EXPECT_FALSE(bNextEnabled);
+    EXPECT_FALSE(bDatabaseEnabled);
+    EXPECT_EQ(dlg.m_nCurPage, 1);
+    EXPECT_FALSE(Page(0).GetDlgItem(IDC_STATIC_TEST_STATUS)->isVisibleTo(&Page(0)));
+    EXPECT_FALSE(Page(0).GetDlgItem(IDC_PROGRESS_TEST)->isVisibleTo(&Page(0)));
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_WIZ_NEXT)->isEnabled());
+    EXPECT_TRUE(Page(0).GetDlgItem(IDC_EDIT_DATABASE)->isEnabled());
+    EXPECT_EQ(LogEntries().size(), 1u);
+}
+
+TEST_F(ConnectionTestTest, CancelDuringTheTestAsksAndEndsAfterTheScript) {
+    WriteScripts({"PROMPT first script\nsleep 300\nPROMPT end of 1\nexit\n", "exit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    m_messages.Answer(IDYES);
+    bool bVisibleAfterCancel = false;
+    QString status;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!DiagnosticsRows().contains("first script") || !m_messages.Boxes().empty())
+            return;
+        Click(IDC_CANCEL_RUN);
+        bVisibleAfterCancel = dlg.isVisible();
+        status = Page(0).GetDlgItemText(IDC_STATIC_TEST_STATUS);
+    });
+    timer.start();
+    Click(IDC_WIZ_NEXT);
+    timer.stop();
+
+    ASSERT_EQ(m_messages.Boxes().size(), 1u);
+    EXPECT_EQ(m_messages.Boxes()[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(bVisibleAfterCancel);
+    EXPECT_EQ(status, "Stopping after the current script\u2026");
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    // The first script ran to its end; the log says the others never ran.
+    EXPECT_THAT(LogEntries(), ElementsAre("first script\nend of 1\n",
+                                          "Stopped by the user after s1.sql: 2 scripts not run\n"
+                                          "Not run: s2.sql\nNot run: s3.sql\n"));
 }
 
 TEST_F(ConnectionTestTest, FailedTestThenAnotherLogonPasses) {
@@ -163,7 +284,7 @@ TEST_F(ConnectionTestTest, FailedTestThenAnotherLogonPasses) {
     Click(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_EQ(m_messages.Boxes().size(), 1u);
-    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: sys/qoz@ORCL as sysdba"));
+    EXPECT_TRUE(DiagnosticsRows().contains("arg 1: sys@ORCL as sysdba"));
     EXPECT_EQ(LogEntries().size(), 2u);
 }
 

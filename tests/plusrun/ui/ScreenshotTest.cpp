@@ -4,12 +4,29 @@
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using ScreenshotTest = WizardFixture;
+
+// The window's picture, and under a real display also what the screen shows of it (the
+// window as the display server has it, frame included).
+QString SaveShot(QWidget* window, const QString& name) {
+    const QString path = SaveScreenshot(window, name);
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        QApplication::processEvents();
+        const QRect frame = window->frameGeometry();
+        const QPixmap screen =
+            window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        screen.save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("_screen.png")));
+    }
+    return path;
+}
 
 // Pictures of the three pages in <build>/screenshots, to look at: texts readable, nothing
 // overlapping or cut, the layout of the templates.
@@ -53,6 +70,57 @@ TEST_F(ScreenshotTest, Plus80Caption) {
     InstallClient({"plus80"});
     CplusrunDlg& dlg = OpenWizard();
     EXPECT_FALSE(SaveScreenshot(&dlg, "plusrun_connection_plus80").isEmpty());
+}
+
+// The connection test as it runs: its status and busy bar, Next disabled.
+TEST_F(ScreenshotTest, ConnectionTestRunning) {
+    WriteScripts({"PROMPT Table created.\nsleep 600\nexit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Page(0).SetDlgItemText(IDC_EDIT_DATABASE, "ORCL");
+    QString shot;
+    QTimer whileTesting;
+    whileTesting.setInterval(20);
+    QObject::connect(&whileTesting, &QTimer::timeout, [&] {
+        if (shot.isEmpty() && DiagnosticsRows().contains("Table created."))
+            shot = SaveShot(&dlg, "plusrun_connection_test_running");
+    });
+    whileTesting.start();
+    Click(IDC_WIZ_NEXT);
+    EXPECT_FALSE(shot.isEmpty());
+}
+
+// The end of a run stopped by an Oracle error, and of one the user stopped.
+TEST_F(ScreenshotTest, StoppedByError) {
+    WriteScripts({"PROMPT Table created.\nexit\n",
+                  "PROMPT 1 row created.\nprint ERROR at line 1:\\nORA-01031: insufficient "
+                  "privileges\\n\nexit\n",
+                  "exit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    RunToTheEnd();
+    EXPECT_FALSE(SaveShot(&dlg, "plusrun_stopped_by_error").isEmpty());
+}
+
+TEST_F(ScreenshotTest, StoppedByUser) {
+    WriteScripts({"PROMPT Table created.\nexit\n", "PROMPT 1 row created.\nsleep 500\nexit\n",
+                  "exit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Click(IDC_WIZ_NEXT);
+    m_messages.Answer(IDYES);
+    QString shot;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (m_messages.Boxes().empty() && DiagnosticsRows().contains("1 row created."))
+            Click(IDC_CANCEL_RUN);
+        if (shot.isEmpty() && DiagnosticsRows().contains("Not run: s4.sql"))
+            shot = SaveShot(&dlg, "plusrun_stopped_by_user");
+    });
+    watch.start();
+    Click(IDC_WIZ_NEXT);
+    EXPECT_FALSE(shot.isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,8 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandLineCase{"/data/out/", "/data/out/"},
                       // A folder without its separator gets one: it is a plain prefix.
                       CommandLineCase{"/data/out", "/data/out/"},
-                      CommandLineCase{"/data/my out", "/data/my out/"},
-                      CommandLineCase{"\"/data/my out/\"", "\"/data/my out/\"/"}));
+                      CommandLineCase{"/data/my out", "/data/my out/"}));
+
+// The scripts after the first run in the client folder: a relative folder is made full
+// before anything runs, or they would not be found there.
+TEST_F(StartupTest, RelativeFolderIsMadeFull) {
+    const std::string here = std::filesystem::current_path().string();
+    m_app.m_lpCmdLine = "out";
+    EXPECT_TRUE(m_app.LocateScriptDir());
+    EXPECT_EQ(m_app.m_strScriptDir, here + "/out/");
+    // Quotes are part of the name, as the whole command line is.
+    m_app.m_lpCmdLine = "\"/data/my out/\"";
+    EXPECT_TRUE(m_app.LocateScriptDir());
+    EXPECT_EQ(m_app.m_strScriptDir, here + "/\"/data/my out/\"/");
+}
 
 TEST_F(StartupTest, NoAndTheProgramEnds) {
     m_messages.Answer(IDNO);
@@ -143,9 +156,34 @@ TEST_F(StartupTest, InitInstanceRunsAFolderEndToEnd) {
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(rows, QStringList({"", "one", "", "two", "", "three", "------",
                                  "Log-file saved to : " + QString::fromStdString(m_folder.Path()) +
-                                     "plusrun.log"}));
-    EXPECT_EQ(LogEntries(), std::vector<std::string>({"one\n", "two\n", "three\n"}));
+                                     "plusrun.log",
+                                 "Completed: 3 scripts ran"}));
+    EXPECT_EQ(LogEntries(), std::vector<std::string>(
+                                {"one\n", "two\n", "three\n", "Completed: 3 scripts ran\n"}));
     EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
+TEST_F(StartupTest, InitInstanceRunsARelativeFolderEndToEnd) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    InstallClient();
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(m_folder.Folder()).parent_path());
+    m_app.m_lpCmdLine = std::filesystem::path(m_folder.Folder()).filename().string();
+    ModalDriver driver;
+    QStringList rows;
+    driver.Then([&](QWidget* dialog) {
+        auto* dlg = static_cast<CplusrunDlg*>(dialog);
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        rows = DiagnosticsRowsOf(*dlg);
+        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_FINISH)->click();
+    });
+    EXPECT_FALSE(m_app.InitInstance());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(rows, QStringList({"", "one", "", "two", "", "three", "------",
+                                 "Log-file saved to : " + QString::fromStdString(m_folder.Path()) +
+                                     "plusrun.log",
+                                 "Completed: 3 scripts ran"}));
 }
 
 TEST_F(StartupTest, InitInstanceWithoutAFolderShowsNoWizard) {
@@ -155,6 +193,56 @@ TEST_F(StartupTest, InitInstanceWithoutAFolderShowsNoWizard) {
     EXPECT_FALSE(m_app.InitInstance());
     EXPECT_EQ(driver.Pending(), 1u);
     EXPECT_EQ(m_app.m_pScripts, nullptr);
+}
+
+TEST_F(StartupTest, FolderWithoutTheMasterBatchSaysSoBeforeTheWizard) {
+    m_folder.Write("s1.sql", "exit\n");
+    InstallClient();
+    m_app.m_lpCmdLine = m_folder.Path();
+    m_messages.Answer(IDNO);
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { dialog->close(); });
+    EXPECT_FALSE(m_app.InitInstance());
+    EXPECT_EQ(driver.Pending(), 1u) << "the wizard was shown";
+    const auto boxes = m_messages.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "COMMIT_ALL.bat was not found in the folder\n" +
+                                               m_folder.Path() +
+                                               "\nDo you wish to select it manually?");
+    EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(boxes[0].caption, "Warning!");
+    EXPECT_TRUE(m_files.Dialogs().empty());
+}
+
+TEST_F(StartupTest, MasterBatchChosenInstead) {
+    InstallClient();
+    // The folder given has none; the one chosen has it in upper case.
+    m_app.m_lpCmdLine = m_folder.Path() + "empty";
+    std::filesystem::create_directories(m_folder.Path() + "empty");
+    m_folder.Write("out/COMMIT_ALL.BAT", "call part1.bat %1 %2 %3 %4\r\n");
+    m_folder.Write("out/part1.bat", "sqlplus %1/%2@%3 %4 @s1.sql\r\n");
+    m_folder.Write("out/s1.sql", "exit\n");
+    m_messages.Answer(IDYES);
+    m_files.Choose(QString::fromStdString(m_folder.Path() + "out/COMMIT_ALL.BAT"));
+    ModalDriver driver;
+    std::size_t scripts = 0;
+    driver.Then([&](QWidget* dialog) {
+        scripts = m_app.m_pScripts->size();
+        dialog->close();
+    });
+    EXPECT_FALSE(m_app.InitInstance());
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(m_app.m_strScriptDir, m_folder.Path() + "out/");
+    EXPECT_EQ(scripts, 1u);
+    EXPECT_EQ(m_messages.Boxes().size(), 1u);
+    EXPECT_EQ(m_files.Dialogs().size(), 1u);
+}
+
+TEST_F(StartupTest, MasterBatchInAnyLetterCaseIsFound) {
+    m_folder.Write("commit_all.BAT", "");
+    m_app.m_strScriptDir = m_folder.Path();
+    EXPECT_TRUE(m_app.ConfirmMasterBatch());
+    EXPECT_TRUE(m_messages.Boxes().empty());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "plusrun/ui/CplusrunApp.h"
 #include "plusrun/ui/CplusrunDlg.h"
 #include "plusrun/ui/FolderBrowse.h"
-#include "tests/support/gui/ScriptedMessages.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/gui/ScriptedMessages.h"
 
 #include <QStringList>
 #include <atomic>
@@ -16,6 +16,11 @@
 
 class QTreeWidget;
 
+// QStrings in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 // The rows of a wizard's diagnostics list.
 QStringList DiagnosticsRowsOf(CplusrunDlg& dlg);
 
@@ -26,13 +31,15 @@ public:
     ScriptedFolderBrowse() { SetFolderBrowseService(this); }
     ~ScriptedFolderBrowse() override { SetFolderBrowseService(nullptr); }
 
-    QString Browse(QWidget*, const QString& title) override {
-        m_titles << title;
+    QString Browse(QWidget*, const QString& caption, const QString& instruction) override {
+        m_titles << caption;
+        m_instructions << instruction;
         return m_answers.empty() ? QString() : m_answers.takeFirst();
     }
 
     QStringList m_answers;
     QStringList m_titles;
+    QStringList m_instructions;
 };
 
 // A scripts folder in a scratch folder, the stand-in SQL*Plus as the Oracle client found

@@ -1,4 +1,5 @@
 #include "wizard/WizardHost.h"
+#include "ProjectVersion.h"
 #include "plusrun/sys/OracleKeyTree.h"
 #include "plusrun/ui/Resource.h"
 #include "tests/plusrun/ui/WizardFixture.h"
@@ -7,7 +8,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -50,8 +55,10 @@ TEST_F(WizardHostTest, NoHomeAsksForTheClientFolder) {
     NoHome();
     m_browse.m_answers << QString::fromStdString(m_folder.Path() + "bin");
     OpenWizard();
-    EXPECT_EQ(m_browse.m_titles, QStringList({"Please, choose Oracle install directory, that "
-                                              "contains SqlPlus.exe manually"}));
+    // A short caption; the instruction stands inside the dialog.
+    EXPECT_EQ(m_browse.m_titles, QStringList({"Oracle client folder"}));
+    EXPECT_EQ(m_browse.m_instructions, QStringList({"Please, choose Oracle install directory, "
+                                                    "that contains SqlPlus.exe manually"}));
     // The folder is taken as chosen: "/bin" is not added to it.
     EXPECT_EQ(m_app.m_strOracleBin, m_folder.Path() + "bin");
     EXPECT_EQ(m_app.m_nClientKind, 9);
@@ -81,8 +88,59 @@ TEST_F(WizardHostTest, CancelOutsideARunClosesAtOnce) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), IDCANCEL);
     EXPECT_TRUE(m_bStopRun);
-    // Only the connection test ran.
-    EXPECT_EQ(LogEntries().size(), 1u);
+    // Only the connection test ran, and the log says what never did.
+    EXPECT_EQ(LogEntries(),
+              std::vector<std::string>({"", "Stopped by the user after s1.sql: 1 script not run\n"
+                                            "Not run: s2.sql\n"}));
+}
+
+// Keys as the user presses them in the focused field.
+void Press(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+TEST_F(WizardHostTest, EnterPressesNextAndEscapeClosesNothing) {
+    WriteScripts({"exit\n", "exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    QWidget* database = Page(0).GetDlgItem(IDC_EDIT_DATABASE);
+    EXPECT_EQ(dlg.focusWidget(), database);
+
+    Press(database, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_nCurPage, 0);
+    EXPECT_TRUE(Page(0).isVisibleTo(&dlg));
+
+    Press(database, Qt::Key_Return);
+    EXPECT_EQ(dlg.m_nCurPage, 1);
+    EXPECT_TRUE(dlg.isVisible());
+    // The list of the page now shown has the focus.
+    EXPECT_EQ(dlg.focusWidget(), Page(1).GetDlgItem(IDC_LIST_SCRIPTS));
+    EXPECT_TRUE(dlg.GetDlgItemAs<QPushButton>(IDC_WIZ_NEXT)->isDefault());
+}
+
+TEST_F(WizardHostTest, TabFollowsTheLayout) {
+    WriteScripts({"exit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    Page(0).GetDlgItemAs<QAbstractButton>(IDC_RADIO_DB_AUTH)->click();
+    // The fields a Tab reaches, from the database name on, until it comes back to it.
+    QStringList order;
+    QWidget* first = Page(0).GetDlgItem(IDC_EDIT_DATABASE);
+    for (QWidget* widget = first->nextInFocusChain(); widget != first;
+         widget = widget->nextInFocusChain()) {
+        if (!widget->isVisibleTo(&dlg) || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            order << button->text();
+        else
+            order << widget->metaObject()->className();
+    }
+    EXPECT_EQ(order,
+              QStringList({"Database Authenticated", "QLineEdit", "QLineEdit",
+                           "OS Authenticated connection as SYSDBA", "&Help", "Next >", "Cancel"}));
 }
 
 TEST_F(WizardHostTest, Help) {
@@ -109,18 +167,25 @@ TEST_F(WizardHostTest, AboutBoxFromTheWindowMenu) {
 
     QString title;
     QStringList labels;
+    QImage icon;
     ModalDriver driver;
     driver.Then([&](QWidget* box) {
         title = box->windowTitle();
-        for (const QLabel* label : box->findChildren<QLabel*>())
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
             labels << label->text();
+            if (!label->pixmap().isNull())
+                icon = label->pixmap().toImage();
+        }
         SaveScreenshot(box, "plusrun_about");
         static_cast<TemplateDialog*>(box)->GetDlgItemAs<QAbstractButton>(IDOK)->click();
     });
     about->trigger();
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(title, "About plusrun");
-    EXPECT_TRUE(labels.contains("plusrun Version 1.0"));
+    EXPECT_TRUE(labels.contains("plusrun Version " PROJECT_VERSION_TEXT));
+    // The program's icon, the same as the window's.
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon, dlg.windowIcon().pixmap(icon.size()).toImage());
     EXPECT_TRUE(dlg.isVisible());
 }
 

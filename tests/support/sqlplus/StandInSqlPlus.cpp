@@ -5,6 +5,12 @@
 // is given no "@" argument, and at the end of a script without "exit" it reads its
 // standard input until that ends.
 //
+// The logon is its first argument that is no directive, option or script. Like SQL*Plus it
+// reads a password missing from the logon ("user@db", "sys@db as sysdba") as the first line
+// of its standard input. When PLUSRUN_STANDIN_PASSWORD is set, any other password is
+// refused as SQL*Plus refuses it, with ORA-01017, and the script doesn't run. When
+// PLUSRUN_STANDIN_ARGV_FILE is set, every argument is appended to that file, one a line.
+//
 // Directives:
 //   print TEXT          writes TEXT in one write; \n \r \t \0 \\ and \xHH are escapes
 //   PROMPT TEXT         writes TEXT and a line feed (the SQL*Plus command)
@@ -12,16 +18,23 @@
 //   read-stdin          reads standard input until it ends
 //   flood-stdout BYTES  writes BYTES bytes of 64-byte lines to standard output
 //   flood-stderr BYTES  the same to standard error
+//   flood-unbroken BYTES  writes BYTES bytes of "x" without a line end
 //   args                prints each argument as "arg N: VALUE", argument 0 first
 //   cwd                 prints "cwd: " and the working directory
 //   pid                 prints "pid: " and its process id
+//   password            prints "password: " and the password it read from standard input
+//   fds                 prints "fd N: PATH" for each open file but the standard ones
+//                       (the script is one)
+//   kill-self SIGNAL    ends itself with the signal number SIGNAL
 //   interrupt-parent    sends SIGINT to its parent process
 //   exit [CODE], EXIT   ends with CODE (0 when none)
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -66,9 +79,11 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-void Flood(int fd, unsigned long long bytes) {
+std::string g_strPassword;
+
+void Flood(int fd, unsigned long long bytes, bool bLines) {
     std::string line(63, 'x');
-    line += '\n';
+    line += bLines ? '\n' : 'x';
     std::string block;
     while (block.size() < 65536)
         block += line;
@@ -86,6 +101,39 @@ void ReadStdinToItsEnd() {
     }
 }
 
+// "fd N: PATH" for each open file above standard error but the one that lists them.
+std::string OpenFiles() {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return "fds: ?\n";
+    std::vector<int> fds;
+    while (const dirent* entry = readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && fd > 2 && fd != dirfd(dir))
+            fds.push_back(fd);
+    }
+    closedir(dir);
+    std::sort(fds.begin(), fds.end());
+    std::string text;
+    for (const int fd : fds) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t size = readlink(link.c_str(), target, sizeof target);
+        text += "fd " + std::to_string(fd) + ": " +
+                std::string(target, size > 0 ? static_cast<std::size_t>(size) : 0) + "\n";
+    }
+    return text;
+}
+
+// The first line of standard input, read byte by byte so the rest stays for the script.
+std::string ReadPasswordLine() {
+    std::string line;
+    char c;
+    while (read(0, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
 // Carries out one directive line; any other line is SQL, which the stand-in ignores.
 void Directive(const std::string& line, const std::vector<std::string>& args) {
     const std::size_t blank = line.find(' ');
@@ -100,9 +148,11 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
     else if (word == "read-stdin")
         ReadStdinToItsEnd();
     else if (word == "flood-stdout")
-        Flood(1, std::stoull(rest));
+        Flood(1, std::stoull(rest), true);
     else if (word == "flood-stderr")
-        Flood(2, std::stoull(rest));
+        Flood(2, std::stoull(rest), true);
+    else if (word == "flood-unbroken")
+        Flood(1, std::stoull(rest), false);
     else if (word == "args") {
         for (std::size_t i = 0; i < args.size(); ++i)
             WriteAll(1, "arg " + std::to_string(i) + ": " + args[i] + "\n");
@@ -111,6 +161,12 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
         WriteAll(1, std::string("cwd: ") + (getcwd(dir, sizeof dir) ? dir : "?") + "\n");
     } else if (word == "pid")
         WriteAll(1, "pid: " + std::to_string(getpid()) + "\n");
+    else if (word == "password")
+        WriteAll(1, "password: " + g_strPassword + "\n");
+    else if (word == "fds")
+        WriteAll(1, OpenFiles());
+    else if (word == "kill-self")
+        kill(getpid(), std::atoi(rest.c_str()));
     else if (word == "interrupt-parent")
         kill(getppid(), SIGINT);
     else if (word == "exit" || word == "EXIT")
@@ -127,16 +183,35 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
+    if (const char* argvFile = std::getenv("PLUSRUN_STANDIN_ARGV_FILE")) {
+        std::ofstream record(argvFile, std::ios::binary | std::ios::app);
+        for (const std::string& arg : args)
+            record << arg << '\n';
+    }
     std::string script;
+    std::string logon;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i].rfind('+', 0) == 0)
             Directive(args[i].substr(1), args);
         else if (args[i].rfind('@', 0) == 0 && script.empty())
             script = args[i].substr(1);
+        else if (logon.empty() && args[i].rfind('-', 0) != 0 && script.empty())
+            logon = args[i];
     }
     if (script.empty()) {
         WriteAll(1, kUsage);
         return 1;
+    }
+    if (!logon.empty()) {
+        const std::size_t slash = logon.find('/');
+        g_strPassword = slash == std::string::npos
+                            ? ReadPasswordLine()
+                            : logon.substr(slash + 1, logon.find('@') - slash - 1);
+        const char* expected = std::getenv("PLUSRUN_STANDIN_PASSWORD");
+        if (expected && g_strPassword != expected) {
+            WriteAll(1, "ERROR:\nORA-01017: invalid username/password; logon denied\n\n");
+            return 1;
+        }
     }
     std::ifstream file(script, std::ios::binary);
     if (!file)

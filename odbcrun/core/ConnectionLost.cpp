@@ -1,0 +1,5 @@
+#include "odbcrun/core/ConnectionLost.h"
+
+bool IsConnectionLostState(std::u16string_view sqlState) {
+    return sqlState.size() == 5 && sqlState.starts_with(u"08");
+}

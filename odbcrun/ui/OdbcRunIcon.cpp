@@ -1,0 +1,7 @@
+#include "odbcrun/ui/OdbcRunIcon.h"
+
+#include "wizard/SvgIcon.h"
+
+QIcon OdbcRunIcon() {
+    return SvgIcon(QStringLiteral(":/icons/odbcrun.svg"));
+}

@@ -1,0 +1,20 @@
+#include "plusrun/cli/BrokenPipe.h"
+
+#include <csignal>
+
+namespace {
+
+struct sigaction g_previous;
+
+} // namespace
+
+BrokenPipeIgnored::BrokenPipeIgnored() {
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &g_previous);
+}
+
+BrokenPipeIgnored::~BrokenPipeIgnored() {
+    sigaction(SIGPIPE, &g_previous, nullptr);
+}

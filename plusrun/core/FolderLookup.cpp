@@ -1,0 +1,70 @@
+#include "plusrun/core/FolderLookup.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldCase(x) == FoldCase(y);
+           });
+}
+
+// The first name of the folder, in sorted order, that matches part; empty for none.
+std::string MatchIgnoringCase(const std::string& strFolder, std::string_view part,
+                              const FolderReader& folders) {
+    std::vector<std::string> names = folders.Names(strFolder);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (EqualIgnoringCase(name, part))
+            return name;
+    }
+    return std::string();
+}
+
+} // namespace
+
+bool DiskFolders::Exists(const std::string& strPath) const {
+    std::error_code error;
+    return std::filesystem::exists(strPath, error);
+}
+
+std::vector<std::string> DiskFolders::Names(const std::string& strFolder) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(strFolder.empty() ? "." : strFolder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+std::string FindIgnoringCase(const std::string& strFolder, std::string_view name,
+                             const FolderReader& folders) {
+    std::string path = strFolder;
+    bool bFound = true;
+    for (bool bFirst = true;; bFirst = false) {
+        const std::size_t end = name.find_first_of("\\/");
+        const std::string_view part = name.substr(0, end);
+        if (!bFirst)
+            path += '/';
+        std::string match;
+        if (bFound && !part.empty() && part != "." && part != ".." &&
+            !folders.Exists(path + std::string(part)))
+            match = MatchIgnoringCase(path, part, folders);
+        if (match.empty()) {
+            path += part;
+            bFound = bFound && folders.Exists(path);
+        } else {
+            path += match;
+        }
+        if (end == std::string_view::npos)
+            return path;
+        name.remove_prefix(end + 1);
+    }
+}

@@ -1,0 +1,270 @@
+#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/OdbcConnection.h"
+#include "odbcrun/ui/OdbcRunPageLogin.h"
+#include "odbcrun/ui/OdbcRunPageProgress.h"
+#include "odbcrun/ui/OdbcRunPageScripts.h"
+#include "odbcrun/ui/OdbcRunResources.h"
+#include "odbcrun/ui/OdbcServerConnection.h"
+#include "tests/odbcrun/ui/UiTestSupport.h"
+#include "tests/support/PrivatePostgres.h"
+#include "tests/support/UnusedPort.h"
+#include "wizard/ListView.h"
+
+#include <QMetaObject>
+#include <QTextCursor>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// theConnection for the wizard, with the one database this server lets it list: the
+// server doesn't know "sp_helpdb".
+class PgServerConnection : public OdbcServerConnection {
+public:
+    explicit PgServerConnection(const std::u16string& database)
+        : OdbcServerConnection(theConnection), m_strDatabase(database) {}
+    void GetDatabases(std::vector<std::u16string>& databases) override {
+        databases = {m_strDatabase};
+    }
+
+private:
+    std::u16string m_strDatabase;
+};
+
+// The wizard's run against the private PostgreSQL server: what the user sees when a run
+// is stopped, loses its connection, or has a statement corrected in the error dialog.
+class EndToEndRunPgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRunGlobals();
+        ASSERT_TRUE(PrivatePostgres::Load()) << PrivatePostgres::Error();
+        ASSERT_EQ(m_observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0)
+            << ToUtf8(m_observer.LastError());
+        m_strTable = "e2e_run_" + std::to_string(getpid());
+        Observe("drop table if exists " + m_strTable);
+        ASSERT_EQ(m_observer.Execute(FromUtf8("create table " + m_strTable + " (v text)")), 0);
+        m_scripts.m_strScriptDir = FromUtf8(m_folder.Path());
+    }
+    void TearDown() override {
+        m_wizard.reset();
+        Observe("drop table if exists " + m_strTable);
+        theConnection.Disconnect();
+        ResetRunGlobals();
+    }
+
+    std::vector<std::u16string> Observe(const std::string& query) {
+        std::vector<std::u16string> rows;
+        m_observer.QueryFirstColumn(FromUtf8(query), rows);
+        return rows;
+    }
+
+    void List(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        for (const auto& [name, text] : scripts) {
+            m_folder.Write(name, text);
+            m_scripts.m_arrScripts.push_back(FromUtf8(name));
+        }
+    }
+
+    // Goes through the pages to the run: the server, the database (going on in the login's
+    // own when the use statement fails), the log and the ignore choice.
+    void RunWizard(bool ignoreErrors, const std::string& log) {
+        m_wizard = std::make_unique<COdbcRunDlg>(m_scripts, m_connection);
+        ASSERT_TRUE(m_wizard->CreateFromTemplate());
+        m_wizard->show();
+        COdbcRunDlg& wizard = *m_wizard;
+        wizard.m_pPages[0]->SetDlgItemText(IDC_COMBO_SERVER,
+                                           QString::fromStdString(PrivatePostgres::Server()));
+        Click(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+        m_messages.Answer(IDYES);
+        Click(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurrentPage, 2);
+        auto& scripts = static_cast<COdbcRunPageScripts&>(*wizard.m_pPages[2]);
+        scripts.CheckDlgButton(IDC_CHECK_IGNORE, ignoreErrors);
+        scripts.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
+        m_messages.Clear();
+        Click(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurrentPage, 3);
+    }
+
+    COdbcRunPageProgress& Progress() {
+        return static_cast<COdbcRunPageProgress&>(*m_wizard->m_pPages[3]);
+    }
+
+    std::vector<QStringList> Rows() {
+        std::vector<QStringList> rows;
+        QTreeWidget* list = Progress().m_listDiagnostics;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows.push_back({GetListItemText(list, i, 0), GetListItemText(list, i, 1),
+                            GetListItemText(list, i, 2)});
+        return rows;
+    }
+
+    std::string Insert(const std::string& value) {
+        return "insert into " + m_strTable + " values ('" + value + "')";
+    }
+
+    COdbcConnection m_observer;
+    PgServerConnection m_connection{u"postgres"};
+    ScriptedMessages m_messages;
+    ScriptedFileDialogs m_files;
+    ScriptFolder m_folder;
+    ScriptList m_scripts;
+    std::string m_strTable;
+    std::unique_ptr<COdbcRunDlg> m_wizard;
+};
+
+// A statement with characters a text field shows alike or breaks lines at fails for a typo;
+// the user fixes the typo in the dialog's field and reruns: the server stores the
+// characters the user did not touch exactly as the script held them.
+TEST_F(EndToEndRunPgTest, TheErrorDialogRoundTripKeepsEveryCharacter) {
+    const std::string value = "12\xC2\xA0"
+                              "000\ta\xE2\x80\xA8"
+                              "b\xE2\x80\xA9"
+                              "c\rd";
+    List({{"fix.sql", "insrt into " + m_strTable + " values ('" + value + "')\r\ngo\r\n"}});
+    QString shown;
+    ModalDriver driver;
+    driver.Then([&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+        auto* edit = dialog.GetDlgItemAs<QPlainTextEdit>(IDC_EDIT_STATEMENT);
+        shown = edit->toPlainText();
+        edit->moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 3; ++i)
+            PressKey(edit, Qt::Key_Right);
+        TypeKeys(edit, QStringLiteral("e"));
+        SaveScreenshot(&dialog, QStringLiteral("odbcrun-e2e-sql-error-dialog-unusual"));
+        Click(dialog, IDOK);
+    });
+
+    RunWizard(false, m_folder.File("errors.log"));
+
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("insrt into "))) << shown.toStdString();
+    EXPECT_EQ(Observe("select v from " + m_strTable), std::vector<std::u16string>{FromUtf8(value)});
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"fix.sql", "1", "0"}}));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("errors.log")));
+}
+
+// Cancel while a statement runs on the server: it finishes and is committed, the script's
+// row shows what it did and that it was stopped, the next entry is listed as not run,
+// neither bar is full, and the page says how the run ended.
+TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
+    List({{"load.sql", Insert("1") + "\ngo\n" + Insert("2") + "; select pg_sleep(1.5)\ngo\n" +
+                           Insert("3") + "\ngo\n"},
+          {"more.sql", Insert("4") + "\n"}});
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        COdbcConnection watcher;
+        if (watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())) != 0)
+            return;
+        for (int i = 0; i < 1000 && !cancelled; ++i) {
+            std::vector<std::u16string> rows;
+            watcher.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
+                                     u"'%pg_sleep(1.5)%' and pid <> pg_backend_pid()",
+                                     rows);
+            if (rows == std::vector<std::u16string>{u"1"}) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        m_messages.Answer(IDYES);
+                        Click(*m_wizard, IDCANCEL);
+                    },
+                    Qt::QueuedConnection);
+                cancelled = true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+
+    RunWizard(true, m_folder.File("errors.log"));
+    cancelled = true;
+    canceller.join();
+
+    EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"load.sql (stopped)", "2", "0"},
+                                                {"Not run: more.sql", "", ""}}));
+    EXPECT_EQ(Progress().m_progressTotal->value(), 0);
+    EXPECT_LT(Progress().m_progressFile->value(), 100);
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Stopped by you: 2 done, 0 errors in 1 entries; 1 entries not run"));
+    EXPECT_EQ(Observe("select string_agg(v, ',' order by v) from " + m_strTable),
+              std::vector<std::u16string>{u"1,2"});
+    EXPECT_TRUE(m_wizard->isVisible());
+    SaveScreenshot(m_wizard.get(), QStringLiteral("odbcrun-e2e-end-stopped-by-you"));
+}
+
+// A batch that ends its own session, with failures shown (not ignored): no error dialog,
+// one message with the server's text, the batch logged once, and the rest not run.
+TEST_F(EndToEndRunPgTest, ABatchThatEndsItsSessionStopsTheRun) {
+    const std::string log = m_folder.File("errors.log");
+    List({{"a.sql", Insert("1") + "\ngo\nSELECT pg_terminate_backend(pg_backend_pid())\ngo\n" +
+                        Insert("3") + "\n"},
+          {"b.sql", Insert("4") + "\n"}});
+    ModalDriver driver;
+    bool dialogShown = false;
+    driver.Then([&](QWidget* widget) {
+        dialogShown = true;
+        Click(*qobject_cast<TemplateDialog*>(widget), IDCANCEL);
+    });
+
+    RunWizard(false, log);
+
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(m_messages.Boxes().size(), 1u) << m_messages.Texts().join('|').toStdString();
+    EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Connection lost"));
+    EXPECT_TRUE(m_messages.Boxes()[0].text.startsWith(
+        QStringLiteral("The connection to the server was lost:\nFATAL: terminating connection "
+                       "due to administrator command")))
+        << m_messages.Boxes()[0].text.toStdString();
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql (connection lost)", "1", "1"},
+                                                {"Not run: b.sql", "", ""}}));
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Connection lost: 1 done, 1 errors in 1 entries; 1 entries not "
+                             "run\nFailed statements were logged to ") +
+                  QString::fromStdString(log));
+    EXPECT_EQ(Progress().m_progressTotal->value(), 0);
+    EXPECT_EQ(Observe("select string_agg(v, ',') from " + m_strTable),
+              std::vector<std::u16string>{u"1"});
+    const std::string bytes = ScratchFolder::ReadFile(log);
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    const std::u16string record = u"SELECT pg_terminate_backend(pg_backend_pid())\r\n/* FATAL";
+    EXPECT_NE(text.find(record), std::u16string::npos) << ToUtf8(text);
+    EXPECT_EQ(text.find(record, text.find(record) + 1), std::u16string::npos) << "logged once";
+    SaveScreenshot(m_wizard.get(), QStringLiteral("odbcrun-e2e-end-connection-lost"));
+}
+
+// FreeTDS, a driver for a real SQL Server: a server where nothing listens gives the driver's
+// network error in the connection page's message, for either authentication.
+TEST_F(EndToEndRunPgTest, TheConnectionPageShowsARealDriversNetworkError) {
+    ASSERT_EQ(setenv("ODBCRUN_DRIVER", "FreeTDS", 1), 0);
+    COdbcRunDlg wizard(m_scripts, m_connection);
+    ASSERT_TRUE(wizard.CreateFromTemplate());
+    wizard.show();
+    auto& login = static_cast<COdbcRunPageLogin&>(*wizard.m_pPages[0]);
+    login.SetDlgItemText(IDC_COMBO_SERVER, QStringLiteral("127.0.0.1,%1").arg(UnusedPort()));
+    Click(wizard, IDC_WIZ_NEXT);
+    Click(login, IDC_RADIO_LOGIN);
+    login.SetDlgItemText(IDC_EDIT_USER, QStringLiteral("sa"));
+    login.SetDlgItemText(IDC_EDIT_PASSWORD, QStringLiteral("secret"));
+    Click(wizard, IDC_WIZ_NEXT);
+    unsetenv("ODBCRUN_DRIVER");
+
+    EXPECT_EQ(wizard.m_nCurrentPage, 0);
+    ASSERT_EQ(m_messages.Boxes().size(), 2u);
+    for (const ScriptedMessages::Box& box : m_messages.Boxes()) {
+        EXPECT_EQ(box.caption, QStringLiteral("Connection Error!"));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("[FreeTDS]"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(
+            QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist")))
+            << box.text.toStdString();
+    }
+}
+
+} // namespace
