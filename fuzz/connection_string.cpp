@@ -14,9 +14,8 @@
 
 namespace {
 
-void CheckAttributes(
-    const std::u16string& text,
-    const std::vector<std::pair<std::u16string, const std::u16string*>>& expected) {
+void CheckAttributes(const std::u16string& text,
+                     const std::vector<std::pair<std::u16string, std::u16string>>& expected) {
     const std::optional<OdbcAttributes> attributes = ParseOdbcAttributes(text);
     FUZZ_CHECK(attributes.has_value(), "malformed: %s", ToUtf8(text).c_str());
     FUZZ_CHECK(attributes->size() == expected.size(), "%zu attributes in %s", attributes->size(),
@@ -25,11 +24,8 @@ void CheckAttributes(
         const auto& [key, value] = (*attributes)[i];
         FUZZ_CHECK(key == expected[i].first, "key %zu is %s in %s", i, ToUtf8(key).c_str(),
                    ToUtf8(text).c_str());
-        // The form fixes this value itself.
-        if (expected[i].second) {
-            FUZZ_CHECK(value == *expected[i].second, "%s is [%s] in %s", ToUtf8(key).c_str(),
-                       ToUtf8(value).c_str(), ToUtf8(text).c_str());
-        }
+        FUZZ_CHECK(value == expected[i].second, "%s is [%s] in %s", ToUtf8(key).c_str(),
+                   ToUtf8(value).c_str(), ToUtf8(text).c_str());
     }
 }
 
@@ -42,14 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string user = FromUtf8(provider.ConsumeRandomLengthString());
     const std::u16string password = FromUtf8(provider.ConsumeRemainingBytesAsString());
 
+    // A driver takes "yes" for an integrated login that ignores UID and PWD.
     CheckAttributes(TrustedConnectionString(driver, server),
-                    {{u"DRIVER", &driver}, {u"Trusted_Connection", nullptr}, {u"SERVER", &server}});
+                    {{u"DRIVER", driver}, {u"Trusted_Connection", u"yes"}, {u"SERVER", server}});
     CheckAttributes(LoginConnectionString(driver, server, user, password),
-                    {{u"DRIVER", &driver},
-                     {u"Trusted_Connection", nullptr},
-                     {u"SERVER", &server},
-                     {u"UID", &user},
-                     {u"PWD", &password}});
-    CheckAttributes(BrowseRequestString(driver), {{u"DRIVER", &driver}});
+                    {{u"DRIVER", driver},
+                     {u"Trusted_Connection", u"no"},
+                     {u"SERVER", server},
+                     {u"UID", user},
+                     {u"PWD", password}});
+    CheckAttributes(BrowseRequestString(driver), {{u"DRIVER", driver}});
     return 0;
 }

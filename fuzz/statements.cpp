@@ -126,8 +126,11 @@ std::u16string ReferenceTableName(const std::u16string& path) {
     return name;
 }
 
-void CheckBulkInsert(const std::u16string& path) {
-    const std::u16string statement = BulkInsertStatement(path);
+// A data file's name as the list file gives its bytes: the server gets it decoded, each byte
+// that is not part of valid UTF-8 as the ISO 8859-1 character of its value.
+void CheckBulkInsert(const std::string& bytes) {
+    const std::u16string path = FromUtf8(bytes);
+    const std::u16string statement = BulkInsertStatement(FromNativeBytes(bytes));
     StatementReader reader(statement);
     reader.Fixed(u"BULK INSERT dbo.");
     const std::u16string table = reader.Quoted(u'[', u']');
@@ -144,11 +147,11 @@ void CheckBulkInsert(const std::u16string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider provider(data, size);
     const std::u16string name = FromUtf8(provider.ConsumeRandomLengthString());
-    const std::u16string dataFile = FromUtf8(provider.ConsumeRandomLengthString());
-    const std::u16string logFile = FromUtf8(provider.ConsumeRemainingBytesAsString());
+    const std::string dataFile = provider.ConsumeRandomLengthString();
+    const std::string logFile = provider.ConsumeRemainingBytesAsString();
     CheckUse(name);
-    CheckCreate(name, dataFile, logFile);
-    CheckBulkInsert(dataFile + u".bcp");
+    CheckCreate(name, FromUtf8(dataFile), FromUtf8(logFile));
+    CheckBulkInsert(dataFile + ".bcp");
     CheckBulkInsert(logFile);
     return 0;
 }
