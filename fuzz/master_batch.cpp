@@ -15,7 +15,7 @@
 // - A name's parts are separated by '\' or '/'. Below the folder each part that doesn't
 //   exist as written is the first name of its folder, in sorted order, that differs from it
 //   at most in ASCII letter case; from the first part that nothing matches on, the parts
-//   stay as written. Empty and "." parts are kept and looked up no further.
+//   stay as written. An empty or "." part is kept as it stands.
 #include "FuzzCheck.h"
 
 #include "plusrun/core/FolderLookup.h"
@@ -143,13 +143,12 @@ std::string ReferenceFind(const std::string& folder, std::string_view name) {
     bool looking = true;
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string_view part = parts[i];
-        const std::string here = path;
         if (i > 0) {
             path += '/';
         }
         std::optional<std::string> like;
         if (looking && !part.empty() && part != "." && !Exists(path + std::string(part))) {
-            like = FirstLike(i > 0 ? path : (here.empty() ? "." : here), part);
+            like = FirstLike(path, part);
         }
         path += like ? *like : std::string(part);
         looking = looking && Exists(path);
