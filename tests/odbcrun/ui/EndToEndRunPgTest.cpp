@@ -157,10 +157,11 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
                            Insert("3") + "\ngo\n"},
           {"more.sql", Insert("4") + "\n"}});
     std::atomic<bool> cancelled{false};
+    // Connected here, before any window exists: the driver sets the process's locale while it
+    // connects, which no other thread may read meanwhile (the text shaping of Qt does).
+    COdbcConnection watcher;
+    ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
     std::thread canceller([&] {
-        COdbcConnection watcher;
-        if (watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())) != 0)
-            return;
         for (int i = 0; i < 1000 && !cancelled; ++i) {
             std::vector<std::u16string> rows;
             watcher.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
