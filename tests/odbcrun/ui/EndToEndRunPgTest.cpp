@@ -9,8 +9,8 @@
 #include "tests/support/PrivatePostgres.h"
 #include "tests/support/UnusedPort.h"
 #include "wizard/ListView.h"
+#include "wizard/UiThreadCall.h"
 
-#include <QMetaObject>
 #include <QTextCursor>
 #include <chrono>
 #include <thread>
@@ -168,13 +168,10 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
                                      u"'%pg_sleep(1.5)%' and pid <> pg_backend_pid()",
                                      rows);
             if (rows == std::vector<std::u16string>{u"1"}) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        m_messages.Answer(IDYES);
-                        Click(*m_wizard, IDCANCEL);
-                    },
-                    Qt::QueuedConnection);
+                PostToThreadOf(qApp, [&] {
+                    m_messages.Answer(IDYES);
+                    Click(*m_wizard, IDCANCEL);
+                });
                 cancelled = true;
             }
             std::this_thread::sleep_for(10ms);
