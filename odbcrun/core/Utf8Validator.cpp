@@ -25,14 +25,17 @@ bool IsTwoByteLead(unsigned char b) {
 }
 
 // True when the block at bytes holds only ASCII and two-byte characters, a continuation
-// byte exactly after each lead; bytes[-1] must end a character or be a lead. The check
-// has no branch per byte, so it vectorises.
+// byte exactly after each lead; bytes[-1] must exist and end a character or be a lead. The
+// check has no branch per byte, so it vectorises.
 bool IsAsciiOrTwoByte(const unsigned char* bytes) {
+    // Each byte's predecessor by its own index: bytes[j - 1] with an unsigned j of 0 would
+    // wrap the offset around the address space.
+    const unsigned char* const before = bytes - 1;
     unsigned char odd = 0;
     for (size_t j = 0; j < kBlock; ++j) {
         const unsigned char b = bytes[j];
         const bool continuation = (b & 0xC0) == 0x80;
-        const bool afterLead = static_cast<unsigned char>(bytes[j - 1] - 0xC2) < 0x1E;
+        const bool afterLead = static_cast<unsigned char>(before[j] - 0xC2) < 0x1E;
         // E0 and above start longer characters; C0 and C1 only overlong ones.
         const bool other = (b >= 0xE0) | ((b & 0xFE) == 0xC0);
         odd |= static_cast<unsigned char>((continuation ^ afterLead) | other);

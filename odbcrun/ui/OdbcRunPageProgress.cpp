@@ -14,7 +14,6 @@
 #include "wizard/WizardHost.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <thread>
 
 namespace {
@@ -120,7 +119,7 @@ void COdbcRunPageProgress::Show() {
         totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
                                 g_strErrorLogPath, journalled ? &journal : nullptr,
                                 resume ? &point : nullptr);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        PostToThreadOf(&wait, [&wait] { wait.quit(); });
     });
     wait.exec();
     worker.join();

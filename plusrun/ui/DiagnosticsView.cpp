@@ -5,7 +5,6 @@
 #include "wizard/TemplateDialog.h"
 #include "wizard/UiThreadCall.h"
 
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -30,8 +29,7 @@ void DiagnosticsView::AddRow(std::string_view text) {
     if (bFull)
         FlushRows();
     else if (bSchedule)
-        QMetaObject::invokeMethod(
-            &m_page, [this] { m_moveTimer.start(); }, Qt::QueuedConnection);
+        PostToThreadOf(&m_page, [this] { m_moveTimer.start(); });
 }
 
 void DiagnosticsView::FlushRows() {

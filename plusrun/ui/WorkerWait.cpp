@@ -1,7 +1,8 @@
 #include "plusrun/ui/WorkerWait.h"
 
+#include "wizard/UiThreadCall.h"
+
 #include <QEventLoop>
-#include <QMetaObject>
 #include <thread>
 
 void RunOnWorker(const std::function<void()>& work) {
@@ -10,7 +11,7 @@ void RunOnWorker(const std::function<void()>& work) {
         work();
         // Queued: the loop ends when the user-interface thread next looks at its events,
         // which may be before it has even started.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        PostToThreadOf(&loop, [&loop] { loop.quit(); });
     });
     loop.exec();
     // The worker has done its last call onto this thread; all that is left of it is its

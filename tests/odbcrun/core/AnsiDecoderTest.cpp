@@ -85,6 +85,26 @@ TEST(Utf8Validator, SameAnswerAsACharacterCheckAtEveryPlaceInLongText) {
     EXPECT_FALSE(cutShort.Finish());
 }
 
+// The block check after the first non-ASCII character looks at the byte before each
+// block. A script of that shape is the commonest there is; a sanitizer build aborts here
+// when that byte is reached by wrapping an unsigned index around.
+TEST(Utf8Validator, BlocksRightAfterTheFirstNonAsciiCharacter) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"\xC3\xA9" + std::string(128, 'x'), true},
+        {"a\xE2\x82\xAC" + std::string(200, 'x') + "\xC3\xBC" + std::string(64, 'y'), true},
+        {"\xC3\xA9" + std::string(100, 'x') + "\x80" + std::string(27, 'x'), false},
+        {"\xC3\xA9" + std::string(63, 'x') + "\xC3" + std::string(64, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        Utf8Validator validator;
+        EXPECT_EQ(validator.Feed(Bytes(c.bytes), c.bytes.size()), c.valid) << c.bytes;
+        EXPECT_EQ(validator.Finish(), c.valid) << c.bytes;
+    }
+}
+
 TEST(AnsiDecoder, Utf8StopsAtRoomAndLeavesACutSequence) {
     const std::string bytes = "a\xF0\x9F\x98\x80"
                               "b\xE2\x82";

@@ -9,8 +9,8 @@
 #include "tests/support/PrivatePostgres.h"
 #include "tests/support/UnusedPort.h"
 #include "wizard/ListView.h"
+#include "wizard/UiThreadCall.h"
 
-#include <QMetaObject>
 #include <QTextCursor>
 #include <cerrno>
 #include <chrono>
@@ -158,23 +158,21 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
                            Insert("3") + "\ngo\n"},
           {"more.sql", Insert("4") + "\n"}});
     std::atomic<bool> cancelled{false};
+    // Connected here, before any window exists: the driver sets the process's locale while it
+    // connects, which no other thread may read meanwhile (the text shaping of Qt does).
+    COdbcConnection watcher;
+    ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
     std::thread canceller([&] {
-        COdbcConnection watcher;
-        if (watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())) != 0)
-            return;
         for (int i = 0; i < 1000 && !cancelled; ++i) {
             std::vector<std::u16string> rows;
             watcher.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
                                      u"'%pg_sleep(1.5)%' and pid <> pg_backend_pid()",
                                      rows);
             if (rows == std::vector<std::u16string>{u"1"}) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        m_messages.Answer(IDYES);
-                        Click(*m_wizard, IDCANCEL);
-                    },
-                    Qt::QueuedConnection);
+                PostToThreadOf(qApp, [&] {
+                    m_messages.Answer(IDYES);
+                    Click(*m_wizard, IDCANCEL);
+                });
                 cancelled = true;
             }
             std::this_thread::sleep_for(10ms);
