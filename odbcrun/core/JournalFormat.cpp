@@ -1,6 +1,7 @@
 #include "odbcrun/core/JournalFormat.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -102,7 +103,8 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
             }
         } else if (kind == "entry") {
             int entry = 0;
-            read = TakeNumber(line, entry) && entry >= 0;
+            // The last entry a list can hold has no entry after it to go on from.
+            read = TakeNumber(line, entry) && entry >= 0 && entry < std::numeric_limits<int>::max();
             if (read) {
                 state.m_position = JournalPosition{};
                 state.m_position.m_nEntry = entry + 1;

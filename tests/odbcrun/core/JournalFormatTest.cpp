@@ -78,6 +78,7 @@ TEST(JournalFormatTest, ATornLastLineIsIgnoredOtherDamageIsRefused) {
         {"not a number", whole + "batch 2 x 800 900 3 c.sql\n"},
         {"batch 0", whole + "batch 2 0 800 900 3 c.sql\n"},
         {"negative entry", whole + "entry -1 c.sql\n"},
+        {"no entry after it", whole + "entry 2147483647 c.sql\n"},
         {"fields missing", whole + "batch 2 8\n"},
     };
     for (const auto& c : bad) {
