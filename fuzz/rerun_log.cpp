@@ -1,0 +1,144 @@
+// The error log read back for a rerun: what the run wrote parses to the records it wrote.
+//
+// The first byte chooses what the rest is. Even: scripts, each with a few failures (a
+// statement and the driver's message), logged by LogFailure into a fresh log. Read back,
+// through DecodeErrorLog as written (UTF-16 with FF FE) and re-encoded as UTF-8 (with and
+// without the editor's mark), ParseErrorLog must give each failure in order: its statement
+// as it was, its message line "/* " + CommentSafe(message) + " */", and its script's header
+// line. A statement here is as the run reads them from a script: no blank line at its start
+// or end, and no line of it starts with "/*" (a line that is a comment of its own would
+// read as a message or a header). A message is one line ending with ",SQLSTATE,native", or
+// is empty. Odd: arbitrary bytes, which must decode and parse without harm into records
+// that each hold a statement.
+#include "FuzzCheck.h"
+#include "MemoryFile.h"
+
+#include "odbcrun/core/ErrorLog.h"
+#include "odbcrun/core/ErrorLogRecords.h"
+#include "odbcrun/core/TextCodec.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::u16string Units(FuzzedDataProvider& provider, size_t most) {
+    const std::string bytes = provider.ConsumeRandomLengthString(most * 2);
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    return units;
+}
+
+std::u16string Statement(FuzzedDataProvider& provider) {
+    const std::u16string body = Units(provider, 200);
+    std::u16string statement = u"-";
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (i + 1 < body.size() && body[i] == u'/' && body[i + 1] == u'*' &&
+            statement.back() == u'\n') {
+            statement += u' ';
+        }
+        statement += body[i];
+    }
+    return statement + u";";
+}
+
+std::u16string Message(FuzzedDataProvider& provider) {
+    if (provider.ConsumeBool()) {
+        return {};
+    }
+    std::u16string message = Units(provider, 100);
+    std::erase(message, u'\n');
+    const std::string state = provider.ConsumeBool() ? "HY000" : "42S02";
+    const std::string native = std::to_string(provider.ConsumeIntegral<int>());
+    return message + u"," + std::u16string(state.begin(), state.end()) + u"," +
+           std::u16string(native.begin(), native.end());
+}
+
+void CheckRecords(const std::vector<ErrorLogRecord>& got, const std::vector<ErrorLogRecord>& want,
+                  const char* form) {
+    FUZZ_CHECK(got.size() == want.size(), "%s: %zu records, %zu written", form, got.size(),
+               want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        FUZZ_CHECK(got[i].m_strStatement == want[i].m_strStatement,
+                   "%s: record %zu's statement [%s] for [%s]", form, i,
+                   ToUtf8(got[i].m_strStatement).c_str(), ToUtf8(want[i].m_strStatement).c_str());
+        FUZZ_CHECK(got[i].m_strMessage == want[i].m_strMessage,
+                   "%s: record %zu's message [%s] for [%s]", form, i,
+                   ToUtf8(got[i].m_strMessage).c_str(), ToUtf8(want[i].m_strMessage).c_str());
+        FUZZ_CHECK(got[i].m_strHeader == want[i].m_strHeader,
+                   "%s: record %zu's header [%s] for [%s]", form, i,
+                   ToUtf8(got[i].m_strHeader).c_str(), ToUtf8(want[i].m_strHeader).c_str());
+    }
+}
+
+std::u16string ThroughUtf8(const std::u16string& text) {
+    return FromUtf8(ToUtf8(text));
+}
+
+void CheckWritten(FuzzedDataProvider& provider) {
+    static MemoryFile file;
+    file.Write("");
+    const std::string native = file.Path();
+    const std::u16string path(native.begin(), native.end());
+
+    std::vector<ErrorLogRecord> written;
+    const int scripts = provider.ConsumeIntegralInRange(1, 3);
+    for (int s = 0; s < scripts; ++s) {
+        std::u16string script = Units(provider, 40);
+        std::erase(script, u'\n');
+        const std::u16string header =
+            u"/* ===== File '" + CommentSafe(DisplayName(script)) + u"' ===== */";
+        bool first = true;
+        const int failures = provider.ConsumeIntegralInRange(1, 3);
+        for (int f = 0; f < failures; ++f) {
+            const std::u16string statement = Statement(provider);
+            const std::u16string message = Message(provider);
+            FUZZ_CHECK(LogFailure(path, &first, &script, statement, message),
+                       "the failure was not logged");
+            written.push_back({header, statement, u"/* " + CommentSafe(message) + u" */"});
+        }
+    }
+
+    std::ifstream in(native, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::u16string text = DecodeErrorLog(bytes);
+    CheckRecords(ParseErrorLog(text), written, "UTF-16");
+
+    // As an editor saves it again: UTF-8, with or without its mark.
+    const std::string utf8 = ToUtf8(text);
+    if (!IsValidUtf8(utf8)) {
+        return;
+    }
+    for (ErrorLogRecord& record : written) {
+        record = {ThroughUtf8(record.m_strHeader), ThroughUtf8(record.m_strStatement),
+                  ThroughUtf8(record.m_strMessage)};
+    }
+    CheckRecords(ParseErrorLog(DecodeErrorLog(utf8)), written, "UTF-8");
+    CheckRecords(ParseErrorLog(DecodeErrorLog("\xEF\xBB\xBF" + utf8)), written, "UTF-8 marked");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    if (data[0] % 2 == 0) {
+        FuzzedDataProvider provider(data + 1, size - 1);
+        CheckWritten(provider);
+    } else {
+        const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+        for (const ErrorLogRecord& record : ParseErrorLog(DecodeErrorLog(bytes))) {
+            FUZZ_CHECK(!record.m_strStatement.empty(), "a record without a statement");
+        }
+    }
+    return 0;
+}
