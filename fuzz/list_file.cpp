@@ -3,10 +3,13 @@
 // The first byte chooses what the rest is. Even: the bytes of a list file, read through
 // LoadScriptList; its entries must be exactly the non-empty lines (LF ends a line, a CR at
 // a line's end is not part of it, a UTF-8 byte-order mark at the start of the file is no
-// part of the first), in file order, nothing trimmed. A line that is valid UTF-8 is read as
-// UTF-8, and every entry, valid or not, names the same bytes again on disk. Odd: a path, to which
-// "sql" is appended; it is the only entry and is never read, and the folder is the path up to its
-// last separator ('\' or '/') unless that is the first character.
+// part of the first), in file order, nothing trimmed. A line longer than kMaxEntryBytes is
+// kept cut to one byte more (its CR then kept too). A line that is valid UTF-8 is read as
+// UTF-8, and every entry names the same bytes again on disk. An entry holding a NUL byte is
+// invalid as "holds a NUL byte", else one cut from a long line as "longer than 32 KiB"; any
+// other is valid. Odd: a path, to which "sql" is appended; it is the only entry and is never
+// read, and the folder is the path up to its last separator ('\' or '/') unless that is the
+// first character.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 
@@ -31,7 +34,9 @@ std::vector<std::string> ReferenceLines(std::string_view bytes) {
             end = bytes.size();
         }
         std::string line(bytes.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') {
+        if (line.size() > kMaxEntryBytes + 1) {
+            line.resize(kMaxEntryBytes + 1);
+        } else if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (!line.empty()) {
@@ -70,6 +75,11 @@ void CheckListFile(std::string_view bytes) {
             FUZZ_CHECK(entry == FromUtf8(lines[i]), "entry %zu: [%s], line [%s]", i,
                        ToUtf8(entry).c_str(), lines[i].c_str());
         }
+        const std::u16string reason = lines[i].find('\0') != std::string::npos ? u"holds a NUL byte"
+                                      : lines[i].size() > kMaxEntryBytes ? u"longer than 32 KiB"
+                                                                         : u"";
+        FUZZ_CHECK(InvalidEntryReason(entry) == reason, "entry %zu of %zu bytes: [%s]", i,
+                   lines[i].size(), ToUtf8(InvalidEntryReason(entry)).c_str());
         std::string onDisk = lines[i];
         for (char& c : onDisk) {
             if (c == '\\') {
