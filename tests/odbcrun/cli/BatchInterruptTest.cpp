@@ -17,12 +17,15 @@ TEST_F(BatchPgTest, CtrlCStopsTheRunAfterTheStatementBeingExecuted) {
                          "insert into t values (3);\ngo\n");
     WriteFile("three.sql", "insert into t values (4);\n");
 
-    std::thread interrupter([this] {
-        COdbcConnection watcher;
-        if (watcher.ConnectTrusted(Server()) != 0) {
+    // The watcher connects before the run does: psqlODBC sets the process's locale while it
+    // connects, so two connects at once race inside the driver.
+    COdbcConnection watcher;
+    const bool watching = watcher.ConnectTrusted(Server()) == 0;
+    std::thread interrupter([this, &watcher, watching] {
+        if (!watching) {
             return;
         }
-        // The handler is in place from before the connection is made, so the signal can
+        // The handler is in place before the run's connection is made, so the signal can
         // only arrive while the run is going on.
         const std::u16string query = u"select count(*) from pg_stat_activity where datname = '" +
                                      FromUtf8(m_strDatabase) +
