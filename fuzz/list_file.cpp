@@ -12,6 +12,7 @@
 // first character.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
+#include "ReferenceLines.h"
 
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
@@ -23,17 +24,8 @@
 namespace {
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-    }
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string line(bytes.substr(start, end - start));
+    for (std::string line : ReferenceRawLines(bytes)) {
         if (line.size() > kMaxEntryBytes + 1) {
             line.resize(kMaxEntryBytes + 1);
         } else if (!line.empty() && line.back() == '\r') {
@@ -42,7 +34,6 @@ std::vector<std::string> ReferenceLines(std::string_view bytes) {
         if (!line.empty()) {
             lines.push_back(line);
         }
-        start = end + 1;
     }
     return lines;
 }

@@ -17,6 +17,7 @@
 //   at most in ASCII letter case; from the first part that nothing matches on, the parts
 //   stay as written. An empty or "." part is kept as it stands.
 #include "FuzzCheck.h"
+#include "ReferenceLines.h"
 
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/MasterBatch.h"
@@ -71,23 +72,12 @@ private:
 };
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string line(bytes.substr(start, end - start));
+    std::vector<std::string> lines = ReferenceRawLines(bytes);
+    for (std::string& line : lines) {
         while (!line.empty() &&
                (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
             line.pop_back();
         }
-        lines.push_back(line);
-        start = end + 1;
     }
     return lines;
 }
