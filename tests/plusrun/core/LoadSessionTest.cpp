@@ -100,10 +100,10 @@ protected:
 
 struct StartCase {
     const char* name;
-    // Where the load takes up an earlier one; from the first script, emptying the log,
-    // without.
+    // Where the load takes up an earlier one; without, it starts at the first script and
+    // empties the log.
     std::optional<std::size_t> takeUp;
-    // The runner's call that meets ORA-01031, if any.
+    // The runner's call (the connection test's is 0) that meets ORA-01031, if any.
     std::optional<int> failingCall;
     std::vector<std::string> ran;
     const char* skipped;
