@@ -6,16 +6,17 @@
 #include "plusrun/core/ScriptRunner.h"
 
 ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
-                                       const ClientFileNames& names, ScriptRunner& runner) {
+                                       const ClientFileNames& names, ScriptRunner& runner,
+                                       std::size_t nFirst) {
     ConnectionTestResult test;
-    if (!app.m_pScripts || app.m_pScripts->empty()) {
+    if (!app.m_pScripts || nFirst >= app.m_pScripts->size()) {
         test.m_outcome = ConnectionTestResult::NO_SCRIPTS;
         test.m_strMessage = kMsgNoScripts;
         return test;
     }
     const SqlPlusCommand command =
         BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser,
-                            app.m_strPassword, app.m_strDatabase, app.m_pScripts->front());
+                            app.m_strPassword, app.m_strDatabase, (*app.m_pScripts)[nFirst]);
     test.m_nResult = runner.RunSqlPlus(command, std::string());
     test.m_nErrorLines = runner.LastRun().m_nErrorLines;
     if (test.m_nResult != RUN_OK) {

@@ -26,9 +26,11 @@ struct ConnectionTestResult {
     int m_nErrorLines = 0;
 };
 
-// Runs the test with the logon values already copied into `app`.
+// Runs the test with the logon values already copied into `app`: the script at nFirst, where
+// the load starts (NO_SCRIPTS when the list ends before it).
 ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
-                                       const ClientFileNames& names, ScriptRunner& runner);
+                                       const ClientFileNames& names, ScriptRunner& runner,
+                                       std::size_t nFirst = 0);
 
 // What a passed test ran against: the database, the authentication and, with database
 // authentication, the user. The first script is real work (it may load a table), so it runs

@@ -6,10 +6,13 @@
 #include "plusrun/core/RunView.h"
 #include "plusrun/core/ScriptRunner.h"
 
+#include <algorithm>
+
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
                      ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
-                     std::vector<ScriptTally>& tallies) {
-    const int nCount = app.m_pScripts ? static_cast<int>(app.m_pScripts->size()) : 0;
+                     std::vector<ScriptTally>& tallies, std::size_t nFirst) {
+    const std::size_t nListed = app.m_pScripts ? app.m_pScripts->size() : 0;
+    const int nCount = static_cast<int>(nListed - std::min(nFirst, nListed));
     view.SetProgressRange(nCount);
     view.ShowProgress(true);
 
@@ -20,7 +23,7 @@ int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& n
             view.ShowProgress(false);
             return nResult;
         }
-        const std::string& script = (*app.m_pScripts)[static_cast<std::size_t>(i)];
+        const std::string& script = (*app.m_pScripts)[nFirst + static_cast<std::size_t>(i)];
         const SqlPlusCommand command =
             BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin,
                                 app.m_strUser, app.m_strPassword, app.m_strDatabase, script);

@@ -11,7 +11,8 @@
 class RunView;
 class ScriptRunner;
 
-// The script run's worker: runs the second to the last script of the list, one SQL*Plus
+// The script run's worker: runs the second to the last script of the load, the list from
+// nFirst on (the scripts before it were skipped), one SQL*Plus
 // child at a time in the client folder, and shows overall progress. It checks the stop
 // flag before each script, so a recognised error (the runner sets the flag) or a cancel
 // (the user-interface thread sets it) stops the run before the next script; the script in
@@ -21,10 +22,11 @@ class ScriptRunner;
 // The wizard calls it on a worker thread of its own and waits in its event loop; the batch
 // mode calls it directly. `app` and bOsAuth must not change while it runs; the view and the
 // runner are called on the calling thread only. Appends a tally per script it ran to
-// `tallies`. Returns the result of the last script it ran, RUN_OK when it ran none.
+// `tallies`. The progress counts the scripts of the load, the connection test's first.
+// Returns the result of the last script it ran, RUN_OK when it ran none.
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
                      ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
-                     std::vector<ScriptTally>& tallies);
+                     std::vector<ScriptTally>& tallies, std::size_t nFirst = 0);
 
 // "Common progress (%d/%d)".
 std::string ProgressText(int nDone, int nCount);

@@ -1,0 +1,141 @@
+#include "plusrun/core/LoadSession.h"
+
+#include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
+#include "plusrun/core/RunEnd.h"
+#include "plusrun/core/ScriptRun.h"
+#include "plusrun/core/SessionLog.h"
+
+namespace plusrun {
+
+LoadSession::LoadSession(AppState& app, const LoadPorts& ports) : m_app(app), m_ports(ports) {
+    if (!m_app.m_pScripts)
+        m_app.m_pScripts = std::make_unique<std::vector<std::string>>();
+}
+
+bool LoadSession::FindClient(const KeyTree& keys, const ClientFallback& fallback) {
+    const std::string& bin = m_ports.m_names.m_strBin;
+    std::string folder = FindOracleBin(keys, bin);
+    if (folder == bin) {
+        const std::optional<std::string> chosen = fallback ? fallback() : std::nullopt;
+        if (!chosen) {
+            m_app.m_strOracleBin = folder;
+            m_app.m_nClientKind = CLIENT_NONE;
+            return false;
+        }
+        folder = *chosen;
+    }
+    return UseClient(folder);
+}
+
+bool LoadSession::UseClient(const std::string& strOracleBin) {
+    m_app.m_strOracleBin = strOracleBin;
+    m_app.m_nClientKind = ChooseClientKind(strOracleBin, m_ports.m_names);
+    return m_app.m_nClientKind != CLIENT_NONE;
+}
+
+void LoadSession::SetLogon(const std::string& strUser, const std::string& strPassword,
+                           const std::string& strDatabase, bool bOsAuth) {
+    m_app.m_strUser = strUser;
+    m_app.m_strPassword = strPassword;
+    m_app.m_strDatabase = strDatabase;
+    m_bOsAuth = bOsAuth;
+}
+
+std::optional<std::string> LoadSession::LoggedStopPoint() const {
+    return LastStopPoint(ReadLogTail(LogPath()));
+}
+
+std::optional<std::size_t> LoadSession::FindScript(const std::string& strName) const {
+    return ::FindScript(*m_app.m_pScripts, strName, m_app.m_strScriptDir, m_ports.m_folders);
+}
+
+std::optional<std::size_t> LoadSession::ResumeOffer() const {
+    const std::optional<std::string> stop = LoggedStopPoint();
+    const std::optional<std::size_t> index = stop ? FindScript(*stop) : std::nullopt;
+    if (!index || *index == 0)
+        return std::nullopt;
+    return index;
+}
+
+void LoadSession::TakeUp(std::size_t nFirst) {
+    m_nFirst = nFirst;
+    m_bTakenUp = true;
+}
+
+std::size_t LoadSession::LoadCount() const {
+    const std::size_t nListed = m_app.m_pScripts->size();
+    return m_nFirst < nListed ? nListed - m_nFirst : 0;
+}
+
+bool LoadSession::OpenLog() {
+    if (m_ports.m_log.IsOpen())
+        return true;
+    if (!m_ports.m_log.Open(LogPath(), m_bTakenUp))
+        return false;
+    if (m_nFirst > 0)
+        WriteLog(&m_ports.m_log, SkippedText());
+    return true;
+}
+
+std::string LoadSession::SkippedText() const {
+    std::string skipped;
+    for (std::size_t i = 0; i < m_nFirst && i < m_app.m_pScripts->size(); ++i)
+        skipped +=
+            "Skipped: " + ScriptShortName((*m_app.m_pScripts)[i], m_app.m_strScriptDir) + "\n";
+    return skipped;
+}
+
+std::string LoadSession::LogPath() const {
+    return ::LogPath(m_app.m_strScriptDir);
+}
+
+bool LoadSession::KeepPassedTest() {
+    if (!m_testedLogon || *m_testedLogon != LogonOf(m_app, m_bOsAuth))
+        return false;
+    WriteLog(&m_ports.m_log, ConnectionTestKeptNote((*m_app.m_pScripts)[m_nFirst]));
+    return true;
+}
+
+ConnectionTestResult LoadSession::TestConnection() {
+    m_testedLogon.reset();
+    m_tallies.clear();
+    const ConnectionTestResult test =
+        RunConnectionTest(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_nFirst);
+    if (test.m_outcome == ConnectionTestResult::PASSED) {
+        m_tallies = {
+            ScriptTally{(*m_app.m_pScripts)[m_nFirst], test.m_nResult, test.m_nErrorLines}};
+        m_testedLogon = LogonOf(m_app, m_bOsAuth);
+    }
+    return test;
+}
+
+int LoadSession::RunRest() {
+    return RunScriptsThread(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_ports.m_view,
+                            m_ports.m_bStopRun, m_tallies, m_nFirst);
+}
+
+std::vector<std::string> LoadSession::EndRun() {
+    AddEndRows(m_ports.m_view, LogPath());
+    const std::vector<std::string> lines = EndLines();
+    LogEnd(lines);
+    return lines;
+}
+
+void LoadSession::Abandon() {
+    if (m_testedLogon)
+        LogEnd(EndLines());
+}
+
+std::vector<std::string> LoadSession::EndLines() const {
+    return RunEndLines(m_tallies, *m_app.m_pScripts, m_nFirst, m_app.m_strScriptDir);
+}
+
+void LoadSession::LogEnd(const std::vector<std::string>& lines) {
+    if (m_bEndLogged)
+        return;
+    WriteLog(&m_ports.m_log, RunEndLogText(lines));
+    m_bEndLogged = true;
+}
+
+} // namespace plusrun
