@@ -17,6 +17,10 @@ struct ResumeTarget {
     int64_t m_nScriptTime = 0;
 };
 
+// What an earlier run's journal allows: nothing to resume (no journal), a journal that
+// must not be resumed, or one to go on with.
+enum JournalFound { JOURNAL_NONE, JOURNAL_REFUSED, JOURNAL_RESUMABLE };
+
 // Where a run may resume from the journal's state; false, with the reason in message,
 // when resuming would load into another place or from other scripts than the journal
 // counted, or the journalled run completed.

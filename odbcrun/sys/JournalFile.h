@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/BatchJournal.h"
 #include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/core/JournalStore.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +13,7 @@
 // The journal file of a run, `<list>.journal`. Each record is handed to the system as soon
 // as it is made, so a killed process loses none; it reaches the disk (fsync) when the run
 // ends, not after every batch.
-class CJournalFile : public BatchJournal {
+class CJournalFile : public odbcrun::JournalSink {
 public:
     // The journal of the list file at listPath.
     static std::u16string PathFor(const std::u16string& listPath);
@@ -29,7 +29,7 @@ public:
     bool Append(const std::u16string& path, std::string& error);
     // Records how the run ended ("completed", "stopped"...) and puts the journal on disk.
     // False when a record could not be written during the run or now.
-    bool End(std::string_view word);
+    bool End(std::string_view word) override;
 
     void EntryStarted(int entry, const std::u16string& entryText,
                       const std::u16string& path) override;
@@ -51,3 +51,21 @@ private:
     uint64_t m_nScriptSize = 0;
     int64_t m_nScriptTime = 0;
 };
+
+namespace odbcrun {
+
+// Journals as files beside their lists.
+class FileJournalStore : public JournalStore {
+public:
+    bool Read(const std::u16string& path, std::string& text) override {
+        return CJournalFile::Read(path, text);
+    }
+    bool Stamp(const std::u16string& path, uint64_t& size, int64_t& time) override {
+        return CJournalFile::Stamp(path, size, time);
+    }
+    std::unique_ptr<JournalSink> Create(const std::u16string& path, const JournalHeader& header,
+                                        std::string& error) override;
+    std::unique_ptr<JournalSink> Append(const std::u16string& path, std::string& error) override;
+};
+
+} // namespace odbcrun

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 std::u16string CJournalFile::PathFor(const std::u16string& listPath) {
-    return listPath + u".journal";
+    return odbcrun::JournalPathFor(listPath);
 }
 
 bool CJournalFile::Read(const std::u16string& path, std::string& text) {

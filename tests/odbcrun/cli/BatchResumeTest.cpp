@@ -1,7 +1,10 @@
 #include "BatchPgTest.h"
 #include "odbcrun/cli/BatchOptions.h"
+#include "odbcrun/cli/BatchPlan.h"
 #include "odbcrun/cli/BatchView.h"
-#include "odbcrun/cli/RunJournalSetup.h"
+#include "odbcrun/cli/OdbcLoadTarget.h"
+#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/sys/JournalFile.h"
 
 #include <chrono>
 #include <csignal>
@@ -191,15 +194,17 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
         }
         args.push_back(PathOf("scripts.txt"));
         ASSERT_TRUE(ParseBatchOptions(args, options, error)) << error;
-        ScriptList list;
-        LoadScriptList(list, FromUtf8(PathOf("scripts.txt")));
+        odbcrun::LoadPlan plan;
+        ASSERT_TRUE(PlanFromOptions(options, plan, error)) << error;
 
         COdbcConnection connection;
         connection.m_strConnect = FromUtf8(m_strConnect);
         ASSERT_EQ(connection.Connect(), 0);
-        RunJournalSetup setup;
+        OdbcLoadTarget target(connection);
+        odbcrun::FileJournalStore journals;
+        odbcrun::PreparedLoad load = odbcrun::PrepareLoad(plan, &target, journals);
+        ASSERT_FALSE(load.Refused()) << load.m_strRefusal;
         std::ostringstream out, err;
-        ASSERT_TRUE(PrepareRunJournal(options, list, connection, setup, err, error)) << error;
 
         std::atomic<int> runState{RUN_STATE_IDLE};
         class LosingJournal : public BatchJournal {
@@ -224,11 +229,11 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
         private:
             BatchJournal& m_next;
             std::atomic<int>& m_runState;
-        } losing(*setup.Journal(), runState);
+        } losing(*load.Journal(), runState);
 
         std::atomic<bool> ignoreErrors{true};
         BatchView view(out, err, false);
-        ExecuteScripts(connection, view, list, runState, ignoreErrors, u"", &losing);
+        ExecuteScripts(connection, view, plan.m_list, runState, ignoreErrors, u"", &losing);
         connection.Disconnect();
         EXPECT_EQ(Keys(), AllKeys(5));
         EXPECT_NE(Journal().find("batch 1 4 "), std::string::npos) << Journal();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "odbcrun/cli/BatchOptions.h"
+#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/sys/OdbcConnection.h"
+
+#include <ostream>
+#include <string>
+
+// The password of --user, unless a dry run needs none: from the variable --password-env
+// names, else asked for on a terminal, else empty. False, with the reason in error, when
+// the variable is not set.
+bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& password,
+                 std::string& error);
+
+// Connects as settings say; 0 when connected (COdbcConnection's codes otherwise).
+int Connect(COdbcConnection& connection, const odbcrun::ConnectionSettings& settings,
+            const std::string& password);
+
+// The create and use statements before the run; false, told on err, when one failed.
+bool SelectDatabase(Connection& connection, const odbcrun::DatabaseChoice& database,
+                    std::ostream& err);

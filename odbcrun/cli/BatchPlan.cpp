@@ -1,0 +1,86 @@
+#include "odbcrun/cli/BatchPlan.h"
+
+#include "odbcrun/core/FileKind.h"
+#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/TextCodec.h"
+
+#include <fstream>
+
+namespace {
+
+std::optional<std::u16string> OptionalText(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return FromUtf8(*text);
+}
+
+// Loads the list file, which must be there and readable, or takes a script by its name,
+// which must be there. The path is made full first: the server opens a data file by the
+// path the statement names, in its own current folder, and the log's headers name each
+// script's full path.
+bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
+    const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
+    const std::string native = NativePath(path);
+    if (FileKindAt(native) == FileKind::Missing) {
+        error = "no such file: " + listFile;
+        return false;
+    }
+    LoadScriptList(list, path);
+    if (list.m_arrScripts.size() == 1 && list.m_arrScripts[0] == path) {
+        return true;
+    }
+    if (FileKindAt(native) == FileKind::Folder) {
+        error = listFile + " is a folder; give the list file in it (scripts.txt)";
+        return false;
+    }
+    // Asked before it is opened: a FIFO would block the open, a device would never end.
+    const std::u16string notRegular = NotRegularFileReason(native);
+    if (!notRegular.empty()) {
+        error = listFile + " " + ToUtf8(notRegular);
+        return false;
+    }
+    if (!std::ifstream(native)) {
+        error = "cannot read " + listFile;
+        return false;
+    }
+    return true;
+}
+
+odbcrun::JournalChoice JournalFromOptions(const BatchOptions& options) {
+    using odbcrun::JournalChoice;
+    JournalChoice journal;
+    journal.m_kind = options.m_bNoJournal                ? JournalChoice::JOURNAL_NONE
+                     : options.m_strJournalTable.empty() ? JournalChoice::JOURNAL_FILE
+                                                         : JournalChoice::JOURNAL_TABLE;
+    journal.m_strTable = FromUtf8(options.m_strJournalTable);
+    journal.m_resume =
+        options.m_bResume ? JournalChoice::RESUME_ALWAYS : JournalChoice::RESUME_NEVER;
+    journal.m_bRestart = options.m_bRestart;
+    return journal;
+}
+
+} // namespace
+
+bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::string& error) {
+    if (options.m_strRerunLog.empty() && !LoadList(options.m_strList, plan.m_list, error)) {
+        return false;
+    }
+    plan.m_connection.m_strServer = FromUtf8(options.m_strServer);
+    plan.m_connection.m_strLogin = OptionalText(options.m_strUser);
+    plan.m_connection.m_strConnect = OptionalText(options.m_strConnect);
+    plan.m_connection.m_nStatementTimeout = options.m_nStatementTimeout;
+    plan.m_database.m_bCreate = options.m_strCreateDatabase.has_value();
+    plan.m_database.m_strName = OptionalText(plan.m_database.m_bCreate ? options.m_strCreateDatabase
+                                                                       : options.m_strDatabase);
+    plan.m_database.m_strDataFile = FromUtf8(options.m_strDataFile);
+    plan.m_database.m_strLogFile = FromUtf8(options.m_strLogFile);
+    plan.m_strErrorLog = FromNativeBytes(options.m_strErrorLog);
+    plan.m_journal = JournalFromOptions(options);
+    // Failures are never asked about: they are counted and logged.
+    plan.m_options.m_bIgnoreErrors = true;
+    plan.m_options.m_bStopOnError = options.m_bStopOnError;
+    plan.m_options.m_bDryRun = options.m_bDryRun;
+    error = odbcrun::ErrorLogRefusal(plan);
+    return error.empty();
+}

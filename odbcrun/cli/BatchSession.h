@@ -1,0 +1,54 @@
+#pragma once
+
+#include "odbcrun/cli/BatchView.h"
+#include "odbcrun/cli/CancellableConnection.h"
+#include "odbcrun/cli/InterruptStop.h"
+#include "odbcrun/cli/OdbcLoadTarget.h"
+#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/sys/OdbcConnection.h"
+
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// The batch mode's hold on a load from its connection to its run's end: the connection
+// (ODBC, or nothing for a dry run), the run's state, its view, and Ctrl-C and SIGTERM,
+// which stop the run and, the second time, cancel the statement in progress.
+class BatchSession {
+public:
+    BatchSession(const odbcrun::LoadPlan& plan, std::ostream& out, std::ostream& err);
+    BatchSession(const BatchSession&) = delete;
+    BatchSession& operator=(const BatchSession&) = delete;
+
+    // Connects and sends the create and use statements; false, told on err, when any
+    // failed.
+    bool Open(const std::string& password);
+    // What the load's preparation asks of the server; null for a dry run.
+    odbcrun::LoadTarget* Target() { return m_target.get(); }
+    // Runs the prepared load to its end.
+    RunTotals Run(odbcrun::PreparedLoad& load);
+    // --rerun-log: reruns the error log's records instead of a list; the exit status.
+    int Rerun(const std::string& logPath);
+
+    // 130 or 143 when a Ctrl-C or SIGTERM arrived; 0 when none did.
+    int InterruptStatus() const { return m_interrupt.Interrupted() ? m_interrupt.ExitStatus() : 0; }
+
+private:
+    const odbcrun::LoadPlan& m_plan;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::atomic<int> m_runState{RUN_STATE_IDLE};
+    std::atomic<bool> m_ignoreErrors;
+    // The run's connection, once there is one to cancel a statement on.
+    std::atomic<CancellableConnection*> m_cancellable{nullptr};
+    BatchView m_batchView;
+    InterruptStop m_interrupt;
+    std::unique_ptr<Connection> m_dryRun;
+    std::unique_ptr<COdbcConnection> m_odbc;
+    std::unique_ptr<OdbcLoadTarget> m_target;
+    Connection* m_connection = nullptr;
+};

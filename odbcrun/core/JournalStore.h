@@ -1,0 +1,42 @@
+#pragma once
+
+#include "odbcrun/core/BatchJournal.h"
+#include "odbcrun/core/JournalFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace odbcrun {
+
+// The journal of the list file at listPath: `<list>.journal`, beside it.
+std::u16string JournalPathFor(const std::u16string& listPath);
+
+// A journal being written by a run.
+class JournalSink : public BatchJournal {
+public:
+    // Records how the run ended ("completed", "stopped"...) and puts the journal on disk.
+    // False when a record could not be written during the run or now.
+    virtual bool End(std::string_view word) = 0;
+};
+
+// Where journals are kept and where a script's size and time are read: the file system in
+// the program, memory in tests.
+class JournalStore {
+public:
+    virtual ~JournalStore() = default;
+
+    // The journal's bytes; false when there is none or it can't be read.
+    virtual bool Read(const std::u16string& path, std::string& text) = 0;
+    // A file's size in bytes and modification time in nanoseconds since 1970.
+    virtual bool Stamp(const std::u16string& path, uint64_t& size, int64_t& time) = 0;
+    // A new journal at path, replacing any, with its header; null, with the reason in
+    // error, when it can't be written.
+    virtual std::unique_ptr<JournalSink>
+    Create(const std::u16string& path, const JournalHeader& header, std::string& error) = 0;
+    // The journal at path, to go on with it; null, with the reason in error.
+    virtual std::unique_ptr<JournalSink> Append(const std::u16string& path, std::string& error) = 0;
+};
+
+} // namespace odbcrun

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "odbcrun/core/ScriptList.h"
+
+#include <optional>
+#include <string>
+
+namespace odbcrun {
+
+// How a load reaches its server. The password is no part of it: it is asked for when
+// connecting and never kept in a value passed around.
+struct ConnectionSettings {
+    std::u16string m_strServer;
+    std::optional<std::u16string> m_strLogin;   // SQL Server authentication, else trusted
+    std::optional<std::u16string> m_strConnect; // a whole connection string, used as given
+    unsigned long m_nStatementTimeout = 0;      // seconds; 0: no limit
+};
+
+// The database a load goes into: the connection's own, or m_strName, created first with
+// its files when m_bCreate is set.
+struct DatabaseChoice {
+    std::optional<std::u16string> m_strName;
+    bool m_bCreate = false;
+    std::u16string m_strDataFile;
+    std::u16string m_strLogFile;
+};
+
+// Whether a load keeps a journal, and whether it goes on where an earlier one stopped.
+struct JournalChoice {
+    enum Kind {
+        JOURNAL_NONE,  // no journal at all
+        JOURNAL_FILE,  // the file beside the list
+        JOURNAL_TABLE, // the file, and each batch also recorded in m_strTable
+    };
+    enum Resume {
+        RESUME_NEVER,  // a new journal
+        RESUME_ASK,    // a stopped load that can be continued is put to the user
+        RESUME_ALWAYS, // go on after the last batch journalled, or refuse to start
+    };
+    Kind m_kind = JOURNAL_FILE;
+    std::u16string m_strTable;
+    Resume m_resume = RESUME_NEVER;
+    bool m_bRestart = false; // with RESUME_ALWAYS: a journal that can't be resumed loads
+                             // the list from its start instead of refusing
+};
+
+struct LoadOptions {
+    bool m_bStopOnError = false; // the first failure stops the run
+    bool m_bIgnoreErrors = true; // failures are logged without asking about each
+    bool m_bDryRun = false;      // statements are shown, not sent
+};
+
+// One load, as chosen page by page in the wizard or on the command line: what it runs,
+// where, and how.
+struct LoadPlan {
+    ScriptList m_list;
+    ConnectionSettings m_connection;
+    DatabaseChoice m_database;
+    std::u16string m_strErrorLog; // failed statements are logged here; empty: no log
+    JournalChoice m_journal;
+    LoadOptions m_options;
+};
+
+} // namespace odbcrun

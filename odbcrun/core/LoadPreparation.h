@@ -1,0 +1,82 @@
+#pragma once
+
+#include "odbcrun/core/BatchJournal.h"
+#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/JournalStore.h"
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/TableJournal.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace odbcrun {
+
+// What preparing a load asks of its server, once connected and in the load's database.
+class LoadTarget {
+public:
+    virtual ~LoadTarget() = default;
+
+    // The connection the batches run on: a journal table is made and cleared through it,
+    // and records each batch on it inside the batch's own transaction.
+    virtual Connection& Statements() = 0;
+    // The server and database a journal is of.
+    virtual void GetServerAndDatabase(std::u16string& server, std::u16string& database) = 0;
+    // The first column of the query's rows; none when it fails.
+    virtual std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) = 0;
+};
+
+// A stopped load the user may continue: the entry it goes on with, how many batches of it
+// are committed already, and when its journal was last written (nanoseconds since 1970).
+struct StoppedLoad {
+    std::u16string m_strEntry;
+    uint64_t m_nBatches = 0;
+    int64_t m_nJournalTime = 0;
+};
+
+// Asked when the plan says to ask: true to continue the stopped load.
+using AskToContinue = std::function<bool(const StoppedLoad&)>;
+
+// A load ready to run, or refused before anything was sent.
+struct PreparedLoad {
+    std::string m_strRefusal;         // not empty: the load must not start, for this reason
+    std::vector<std::string> m_notes; // told before the run, which goes on regardless
+    std::u16string m_strJournalPath;
+    std::unique_ptr<JournalSink> m_file; // null: the run keeps no journal
+    std::unique_ptr<TableJournal> m_table;
+    bool m_bResumed = false;
+    ResumePoint m_point;
+
+    bool Refused() const { return !m_strRefusal.empty(); }
+    // What the run tells of its batches; null when it keeps no journal.
+    BatchJournal* Journal() {
+        return m_table ? static_cast<BatchJournal*>(m_table.get()) : m_file.get();
+    }
+    // Where the run starts; null for the start of the list.
+    const ResumePoint* Resume() const { return m_bResumed ? &m_point : nullptr; }
+};
+
+// Why the plan's error log can't take records, as a refusal; empty when it can or the plan
+// logs nothing. Found before anything runs, not after the first failure of a run that
+// can't log any.
+std::string ErrorLogRefusal(const LoadPlan& plan);
+
+// Prepares plan's load: the error log must take records, then the journal beside the
+// list is started, or with RESUME_ALWAYS (or a Yes from ask with RESUME_ASK) the one an
+// earlier run left is gone on with, when it is of this list, server and database and the
+// script it stopped in is unchanged. A new journal file that can't be made is a note and
+// the run goes on without one, unless the journal table was asked for. target is asked
+// only for a journal (a plan without one, such as a dry run, may give none); a list made
+// in memory, with no file, keeps none.
+PreparedLoad PrepareLoad(const LoadPlan& plan, LoadTarget* target, JournalStore& store,
+                         const AskToContinue& ask = {});
+
+// Ends the load's journal with how its run ended. Returns what the end tells beside the
+// run's summary: a journal that could not be written to its end, a resumed script that
+// no longer splits into the batches its journal counted.
+std::vector<std::string> FinishLoad(PreparedLoad& load, const RunTotals& totals);
+
+} // namespace odbcrun

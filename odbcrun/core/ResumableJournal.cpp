@@ -1,0 +1,52 @@
+#include "odbcrun/core/ResumableJournal.h"
+
+#include "odbcrun/core/TextCodec.h"
+
+namespace odbcrun {
+
+JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& header,
+                                  const JournalPosition* inTable, JournalStore& store,
+                                  JournalState& state, ResumePoint& point, std::string& reason) {
+    const std::u16string path = JournalPathFor(list.m_strListFile);
+    std::string text;
+    if (!store.Read(path, text)) {
+        reason = "no journal of an earlier run: " + ToUtf8(DisplayName(path));
+        return JOURNAL_NONE;
+    }
+    if (!ParseJournal(text, state, reason)) {
+        reason = ToUtf8(DisplayName(path)) + ": " + reason;
+        return JOURNAL_REFUSED;
+    }
+    ResumeTarget target;
+    target.m_header = header;
+    for (const std::u16string& entry : list.m_arrScripts) {
+        target.m_entries.push_back(ToNativeBytes(entry));
+    }
+    // When the file has no batch of the table's script, no size or time was journalled
+    // for it and the table's word stands alone.
+    bool stampUnknown = false;
+    if (inTable && !state.m_bFinished && inTable->After(state.m_position)) {
+        const size_t entry = static_cast<size_t>(inTable->m_nEntry);
+        stampUnknown = !state.m_bHasBatch || state.m_position.m_nEntry != inTable->m_nEntry;
+        if (stampUnknown) {
+            state.m_position.m_strEntry =
+                entry < target.m_entries.size() ? target.m_entries[entry] : "";
+        }
+        state.m_position.m_nEntry = inTable->m_nEntry;
+        state.m_position.m_nBatches = inTable->m_nBatches;
+        state.m_position.m_nOffset = inTable->m_nOffset;
+        state.m_bHasBatch = true;
+    }
+    const int entry = state.m_position.m_nEntry;
+    if (state.m_bHasBatch && entry < static_cast<int>(list.m_arrScripts.size())) {
+        target.m_bStampFound = store.Stamp(ResolveEntryPath(list, list.m_arrScripts[entry]),
+                                           target.m_nScriptSize, target.m_nScriptTime);
+        if (stampUnknown) {
+            state.m_position.m_nScriptSize = target.m_nScriptSize;
+            state.m_position.m_nScriptTime = target.m_nScriptTime;
+        }
+    }
+    return CheckResume(state, target, point, reason) ? JOURNAL_RESUMABLE : JOURNAL_REFUSED;
+}
+
+} // namespace odbcrun

@@ -1,0 +1,373 @@
+#include "LoadPreparationFakes.h"
+
+#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/TableJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+using odbcrun::JournalChoice;
+
+namespace {
+
+constexpr const char16_t* kJournal = u"/d/scripts.txt.journal";
+constexpr int64_t kJournalTime = 1700000000000000000;
+
+// The journal a run into server and database left when it stopped after batch 2 of a.sql,
+// which then had aSize bytes.
+std::string StoppedJournal(const std::string& server = "srv", const std::string& database = "db",
+                           uint64_t aSize = 10) {
+    return JournalHeaderText({"/d/scripts.txt", server, database}) +
+           JournalBatchLine(0, 2, 50, aSize, 100, "a.sql");
+}
+
+std::string NewJournal() {
+    return JournalHeaderText({"/d/scripts.txt", "srv", "db"});
+}
+
+} // namespace
+
+// A list of two scripts in /d, each with its size and time, and a server "srv" with
+// database "db".
+class LoadPreparationTest : public ::testing::Test {
+protected:
+    LoadPreparationTest() {
+        m_plan.m_list.m_strListFile = u"/d/scripts.txt";
+        m_plan.m_list.m_strScriptDir = u"/d/";
+        m_plan.m_list.m_arrScripts = {u"a.sql", u"b.sql"};
+        m_store.m_stamps[u"/d/a.sql"] = {10, 100};
+        m_store.m_stamps[u"/d/b.sql"] = {20, 200};
+        m_store.m_stamps[kJournal] = {99, kJournalTime};
+    }
+
+    odbcrun::PreparedLoad Prepare(const odbcrun::AskToContinue& ask = {}) {
+        return odbcrun::PrepareLoad(m_plan, &m_target, m_store, ask);
+    }
+    std::optional<std::string> JournalText() const {
+        const auto found = m_store.m_files.find(kJournal);
+        return found == m_store.m_files.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    odbcrun::LoadPlan m_plan;
+    MemoryJournalStore m_store;
+    FakeLoadTarget m_target;
+};
+
+// The journal file beside the list: a new one, or with --resume the earlier run's, when it
+// is of this list, server and database and the script it stopped in is unchanged.
+TEST_F(LoadPreparationTest, TheJournalIsStartedResumedOrRefused) {
+    const char* const restart = " (--restart loads the list from its start)";
+    const struct {
+        const char* name;
+        JournalChoice::Resume resume;
+        bool restart;
+        std::optional<std::string> before; // the journal an earlier run left
+        bool createFails;
+        bool appendFails;
+        std::string refusal;
+        std::string note;
+        bool resumed;
+        std::optional<std::string> after; // the journal once the load is prepared
+    } cases[] = {
+        {"a new journal", JournalChoice::RESUME_NEVER, false, std::nullopt, false, false, "", "",
+         false, NewJournal()},
+        {"a stopped journal is replaced unless resumed", JournalChoice::RESUME_NEVER, false,
+         StoppedJournal(), false, false, "", "", false, NewJournal()},
+        {"a matching journal is gone on with", JournalChoice::RESUME_ALWAYS, false,
+         StoppedJournal(), false, false, "", "", true, StoppedJournal()},
+        {"another server", JournalChoice::RESUME_ALWAYS, false, StoppedJournal("other"), false,
+         false,
+         std::string("cannot resume: the journal is of a load into database db on server other, "
+                     "not db on srv") +
+             restart,
+         "", false, StoppedJournal("other")},
+        {"another database", JournalChoice::RESUME_ALWAYS, false, StoppedJournal("srv", "old"),
+         false, false,
+         std::string("cannot resume: the journal is of a load into database old on server srv, "
+                     "not db on srv") +
+             restart,
+         "", false, StoppedJournal("srv", "old")},
+        {"a script changed since", JournalChoice::RESUME_ALWAYS, false,
+         StoppedJournal("srv", "db", 11), false, false,
+         std::string("cannot resume: a.sql changed since the run stopped in it (its size or "
+                     "time)") +
+             restart,
+         "", false, StoppedJournal("srv", "db", 11)},
+        {"no journal to resume", JournalChoice::RESUME_ALWAYS, false, std::nullopt, false, false,
+         std::string("cannot resume: no journal of an earlier run: /d/scripts.txt.journal") +
+             restart,
+         "", false, std::nullopt},
+        {"restart after a refusal", JournalChoice::RESUME_ALWAYS, true,
+         StoppedJournal("srv", "db", 11), false, false, "",
+         "a.sql changed since the run stopped in it (its size or time); loading the list from "
+         "its start",
+         false, NewJournal()},
+        {"a journal that can't be made is done without", JournalChoice::RESUME_NEVER, false,
+         std::nullopt, true, false, "",
+         "cannot write the journal /d/scripts.txt.journal: Read-only file system; the run goes "
+         "on without a journal",
+         false, std::nullopt},
+        {"a journal that can't be reopened", JournalChoice::RESUME_ALWAYS, false, StoppedJournal(),
+         false, true, "cannot write the journal /d/scripts.txt.journal: Permission denied", "",
+         false, StoppedJournal()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.m_files.clear();
+        if (c.before) {
+            m_store.m_files[kJournal] = *c.before;
+        }
+        m_store.m_bCreateFails = c.createFails;
+        m_store.m_bAppendFails = c.appendFails;
+        m_plan.m_journal.m_resume = c.resume;
+        m_plan.m_journal.m_bRestart = c.restart;
+
+        odbcrun::PreparedLoad load = Prepare();
+        EXPECT_EQ(load.m_strRefusal, c.refusal);
+        EXPECT_EQ(load.m_notes,
+                  c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+        EXPECT_EQ(load.m_bResumed, c.resumed);
+        EXPECT_EQ(JournalText(), c.after);
+        const bool journalled = c.refusal.empty() && c.after;
+        EXPECT_EQ(load.Journal() != nullptr, journalled);
+        ASSERT_EQ(load.Resume() != nullptr, c.resumed);
+        if (c.resumed) {
+            EXPECT_EQ(load.Resume()->m_nEntry, 0);
+            EXPECT_EQ(load.Resume()->m_nBatches, 2u);
+            EXPECT_EQ(load.Resume()->m_nOffset, 50u);
+        }
+        if (journalled) {
+            load.Journal()->BatchCommitted(0, 3, 70);
+            EXPECT_TRUE(JournalText()->ends_with(JournalBatchLine(0, 3, 70, 0, 0, "")));
+        }
+    }
+}
+
+// No journal is kept, and the server not asked, when the plan wants none, for a dry run,
+// and for a list made in memory, which has no folder for one.
+TEST_F(LoadPreparationTest, NoJournalWhenThereIsNoPlaceOrWishForOne) {
+    const struct {
+        const char* name;
+        JournalChoice::Kind kind;
+        bool dryRun;
+        const char16_t* listFile;
+    } cases[] = {
+        {"no journal chosen", JournalChoice::JOURNAL_NONE, false, u"/d/scripts.txt"},
+        {"a dry run", JournalChoice::JOURNAL_TABLE, true, u"/d/scripts.txt"},
+        {"a list made in memory", JournalChoice::JOURNAL_FILE, false, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_plan.m_journal.m_kind = c.kind;
+        m_plan.m_journal.m_strTable = u"load_journal";
+        m_plan.m_journal.m_resume = JournalChoice::RESUME_ALWAYS;
+        m_plan.m_options.m_bDryRun = c.dryRun;
+        m_plan.m_list.m_strListFile = c.listFile;
+        const odbcrun::PreparedLoad load = odbcrun::PrepareLoad(m_plan, nullptr, m_store);
+        EXPECT_FALSE(load.Refused()) << load.m_strRefusal;
+        EXPECT_TRUE(load.m_notes.empty());
+        EXPECT_EQ(load.Resume(), nullptr);
+        EXPECT_TRUE(m_store.m_files.empty());
+    }
+}
+
+// An error log that can't take records refuses the load before any journal is touched;
+// one that can (or none at all) lets it start.
+TEST_F(LoadPreparationTest, AnErrorLogThatCantBeWrittenRefusesTheLoad) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    m_plan.m_strErrorLog = FromNativeBytes(folder.string());
+    const std::string prefix = "the error log " + folder.string() + " can't be written: ";
+    odbcrun::PreparedLoad load = Prepare();
+    EXPECT_EQ(load.m_strRefusal.rfind(prefix, 0), 0u) << load.m_strRefusal;
+    EXPECT_GT(load.m_strRefusal.size(), prefix.size());
+    EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), load.m_strRefusal);
+    EXPECT_EQ(load.Journal(), nullptr);
+    EXPECT_EQ(m_target.m_nAsked, 0);
+    EXPECT_FALSE(JournalText());
+
+    m_plan.m_strErrorLog = u"";
+    EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), "");
+    m_plan.m_strErrorLog = FromNativeBytes((folder / "odbcrun-prepare-test.log").string());
+    EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), "");
+    EXPECT_FALSE(Prepare().Refused());
+}
+
+// The wizard asks whether to continue a stopped load: the entry it goes on with (after a
+// finished entry, the next), the batches done, the journal's time; No starts afresh, and
+// a journal that can't be resumed is not asked about.
+TEST_F(LoadPreparationTest, AStoppedLoadIsPutToTheUser) {
+    m_plan.m_journal.m_resume = JournalChoice::RESUME_ASK;
+    const std::string afterFirst = StoppedJournal() + JournalBatchLine(0, 3, 90, 10, 100, "a.sql") +
+                                   JournalEntryLine(0, "a.sql");
+    const struct {
+        const char* name;
+        std::string before;
+        bool answer;
+        int asked;
+        std::u16string entry;
+        uint64_t batches;
+        bool resumed;
+    } cases[] = {
+        {"yes, within a script", StoppedJournal(), true, 1, u"a.sql", 2, true},
+        {"yes, after a finished script", afterFirst, true, 1, u"b.sql", 0, true},
+        {"no", StoppedJournal(), false, 1, u"a.sql", 2, false},
+        {"not resumable", StoppedJournal("srv", "old"), true, 0, u"", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.m_files[kJournal] = c.before;
+        int asked = 0;
+        odbcrun::StoppedLoad seen;
+        const odbcrun::PreparedLoad load = Prepare([&](const odbcrun::StoppedLoad& stopped) {
+            ++asked;
+            seen = stopped;
+            return c.answer;
+        });
+        EXPECT_FALSE(load.Refused()) << load.m_strRefusal;
+        EXPECT_TRUE(load.m_notes.empty());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seen.m_strEntry, c.entry);
+        EXPECT_EQ(seen.m_nBatches, c.batches);
+        EXPECT_EQ(seen.m_nJournalTime, c.asked ? kJournalTime : 0);
+        EXPECT_EQ(load.m_bResumed, c.resumed);
+        EXPECT_EQ(JournalText(), c.resumed ? c.before : NewJournal());
+    }
+}
+
+// The journal table is made when missing and cleared for a new load; the load's batches
+// are recorded in it through the run's connection. Each of those steps failing refuses
+// the load, and so does a journal file that can't be made, without which the table is
+// no use.
+TEST_F(LoadPreparationTest, TheJournalTableIsMadeClearedAndRecordsEachBatch) {
+    m_plan.m_journal.m_kind = JournalChoice::JOURNAL_TABLE;
+    m_plan.m_journal.m_strTable = u"load_journal";
+    const std::string probe = ToUtf8(JournalTableProbe(u"load_journal"));
+    const std::string create = ToUtf8(JournalTableCreate(u"load_journal"));
+    const std::string clear = ToUtf8(JournalTableClear(u"load_journal", u"/d/scripts.txt"));
+    const struct {
+        const char* name;
+        std::vector<std::string> failing;
+        bool createFails;
+        std::string refusal;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the table is there", {}, false, "", {"exec " + probe, "exec " + clear}},
+        {"the table is made",
+         {probe},
+         false,
+         "",
+         {"exec " + probe, "exec " + create, "exec " + clear}},
+        {"the table can't be made",
+         {probe, create},
+         false,
+         "cannot create the journal table load_journal: refused: create,42S02,208",
+         {"exec " + probe, "exec " + create}},
+        {"the table can't be cleared",
+         {clear},
+         false,
+         "cannot clear the journal table load_journal: refused: delete,42S02,208",
+         {"exec " + probe, "exec " + clear}},
+        {"the file can't be made",
+         {},
+         true,
+         "cannot write the journal /d/scripts.txt.journal: Read-only file system",
+         {"exec " + probe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_target.m_connection.m_calls.clear();
+        m_target.m_connection.m_failing.clear();
+        for (const std::string& failing : c.failing) {
+            m_target.m_connection.m_failing.push_back(FromUtf8(failing));
+        }
+        m_store.m_bCreateFails = c.createFails;
+        odbcrun::PreparedLoad load = Prepare();
+        EXPECT_EQ(load.m_strRefusal, c.refusal);
+        EXPECT_TRUE(load.m_notes.empty());
+        EXPECT_EQ(m_target.m_connection.m_calls, c.calls);
+        ASSERT_EQ(load.Journal() != nullptr, c.refusal.empty());
+        if (load.Journal()) {
+            load.Journal()->BatchStarting(1, 4, 300);
+            EXPECT_EQ(m_target.m_connection.m_calls.back(),
+                      "exec " + ToUtf8(JournalTableInsert(u"load_journal", u"/d/scripts.txt", 1, 4,
+                                                          300)));
+        }
+    }
+}
+
+// A batch committed just before a kill may be in the table but not yet in the file: the
+// resumed run starts after the table's last batch.
+TEST_F(LoadPreparationTest, AResumeGoesOnAfterTheTablesLastBatch) {
+    m_plan.m_journal.m_kind = JournalChoice::JOURNAL_TABLE;
+    m_plan.m_journal.m_strTable = u"load_journal";
+    m_plan.m_journal.m_resume = JournalChoice::RESUME_ALWAYS;
+    m_store.m_files[kJournal] = StoppedJournal();
+    const std::u16string list = u"/d/scripts.txt";
+    m_target.m_answers[JournalTableLastEntry(u"load_journal", list)] = {u"0"};
+    m_target.m_answers[JournalTableLastBatch(u"load_journal", list, 0)] = {u"3"};
+    m_target.m_answers[JournalTableOffset(u"load_journal", list, 0, 3)] = {u"75"};
+
+    const odbcrun::PreparedLoad load = Prepare();
+    ASSERT_NE(load.Resume(), nullptr) << load.m_strRefusal;
+    EXPECT_EQ(load.Resume()->m_nEntry, 0);
+    EXPECT_EQ(load.Resume()->m_nBatches, 3u);
+    EXPECT_EQ(load.Resume()->m_nOffset, 75u);
+    // Resumed, the table keeps the rows of the batches already loaded.
+    EXPECT_EQ(m_target.m_connection.m_calls,
+              std::vector<std::string>{"exec " + ToUtf8(JournalTableProbe(u"load_journal"))});
+}
+
+// The end of a load is journalled with how the run ended; a journal that could not take
+// it, and a resumed script that no longer splits as journalled, are told.
+TEST_F(LoadPreparationTest, TheEndIsJournalledAndItsTroublesTold) {
+    const std::string endFailed = "the journal /d/scripts.txt.journal could not be written to "
+                                  "its end; --resume may repeat batches";
+    const std::string mismatch =
+        "the script no longer splits into the batches its journal counted; nothing of it was "
+        "sent again (--restart loads the list from its start)";
+    const struct {
+        const char* name;
+        RunEnd end;
+        bool endFails;
+        bool mismatch;
+        std::string word;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"completed", RUN_END_COMPLETED, false, false, "completed", {}},
+        {"stopped by the user", RUN_END_STOPPED_BY_USER, false, false, "stopped", {}},
+        {"the journal can't take its end",
+         RUN_END_COMPLETED,
+         true,
+         false,
+         "completed",
+         {endFailed}},
+        {"a resumed script splits otherwise",
+         RUN_END_STOPPED_BY_USER,
+         false,
+         true,
+         "stopped",
+         {mismatch}},
+        {"both", RUN_END_CONNECTION_LOST, true, true, "connection-lost", {endFailed, mismatch}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.m_bEndFails = c.endFails;
+        odbcrun::PreparedLoad load = Prepare();
+        ASSERT_NE(load.Journal(), nullptr) << load.m_strRefusal;
+        RunTotals totals;
+        totals.m_end = c.end;
+        totals.m_bResumeMismatch = c.mismatch;
+        EXPECT_EQ(odbcrun::FinishLoad(load, totals), c.notes);
+        EXPECT_EQ(JournalText(), NewJournal() + JournalEndLine(c.word));
+        EXPECT_EQ(load.Journal(), nullptr);
+    }
+
+    // A load that kept no journal tells only of the script.
+    m_store.m_bCreateFails = true;
+    odbcrun::PreparedLoad unjournalled = Prepare();
+    RunTotals totals;
+    totals.m_bResumeMismatch = true;
+    EXPECT_EQ(odbcrun::FinishLoad(unjournalled, totals), std::vector<std::string>{mismatch});
+}
