@@ -276,6 +276,7 @@ TEST(WizardHostTest, RunBusyLocksBackAndNextOnAWorkerWhileTheUiAnswers) {
 // page. Leaving the second-to-last page makes Finish the default; the same press must
 // not press it too.
 struct EnterCase {
+    const char* name;
     int page;
     int pageAfter;
     bool open;
@@ -304,8 +305,10 @@ TEST_P(EnterTest, PressesExactlyOneButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnterTest,
-                         ::testing::Values(EnterCase{0, 1, true}, EnterCase{1, 2, true},
-                                           EnterCase{2, 2, false}));
+                         ::testing::Values(EnterCase{"First", 0, 1, true},
+                                           EnterCase{"SecondToLast", 1, 2, true},
+                                           EnterCase{"Last", 2, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WizardHostTest, EscapeInsideAPageClosesNothing) {
     TestHost host(2);
