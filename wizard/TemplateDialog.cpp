@@ -1,20 +1,12 @@
 #include "wizard/TemplateDialog.h"
 
-#include "wizard/ComboBox.h"
+#include "wizard/ControlFactories.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QFrame>
-#include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QTreeWidget>
 
 TemplateDialog::TemplateDialog(unsigned templateId, QWidget* parent, bool isChild)
     : QDialog(parent), m_nDialogTemplateID(templateId) {
@@ -71,111 +63,13 @@ bool TemplateDialog::OnInitDialog() {
     return true;
 }
 
-bool TemplateDialog::OnCommand(unsigned) {
-    return false;
-}
-
 QRect TemplateDialog::MapDialogRect(int x, int y, int w, int h) const {
     return ::MapDialogRect(m_units, x, y, w, h);
 }
 
 void TemplateDialog::BuildControl(const ControlSpec& spec, QWidget*& previousLabel) {
-    const QString text = QString::fromUtf8(spec.text ? spec.text : "");
-    const Qt::Alignment horizontal = (spec.style & CS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     QRect rect = MapDialogRect(spec.x, spec.y, spec.w, spec.h);
-    QWidget* widget = nullptr;
-    bool isLabel = false;
-
-    switch (spec.kind) {
-    case ControlKind::Label: {
-        auto* label = new QLabel(text, this);
-        label->setWordWrap(true);
-        label->setAlignment(horizontal | Qt::AlignTop);
-        if (spec.style & CS_SUNKEN) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        }
-        widget = label;
-        isLabel = true;
-        break;
-    }
-    case ControlKind::Frame:
-        widget = new QFrame(this);
-        break;
-    case ControlKind::Icon: {
-        auto* label = new QLabel(this);
-        const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
-        label->setPixmap(windowIcon().pixmap(side, side));
-        rect.setSize(QSize(side, side));
-        widget = label;
-        break;
-    }
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, this);
-        if (spec.style & CS_DEFAULT)
-            button->setDefault(true);
-        // As in any dialog, the OK and Cancel buttons end it through accept and reject.
-        if (spec.id == IDOK)
-            connect(button, &QPushButton::clicked, this, &TemplateDialog::accept);
-        else if (spec.id == IDCANCEL)
-            connect(button, &QPushButton::clicked, this, &TemplateDialog::reject);
-        widget = button;
-        break;
-    }
-    case ControlKind::RadioButton:
-        widget = new QRadioButton(text, this);
-        break;
-    case ControlKind::CheckBox:
-        widget = new QCheckBox(text, this);
-        break;
-    case ControlKind::Edit: {
-        auto* edit = new QLineEdit(text, this);
-        if (spec.style & CS_PASSWORD)
-            edit->setEchoMode(QLineEdit::Password);
-        widget = edit;
-        break;
-    }
-    case ControlKind::EditMultiLine: {
-        auto* edit = new QPlainTextEdit(text, this);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setTabChangesFocus(true);
-        widget = edit;
-        break;
-    }
-    case ControlKind::ComboBox:
-    case ControlKind::DropList: {
-        auto* combo = new ComboBox((spec.style & CS_SORTED) != 0, this);
-        combo->setEditable(spec.kind == ControlKind::ComboBox);
-        combo->setMaxVisibleItems(10);
-        // The template's height includes the open list; the closed box is one line.
-        rect.setHeight(std::min(rect.height(), combo->sizeHint().height()));
-        widget = combo;
-        break;
-    }
-    case ControlKind::ListView: {
-        auto* list = new QTreeWidget(this);
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setItemsExpandable(false);
-        list->setAllColumnsShowFocus(true);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->header()->setSectionsClickable(false);
-        list->header()->setStretchLastSection(false);
-        list->setColumnCount(0);
-        widget = list;
-        break;
-    }
-    case ControlKind::ProgressBar: {
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-        widget = bar;
-        break;
-    }
-    }
-
+    QWidget* widget = MakeControl(*this, spec, rect);
     widget->setGeometry(rect);
     if (spec.style & CS_HIDDEN)
         widget->hide();
@@ -185,11 +79,12 @@ void TemplateDialog::BuildControl(const ControlSpec& spec, QWidget*& previousLab
         m_items[spec.id] = widget;
 
     // A label's mnemonic moves the focus to the control that follows it.
+    const bool isLabel = spec.kind == ControlKind::Label;
     if (previousLabel && !isLabel) {
         static_cast<QLabel*>(previousLabel)->setBuddy(widget);
         previousLabel = nullptr;
     }
-    if (isLabel && text.contains(QLatin1Char('&')))
+    if (isLabel && spec.text && QString::fromUtf8(spec.text).contains(QLatin1Char('&')))
         previousLabel = widget;
 }
 

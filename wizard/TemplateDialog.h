@@ -43,10 +43,6 @@ public:
     // Calls handler when the button with this id is clicked.
     void OnClicked(int id, std::function<void()> handler);
 
-    // A command sent to this dialog (a page's navigation lock, for instance); true when
-    // handled. The base handles none.
-    virtual bool OnCommand(unsigned id);
-
     QRect MapDialogRect(int x, int y, int w, int h) const;
     unsigned TemplateId() const { return m_nDialogTemplateID; }
 

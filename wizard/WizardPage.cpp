@@ -1,7 +1,6 @@
 #include "wizard/WizardPage.h"
 
 #include "wizard/MessageService.h"
-#include "wizard/UiThreadCall.h"
 
 WizardPage::WizardPage(unsigned templateId, QWidget* hostWnd)
     : TemplateDialog(templateId, hostWnd, true), m_nTemplateID(templateId), m_pHostWnd(hostWnd) {
@@ -30,10 +29,3 @@ void WizardPage::Hide() {
 void WizardPage::accept() {}
 
 void WizardPage::reject() {}
-
-void WizardPage::SendCommandToHost(unsigned id) {
-    CallOnUiThread([this, id] {
-        if (auto* host = qobject_cast<TemplateDialog*>(m_pHostWnd))
-            host->OnCommand(id);
-    });
-}

@@ -2,29 +2,32 @@
 
 // The wizard-page library: a host dialog with Back, Next, Finish and a cancel button shows
 // one page at a time from a stack of pages, asks a page before moving on, and locks its
-// navigation while a page runs something.
+// navigation while long work runs.
 //
 // How a program uses it:
 //  1. Each dialog has a template (DialogTemplate.h): a table of controls with ids, kinds,
 //     texts and positions in dialog units. The dialog class adds its template with
 //     AddDialogTemplate (in its constructor, say) and reads and writes its controls by id
 //     (TemplateDialog: GetDlgItem, GetDlgItemText, IsDlgButtonChecked, OnClicked ...).
-//  2. A page derives from WizardPage, takes its template id and the host, builds its
-//     controls' handlers in OnInitDialog, answers OnNext (true: go on; false: it has shown
-//     its own message and stays), and may extend Show to do work each time it becomes
-//     current (call WizardPage::Show first).
-//  3. The host derives from TemplateDialog; its template holds the buttons Finish (1000),
-//     Next (1001), Back (1002), its cancel button and a hidden frame 1003 where pages go
-//     (WizardHost.h). In OnInitDialog it constructs each page and calls
-//     page->Create(PageOrigin(*this)), calling Show on the first one only, then sets its
-//     index to 0 and calls UpdateWizardButtons. Its Next and Back handlers call WizardNext
-//     and WizardBack, then UpdateWizardButtons; its OnCommand passes the commands to
-//     HandleNavigationLock.
-//  4. A page locks Back and Next during a run with SendCommandToHost(ID_RUN_STARTED) and
-//     frees them with ID_RUN_FINISHED; it may call it from a worker thread.
+//  2. A page derives from WizardPage, takes its template id and the host, and builds its
+//     controls' handlers in OnInitDialog. It takes part in moving through three calls:
+//     OnEnter when it has become the current page (posted, so the page is drawn first:
+//     a page may start long work there), CanLeaveForward when the user presses Next on it
+//     (asked while it is still visible; false: it has shown its own message and nothing
+//     changes), and OnLeave just before it is hidden, by Next or Back.
+//  3. The host derives from wizard::CWizardHost (WizardHost.h); its template holds the
+//     buttons Finish (1000), Next (1001), Back (1002), its cancel button and a hidden
+//     frame 1003 where pages go. It adds its pages in wizard order in CreatePages, may
+//     answer CanAdvance for questions of its own before a page is asked, and decides in
+//     OnCancel and OnFinish what those do. Enter in a page presses the one default
+//     button; Escape on the host's buttons and the close box reach OnCancel.
+//  4. Long work goes through the host's RunBusy: it runs on a worker thread while the
+//     user-interface thread keeps dispatching, with Back and Next locked meanwhile.
 //  5. Message boxes go through ShowMessage (MessageService.h) and file dialogs through
 //     FileDialogs() (FileDialogService.h), so tests can replace both. A worker thread
 //     reaches the user-interface thread with CallOnUiThread (UiThreadCall.h).
+//
+// A host that moves its pages itself (PageSteps.h) asks OnNext after hiding the page.
 
 #include "wizard/TemplateDialog.h"
 
@@ -41,18 +44,23 @@ public:
     // message box; the page is still placed and the result is true.
     bool Create(QPoint topLeft);
 
-    virtual void Show();
-    virtual void Hide();
-    // Asked when the user presses Next on this page: true lets the wizard move on.
-    virtual bool OnNext() = 0;
+    void Show();
+    void Hide();
+
+    // The page has become the current one and is shown; called from the event loop.
+    virtual void OnEnter() {}
+    // Asked while the page is visible when the user presses Next: true lets the wizard
+    // move on; false keeps everything as it is.
+    virtual bool CanLeaveForward() { return true; }
+    // The page stops being the current one (Next or Back); it is still visible.
+    virtual void OnLeave() {}
+
+    // Asked by PageSteps.h's WizardNext, after it has hidden the page.
+    virtual bool OnNext() { return true; }
 
     // Enter and Escape inside a page close neither the page nor the wizard.
     void accept() override;
     void reject() override;
-
-    // Sends a command to the host and waits until the host has handled it, also when
-    // called from another thread.
-    void SendCommandToHost(unsigned id);
 
     unsigned m_nTemplateID;
     QWidget* m_pHostWnd;

@@ -69,8 +69,7 @@ bool COdbcRunPageDatabase::OnInitDialog() {
     return true;
 }
 
-void COdbcRunPageDatabase::Show() {
-    WizardPage::Show();
+void COdbcRunPageDatabase::OnEnter() {
     OnRefresh();
 }
 
@@ -146,7 +145,7 @@ bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
            IDYES;
 }
 
-bool COdbcRunPageDatabase::OnNext() {
+bool COdbcRunPageDatabase::CanLeaveForward() {
     QString name;
     if (IsDlgButtonChecked(IDC_RADIO_EXISTING)) {
         name = m_comboDatabase->currentText();

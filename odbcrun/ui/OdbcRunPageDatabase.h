@@ -11,8 +11,9 @@ class COdbcRunPageDatabase : public WizardPage {
 public:
     COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection);
 
-    void Show() override;
-    bool OnNext() override;
+    // Each time the page becomes current, the list is read from the server again.
+    void OnEnter() override;
+    bool CanLeaveForward() override;
 
     void UpdateModeControls();
     void OnModeClicked();

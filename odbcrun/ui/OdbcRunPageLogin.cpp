@@ -72,7 +72,7 @@ void COdbcRunPageLogin::OnDropdownServer() {
         m_comboServer->AddString(QString::fromStdU16String(server));
 }
 
-bool COdbcRunPageLogin::OnNext() {
+bool COdbcRunPageLogin::CanLeaveForward() {
     const QString server = GetDlgItemText(IDC_COMBO_SERVER);
     if (server.isEmpty()) {
         ShowMessage(this, QStringLiteral("You must enter Server name!"), kWarning,

@@ -11,7 +11,7 @@ class COdbcRunPageLogin : public WizardPage {
 public:
     COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection);
 
-    bool OnNext() override;
+    bool CanLeaveForward() override;
 
     void UpdateAuthControls();
     void OnAuthModeClicked();

@@ -11,10 +11,6 @@
 #include "wizard/ListView.h"
 #include "wizard/MessageService.h"
 #include "wizard/UiThreadCall.h"
-#include "wizard/WizardHost.h"
-
-#include <QEventLoop>
-#include <thread>
 
 namespace {
 
@@ -63,9 +59,10 @@ QString ToQString(const std::u16string& text) {
 
 } // namespace
 
-COdbcRunPageProgress::COdbcRunPageProgress(QWidget* hostWnd, ServerConnection& connection,
+COdbcRunPageProgress::COdbcRunPageProgress(wizard::CWizardHost* host, ServerConnection& connection,
                                            const ScriptList& scripts)
-    : WizardPage(IDD_PAGE_PROGRESS, hostWnd), m_connection(connection), m_scripts(scripts) {
+    : WizardPage(IDD_PAGE_PROGRESS, host), m_host(*host), m_connection(connection),
+      m_scripts(scripts) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -80,17 +77,13 @@ bool COdbcRunPageProgress::OnInitDialog() {
     return true;
 }
 
-void COdbcRunPageProgress::Show() {
-    WizardPage::Show();
+void COdbcRunPageProgress::OnEnter() {
     // A new run starts from nothing: no end of the last one, no bar left full by it.
     SetDlgItemText(IDC_STATIC_RUNEND, QString());
     m_progressFile->setValue(0);
     m_progressTotal->setValue(0);
     repaint();
 
-    // The worker ends this loop with a queued call once it has made its last call on the
-    // view, so joining it afterwards cannot wait on a call this thread would have to
-    // serve.
     // The journal beside the list: the one an earlier run left when the user chose to go
     // on with it, else a new one. A journal that can't be written doesn't stop the load.
     CJournalFile journal;
@@ -112,17 +105,13 @@ void COdbcRunPageProgress::Show() {
     }
     const ResumePoint point = g_resumePoint;
 
-    QEventLoop wait;
     RunTotals totals;
-    std::thread worker([this, &wait, &totals, &journal, journalled, resume, &point] {
+    m_host.RunBusy([this, &totals, &journal, journalled, resume, &point] {
         UseCrashStackOnThisThread();
         totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
                                 g_strErrorLogPath, journalled ? &journal : nullptr,
                                 resume ? &point : nullptr);
-        PostToThreadOf(&wait, [&wait] { wait.quit(); });
     });
-    wait.exec();
-    worker.join();
     if (journalled)
         journal.End(JournalEndWord(totals.m_end));
     m_lastRun = totals;
@@ -141,18 +130,6 @@ void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
         ShowMessage(this, ToQString(ConnectionLostText(totals)), QStringLiteral("Connection lost"),
                     MessageIcon::Stop);
     }
-}
-
-bool COdbcRunPageProgress::OnNext() {
-    return false;
-}
-
-void COdbcRunPageProgress::RunStarted() {
-    SendCommandToHost(ID_RUN_STARTED);
-}
-
-void COdbcRunPageProgress::RunFinished() {
-    SendCommandToHost(ID_RUN_FINISHED);
 }
 
 void COdbcRunPageProgress::DeleteAllRows() {

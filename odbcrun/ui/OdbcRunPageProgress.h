@@ -3,29 +3,29 @@
 #include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/RunView.h"
 #include "odbcrun/core/ScriptList.h"
-#include "wizard/WizardPage.h"
+#include "odbcrun/ui/ServerConnection.h"
+#include "wizard/WizardHost.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
 
-#include "odbcrun/ui/ServerConnection.h"
-
-// The last page. Showing it runs every entry of the list on one worker thread, while this
-// thread keeps its event loop going: the wizard repaints, Cancel answers, and every call
-// the run makes on this view is carried out here while the worker waits for it.
+// The last page. Entering it runs every entry of the list as the host's busy work, on one
+// worker thread, while this thread keeps its event loop going: the wizard repaints, Cancel
+// answers, and every call the run makes on this view is carried out here while the worker
+// waits for it.
 class COdbcRunPageProgress : public WizardPage, public RunView {
     Q_OBJECT
 public:
-    COdbcRunPageProgress(QWidget* hostWnd, ServerConnection& connection, const ScriptList& scripts);
+    COdbcRunPageProgress(wizard::CWizardHost* host, ServerConnection& connection,
+                         const ScriptList& scripts);
 
-    // Shows the page, runs all entries and returns when the run has ended.
-    void Show() override;
-    // There is no page after this one.
-    bool OnNext() override;
+    // Runs all entries and returns when the run has ended.
+    void OnEnter() override;
 
-    // The run's view, called from the worker thread.
-    void RunStarted() override;
-    void RunFinished() override;
+    // The run's view, called from the worker thread. The host locks its navigation for
+    // the whole of the busy work, so the run's start and end add nothing.
+    void RunStarted() override {}
+    void RunFinished() override {}
     void DeleteAllRows() override;
     void InsertRow(int row, const std::u16string& message) override;
     void SetRow(int row, const std::u16string& message, const std::u16string& done,
@@ -53,6 +53,7 @@ private:
     // connection is also told in a message.
     void ShowRunEnd(const RunTotals& totals);
 
+    wizard::CWizardHost& m_host;
     ServerConnection& m_connection;
     const ScriptList& m_scripts;
 };

@@ -98,7 +98,7 @@ bool COdbcRunPageScripts::eventFilter(QObject* watched, QEvent* event) {
     return WizardPage::eventFilter(watched, event);
 }
 
-bool COdbcRunPageScripts::OnNext() {
+bool COdbcRunPageScripts::CanLeaveForward() {
     const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
     // Found now, not after the first failure of a run that can't log any.
     const std::u16string problem = logPath.empty() ? logPath : ErrorLogProblem(logPath);

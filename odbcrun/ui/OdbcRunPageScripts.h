@@ -15,7 +15,7 @@ class COdbcRunPageScripts : public WizardPage {
 public:
     COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection, const ScriptList& scripts);
 
-    bool OnNext() override;
+    bool CanLeaveForward() override;
 
     void OnBrowseErrorLog();
     // Opens the first selected entry in the viewer, without waiting for it.

@@ -23,9 +23,10 @@
 #include "plusrun/ui/PlusrunTemplates.h"
 #include "plusrun/ui/ProgramIcon.h"
 #include "plusrun/ui/Resource.h"
-#include "plusrun/ui/WorkerWait.h"
 #include "wizard/MessageService.h"
+#include "wizard/PageSteps.h"
 #include "wizard/WizardHost.h"
+#include "wizard/WorkerWait.h"
 
 #include <QAction>
 #include <QEventLoop>

@@ -3,12 +3,13 @@
 #include "wizard/MessageService.h"
 #include "wizard/WizardHost.h"
 
-#include <QThread>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <functional>
 #include <memory>
-#include <vector>
 
 // A small wizard for the library's tests: a host with n pages, each answering Next as
-// told and counting what it was asked.
+// told and recording what it was asked and when.
 
 inline constexpr unsigned IDD_TEST_HOST = 9102;
 inline constexpr unsigned IDD_TEST_PAGE = 9129;
@@ -21,21 +22,38 @@ class TestPage : public WizardPage {
 public:
     TestPage(unsigned templateId, QWidget* host) : WizardPage(templateId, host) {}
 
-    bool OnNext() override {
-        ++m_nNextAsked;
+    void OnEnter() override {
+        ++m_nEntered;
+        m_bVisibleWhenEntered = isVisible();
+        if (m_onEnter)
+            m_onEnter();
+    }
+    bool CanLeaveForward() override {
+        ++m_nAsked;
+        m_bVisibleWhenAsked = isVisible();
+        if (m_onAsked)
+            m_onAsked();
         if (!m_bAccept)
             ShowMessage(this, QStringLiteral("Refused"), QStringLiteral("Warning!"),
                         MessageIcon::Stop);
         return m_bAccept;
     }
-    void Show() override {
-        WizardPage::Show();
-        ++m_nShown;
+    void OnLeave() override {
+        ++m_nLeft;
+        m_bVisibleWhenLeft = isVisible();
     }
 
     bool m_bAccept = true;
-    int m_nNextAsked = 0;
-    int m_nShown = 0;
+    std::function<void()> m_onAsked;
+    std::function<void()> m_onEnter;
+    int m_nAsked = 0;
+    int m_nEntered = 0;
+    int m_nLeft = 0;
+    int m_nShowEvents = 0;
+    int m_nHideEvents = 0;
+    bool m_bVisibleWhenAsked = false;
+    bool m_bVisibleWhenEntered = false;
+    bool m_bVisibleWhenLeft = false;
     int m_nButtonClicks = 0;
 
 protected:
@@ -43,49 +61,44 @@ protected:
         OnClicked(IDC_TEST_BUTTON, [this] { ++m_nButtonClicks; });
         return true;
     }
+    void showEvent(QShowEvent* event) override {
+        ++m_nShowEvents;
+        WizardPage::showEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        ++m_nHideEvents;
+        WizardPage::hideEvent(event);
+    }
 };
 
-class TestHost : public TemplateDialog {
+class TestHost : public wizard::CWizardHost {
 public:
     explicit TestHost(int pageCount, unsigned pageTemplate = IDD_TEST_PAGE)
-        : TemplateDialog(IDD_TEST_HOST, nullptr), m_nPages(pageCount),
-          m_nPageTemplate(pageTemplate) {
+        : CWizardHost(IDD_TEST_HOST, nullptr), m_nPages(pageCount), m_nPageTemplate(pageTemplate) {
         AddTestTemplates();
     }
 
     TestPage& Page(int index) { return static_cast<TestPage&>(*m_pPages[index]); }
 
-    bool OnCommand(unsigned id) override {
-        m_pCommandThread = QThread::currentThread();
-        HandleNavigationLock(*this, id);
-        return TemplateDialog::OnCommand(id);
-    }
-
-    std::vector<std::unique_ptr<WizardPage>> m_pPages;
-    int m_nCurPage = 0;
-    QThread* m_pCommandThread = nullptr;
+    bool m_bAdvance = true;
+    int m_nAdvanceAsked = 0;
+    // Cancel ends the dialog only when told to, as a host does that asks first.
+    bool m_bEndOnCancel = true;
+    int m_nCancels = 0;
 
 protected:
-    bool OnInitDialog() override {
-        const QPoint origin = PageOrigin(*this);
-        for (int i = 0; i < m_nPages; ++i) {
-            m_pPages.push_back(std::make_unique<TestPage>(m_nPageTemplate, this));
-            m_pPages.back()->Create(origin);
-            if (i == 0)
-                m_pPages.back()->Show();
-        }
-        m_nCurPage = 0;
-        UpdateWizardButtons(*this, m_nCurPage, m_nPages);
-        OnClicked(IDC_WIZ_NEXT, [this] {
-            m_nCurPage = WizardNext(m_pPages, m_nCurPage);
-            UpdateWizardButtons(*this, m_nCurPage, m_nPages);
-        });
-        OnClicked(IDC_WIZ_BACK, [this] {
-            m_nCurPage = WizardBack(m_pPages, m_nCurPage);
-            UpdateWizardButtons(*this, m_nCurPage, m_nPages);
-        });
-        OnClicked(IDC_WIZ_FINISH, [this] { EndDialog(IDOK); });
-        return true;
+    void CreatePages() override {
+        for (int i = 0; i < m_nPages; ++i)
+            AddPage(std::make_unique<TestPage>(m_nPageTemplate, this));
+    }
+    bool CanAdvance(int) override {
+        ++m_nAdvanceAsked;
+        return m_bAdvance;
+    }
+    void OnCancel() override {
+        ++m_nCancels;
+        if (m_bEndOnCancel)
+            CWizardHost::OnCancel();
     }
 
 private:

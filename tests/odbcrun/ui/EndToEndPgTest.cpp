@@ -82,8 +82,8 @@ TEST_F(EndToEndPgTest, FromConnectionToAFinishedRun) {
         auto& progress = static_cast<COdbcRunPageProgress&>(*wizard.m_pPages[3]);
 
         login.SetDlgItemText(IDC_COMBO_SERVER, QString::fromStdString(PrivatePostgres::Server()));
-        Click(wizard, IDC_WIZ_NEXT);
-        ASSERT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+        Navigate(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurPage, 1) << m_messages.Texts().join('|').toStdString();
 
         // "sp_helpdb" is not PostgreSQL's: the list stays empty, and nothing is said.
         databasesListed = database.m_comboDatabase->count();
@@ -93,15 +93,15 @@ TEST_F(EndToEndPgTest, FromConnectionToAFinishedRun) {
         database.SetDlgItemText(IDC_EDIT_LOGFILE, QStringLiteral("/srv/data/e2e.ldf"));
         SaveScreenshot(&wizard, QStringLiteral("odbcrun-e2e-page1-database"));
         m_messages.Answer(IDYES); // the use statement fails: go on in the current database
-        Click(wizard, IDC_WIZ_NEXT);
-        ASSERT_EQ(wizard.m_nCurrentPage, 2);
+        Navigate(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurPage, 2);
 
         SaveScreenshot(&wizard, QStringLiteral("odbcrun-e2e-page2-scripts"));
         Click(scripts, IDC_CHECK_IGNORE);
         scripts.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
-        Click(wizard, IDC_WIZ_NEXT);
+        Navigate(wizard, IDC_WIZ_NEXT);
 
-        ASSERT_EQ(wizard.m_nCurrentPage, 3);
+        ASSERT_EQ(wizard.m_nCurPage, 3);
         for (int i = 0; i < progress.m_listDiagnostics->topLevelItemCount(); ++i)
             rows.push_back({GetListItemText(progress.m_listDiagnostics, i, 0),
                             GetListItemText(progress.m_listDiagnostics, i, 1),
@@ -165,8 +165,8 @@ TEST_F(EndToEndPgTest, ALoginConnectsAndAWrongPasswordIsShownOnOneLine) {
     login.SetDlgItemText(IDC_EDIT_USER, QString::fromStdString(PrivatePostgres::LoginUser()));
     login.SetDlgItemText(IDC_EDIT_PASSWORD, QStringLiteral("wrong"));
 
-    Click(wizard, IDC_WIZ_NEXT);
-    EXPECT_EQ(wizard.m_nCurrentPage, 0);
+    Navigate(wizard, IDC_WIZ_NEXT);
+    EXPECT_EQ(wizard.m_nCurPage, 0);
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Connection Error!"));
     EXPECT_FALSE(m_messages.Boxes()[0].text.isEmpty());
@@ -174,8 +174,82 @@ TEST_F(EndToEndPgTest, ALoginConnectsAndAWrongPasswordIsShownOnOneLine) {
 
     login.SetDlgItemText(IDC_EDIT_PASSWORD,
                          QString::fromStdString(PrivatePostgres::LoginPassword()));
-    Click(wizard, IDC_WIZ_NEXT);
-    EXPECT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+    Navigate(wizard, IDC_WIZ_NEXT);
+    EXPECT_EQ(wizard.m_nCurPage, 1) << m_messages.Texts().join('|').toStdString();
+}
+
+// The whole wizard by keyboard only, against the server: type, Tab, arrow keys and Enter
+// (the message box answered Yes, the error dialog by keys too). Each Enter presses one
+// button: the one that starts the run leaves the wizard open at its end, and the next one
+// presses Finish.
+TEST_F(EndToEndPgTest, ByKeyboardFromTheFirstPageToTheEnd) {
+    const std::string& t = m_strTable;
+    m_folder.Write("load.sql",
+                   "create table " + t + " (id int)\ngo\ninsert into " + t + " values (1)\ngo\n");
+    ScriptList scripts;
+    scripts.m_strScriptDir = m_folder.Dir();
+    scripts.m_arrScripts = {u"load.sql"};
+    COdbcRunDlg wizard(scripts);
+    ASSERT_TRUE(wizard.CreateFromTemplate());
+    wizard.show();
+    auto focus = [&] { return wizard.focusWidget(); };
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        PressKey(focus(), key, modifiers);
+        ASSERT_TRUE(WaitUntil([&] { return wizard.IsIdle(); }));
+    };
+
+    // The connection page starts in the server field; trusted is the default.
+    TypeKeys(focus(), QString::fromStdString(PrivatePostgres::Server()));
+    press(Qt::Key_Return);
+    ASSERT_EQ(wizard.m_nCurPage, 1) << m_messages.Texts().join('|').toStdString();
+
+    // A new database: the arrow key moves to its radio button, Tab through its fields.
+    auto& database = static_cast<COdbcRunPageDatabase&>(*wizard.m_pPages[1]);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(database.IsDlgButtonChecked(IDC_RADIO_NEW));
+    for (const auto& [id, text] : {std::pair{IDC_EDIT_DBNAME, m_strDatabase},
+                                   std::pair{IDC_EDIT_DATAFILE, std::string("d.mdf")},
+                                   std::pair{IDC_EDIT_LOGFILE, std::string("d.ldf")}}) {
+        for (int tabs = 0; focus() != database.GetDlgItem(id) && tabs < 3; ++tabs)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focus(), database.GetDlgItem(id)) << id;
+        TypeKeys(focus(), QString::fromStdString(text));
+    }
+    // The create statement the page builds is not PostgreSQL's: it is typed over in the
+    // error dialog, and Enter outside the statement reruns it.
+    ModalDriver driver;
+    driver.Then([&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TemplateDialog*>(widget);
+        QWidget* edit = dialog.GetDlgItem(IDC_EDIT_STATEMENT);
+        PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(edit, QString::fromStdString("CREATE DATABASE " + m_strDatabase));
+        PressKey(edit, Qt::Key_Tab);
+        PressKey(dialog.focusWidget(), Qt::Key_Return);
+    });
+    m_messages.Answer(IDYES); // the use statement fails: go on in the current database
+    press(Qt::Key_Return);
+    ASSERT_EQ(wizard.m_nCurPage, 2) << m_messages.Texts().join('|').toStdString();
+    EXPECT_EQ(driver.Pending(), 0u);
+
+    // From the list to the error log's field, and Enter: the run.
+    press(Qt::Key_Tab);
+    auto& scriptsPage = static_cast<COdbcRunPageScripts&>(*wizard.m_pPages[2]);
+    ASSERT_EQ(focus(), scriptsPage.GetDlgItem(IDC_EDIT_ERRORLOG));
+    PressKey(focus(), Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(focus(), QString::fromStdString(m_folder.File("errors.log")));
+    press(Qt::Key_Return);
+
+    ASSERT_EQ(wizard.m_nCurPage, 3);
+    auto& progress = static_cast<COdbcRunPageProgress&>(*wizard.m_pPages[3]);
+    EXPECT_TRUE(progress.m_bHaveRun);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(GetListItemText(progress.m_listDiagnostics, 0, 1), QStringLiteral("2"));
+    EXPECT_EQ(Observe("select count(*) from " + t), std::vector<std::string>{"1"});
+    EXPECT_TRUE(ReadHostButtons(wizard).finishShown);
+
+    press(Qt::Key_Return);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), IDOK);
 }
 
 } // namespace

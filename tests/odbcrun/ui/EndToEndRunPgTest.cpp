@@ -78,17 +78,17 @@ protected:
         COdbcRunDlg& wizard = *m_wizard;
         wizard.m_pPages[0]->SetDlgItemText(IDC_COMBO_SERVER,
                                            QString::fromStdString(PrivatePostgres::Server()));
-        Click(wizard, IDC_WIZ_NEXT);
-        ASSERT_EQ(wizard.m_nCurrentPage, 1) << m_messages.Texts().join('|').toStdString();
+        Navigate(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurPage, 1) << m_messages.Texts().join('|').toStdString();
         m_messages.Answer(IDYES);
-        Click(wizard, IDC_WIZ_NEXT);
-        ASSERT_EQ(wizard.m_nCurrentPage, 2);
+        Navigate(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurPage, 2);
         auto& scripts = static_cast<COdbcRunPageScripts&>(*wizard.m_pPages[2]);
         scripts.CheckDlgButton(IDC_CHECK_IGNORE, ignoreErrors);
         scripts.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
         m_messages.Clear();
-        Click(wizard, IDC_WIZ_NEXT);
-        ASSERT_EQ(wizard.m_nCurrentPage, 3);
+        Navigate(wizard, IDC_WIZ_NEXT);
+        ASSERT_EQ(wizard.m_nCurPage, 3);
     }
 
     COdbcRunPageProgress& Progress() {
@@ -270,14 +270,14 @@ TEST_F(EndToEndRunPgTest, TheConnectionPageShowsARealDriversNetworkError) {
     wizard.show();
     auto& login = static_cast<COdbcRunPageLogin&>(*wizard.m_pPages[0]);
     login.SetDlgItemText(IDC_COMBO_SERVER, QStringLiteral("127.0.0.1,%1").arg(UnusedPort()));
-    Click(wizard, IDC_WIZ_NEXT);
+    Navigate(wizard, IDC_WIZ_NEXT);
     Click(login, IDC_RADIO_LOGIN);
     login.SetDlgItemText(IDC_EDIT_USER, QStringLiteral("sa"));
     login.SetDlgItemText(IDC_EDIT_PASSWORD, QStringLiteral("secret"));
-    Click(wizard, IDC_WIZ_NEXT);
+    Navigate(wizard, IDC_WIZ_NEXT);
     unsetenv("ODBCRUN_DRIVER");
 
-    EXPECT_EQ(wizard.m_nCurrentPage, 0);
+    EXPECT_EQ(wizard.m_nCurPage, 0);
     ASSERT_EQ(m_messages.Boxes().size(), 2u);
     for (const ScriptedMessages::Box& box : m_messages.Boxes()) {
         EXPECT_EQ(box.caption, QStringLiteral("Connection Error!"));

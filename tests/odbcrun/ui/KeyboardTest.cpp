@@ -17,6 +17,12 @@ protected:
     QWidget* Focus() { return QApplication::focusWidget(); }
     // The widget that has the focus inside page index, as the window would give it.
     QWidget* PageFocus(int index) { return Wizard().m_pPages[index]->focusWidget(); }
+    // A key press, and what it started: the next key comes after the page it led to has
+    // been entered, as it would from the keyboard.
+    void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        PressKey(widget, key, modifiers);
+        ASSERT_TRUE(WaitUntil([&] { return Wizard().IsIdle(); }));
+    }
 };
 
 // Enter in a page's field presses Next, and on the last page Finish; Escape in a page
@@ -26,28 +32,30 @@ TEST_F(KeyboardTest, EnterPressesNextOrFinishAndEscapeClosesNoPage) {
     QWidget* serverField = static_cast<QComboBox*>(server)->lineEdit();
     EXPECT_TRUE(PageFocus(0) == server || PageFocus(0) == serverField);
 
-    PressKey(serverField, Qt::Key_Escape);
+    Press(serverField, Qt::Key_Escape);
     EXPECT_TRUE(Wizard().isVisible());
-    EXPECT_EQ(Wizard().m_nCurrentPage, 0);
+    EXPECT_EQ(Wizard().m_nCurPage, 0);
 
-    PressKey(serverField, Qt::Key_Return);
-    ASSERT_EQ(Wizard().m_nCurrentPage, 1);
+    Press(serverField, Qt::Key_Return);
+    ASSERT_EQ(Wizard().m_nCurPage, 1);
     QWidget* existing = PageAt<COdbcRunPageDatabase>(1).GetDlgItem(IDC_RADIO_EXISTING);
     EXPECT_EQ(PageFocus(1), existing);
 
-    PressKey(existing, Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_EQ(Wizard().m_nCurrentPage, 2);
+    Press(existing, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(Wizard().m_nCurPage, 2);
     QWidget* list = PageAt<COdbcRunPageScripts>(2).GetDlgItem(IDC_LIST_SCRIPTS);
     EXPECT_EQ(PageFocus(2), list);
 
     QWidget* log = PageAt<COdbcRunPageScripts>(2).GetDlgItem(IDC_EDIT_ERRORLOG);
-    PressKey(log, Qt::Key_Escape);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
-    PressKey(log, Qt::Key_Return);
-    ASSERT_EQ(Wizard().m_nCurrentPage, 3);
+    Press(log, Qt::Key_Escape);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
+    Press(log, Qt::Key_Return);
+    ASSERT_EQ(Wizard().m_nCurPage, 3);
+    // The same press started the run and pressed nothing else: after it the wizard is open.
+    EXPECT_TRUE(PageAt<COdbcRunPageProgress>(3).m_bHaveRun);
     EXPECT_TRUE(Wizard().isVisible());
 
-    PressKey(PageAt<COdbcRunPageProgress>(3).GetDlgItem(IDC_LIST_DIAGNOSTICS), Qt::Key_Return);
+    Press(PageAt<COdbcRunPageProgress>(3).GetDlgItem(IDC_LIST_DIAGNOSTICS), Qt::Key_Return);
     EXPECT_FALSE(Wizard().isVisible());
     EXPECT_EQ(Wizard().result(), IDOK);
 }
@@ -68,19 +76,19 @@ TEST_F(KeyboardTest, ThePageStaysDrawnWithABusyCursorWhileNextWorks) {
         refused = state(0);
         return IDOK;
     });
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(connecting, std::make_pair(true, true));
     EXPECT_EQ(refused, std::make_pair(true, false));
-    EXPECT_EQ(Wizard().m_nCurrentPage, 0);
+    EXPECT_EQ(Wizard().m_nCurPage, 0);
 
     m_connection.m_nConnectResult = 0;
     m_connection.m_onExecute = [&](const std::u16string&) {
         selecting = state(1);
         return 0;
     };
-    Click(Wizard(), IDC_WIZ_NEXT);
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     EXPECT_EQ(selecting, std::make_pair(true, true));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

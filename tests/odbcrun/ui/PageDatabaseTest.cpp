@@ -58,8 +58,8 @@ TEST_F(PageDatabaseTest, FirstArrivalListsTheDatabasesSortedWithTheFirstSelected
     EXPECT_FALSE(buttons.finishShown);
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-page1-database"));
 
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     EXPECT_EQ(Statements(), (std::vector<std::u16string>{u" use [master]"}));
 }
 
@@ -88,9 +88,9 @@ TEST_F(PageDatabaseTest, BackAndNextAgainShowsTheSameChoiceAfterTheRefresh) {
     m_connection.m_databases = {u"alpha", u"Beta", u"gamma"};
     COdbcRunPageDatabase& page = Database();
     page.m_comboDatabase->setCurrentIndex(page.m_comboDatabase->findText(QStringLiteral("gamma")));
-    Click(Wizard(), IDC_WIZ_BACK);
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 1);
+    Navigate(Wizard(), IDC_WIZ_BACK);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 1);
     EXPECT_EQ(Refreshes(), 2);
     EXPECT_EQ(page.GetDlgItemText(IDC_COMBO_DATABASE), QStringLiteral("gamma"));
 }
@@ -139,8 +139,8 @@ TEST_F(PageDatabaseTest, NextIsRefusedForTheFirstEmptyField) {
             NewDatabase(c.name, c.dataFile, c.logFile);
         else
             Database();
-        Click(Wizard(), IDC_WIZ_NEXT);
-        EXPECT_EQ(Wizard().m_nCurrentPage, 1) << c.text;
+        Navigate(Wizard(), IDC_WIZ_NEXT);
+        EXPECT_EQ(Wizard().m_nCurPage, 1) << c.text;
         EXPECT_EQ(VisiblePage(), 1);
         ASSERT_EQ(m_messages.Boxes().size(), 1u) << c.text;
         const ScriptedMessages::Box box = m_messages.Boxes()[0];
@@ -153,8 +153,8 @@ TEST_F(PageDatabaseTest, NextIsRefusedForTheFirstEmptyField) {
 
 TEST_F(PageDatabaseTest, ANewDatabaseIsCreatedThenUsed) {
     NewDatabase("Sales", "C:\\Data\\Sales.mdf", "C:\\Data\\Sales_log.ldf");
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     EXPECT_EQ(Statements(),
               (std::vector<std::u16string>{
                   u"CREATE DATABASE [Sales] ON (Name = Sales_dat, Filename='C:\\Data\\Sales.mdf') "
@@ -164,7 +164,7 @@ TEST_F(PageDatabaseTest, ANewDatabaseIsCreatedThenUsed) {
 
 TEST_F(PageDatabaseTest, WhatTheUserTypedIsQuotedInTheStatements) {
     NewDatabase("Q]1", "/srv/O'Brien.mdf", "/srv/log.ldf");
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(Statements(), (std::vector<std::u16string>{
                                 u"CREATE DATABASE [Q]]1] ON (Name = [Q]]1_dat], "
                                 u"Filename='/srv/O''Brien.mdf') LOG ON (Name=[Q]]1_log], "
@@ -186,10 +186,10 @@ TEST_F(PageDatabaseTest, AFailedCreateIsCorrectedInTheErrorDialogAndRerun) {
         shownStatement = dialog.GetDlgItemText(IDC_EDIT_STATEMENT);
     }));
 
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
 
     EXPECT_EQ(driver.Pending(), 0u);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     EXPECT_EQ(shownError, QString::fromStdU16String(m_connection.m_strError));
     EXPECT_TRUE(shownStatement.contains(QStringLiteral("NoSuchFolder")));
     const auto statements = Statements();
@@ -202,17 +202,18 @@ TEST_F(PageDatabaseTest, AFailedCreateIsCorrectedInTheErrorDialogAndRerun) {
               QStringLiteral("C:\\NoSuchFolder\\Sales.mdf"));
 }
 
-TEST_F(PageDatabaseTest, CancelInTheErrorDialogKeepsThePageAndRefreshesIt) {
+// A refused Next leaves the page as it was: no new list from the server.
+TEST_F(PageDatabaseTest, CancelInTheErrorDialogKeepsThePageAsItWas) {
     NewDatabase("Sales", "d.mdf", "l.ldf");
     m_connection.m_onExecute = [](const std::u16string&) { return 1; };
     ModalDriver driver;
     driver.Then(AnswerErrorDialog(false));
     const int refreshesBefore = Refreshes();
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(driver.Pending(), 0u);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 1);
+    EXPECT_EQ(Wizard().m_nCurPage, 1);
     EXPECT_EQ(VisiblePage(), 1);
-    EXPECT_EQ(Refreshes(), refreshesBefore + 1);
+    EXPECT_EQ(Refreshes(), refreshesBefore);
     EXPECT_EQ(Statements().size(), 1u) << "no use statement after a create given up";
 }
 
@@ -224,8 +225,8 @@ TEST_F(PageDatabaseTest, AFailedUseStatementAsksWhetherToGoOnInTheCurrentDatabas
     };
     Database();
     m_messages.Answer(IDNO);
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 1);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 1);
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     const ScriptedMessages::Box box = m_messages.Boxes()[0];
     EXPECT_EQ(box.caption, QStringLiteral("Warning!"));
@@ -235,8 +236,8 @@ TEST_F(PageDatabaseTest, AFailedUseStatementAsksWhetherToGoOnInTheCurrentDatabas
     EXPECT_EQ(box.defaultAnswer, IDNO);
 
     m_messages.Answer(IDYES);
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
 }
 
 TEST_F(PageDatabaseTest, TheBrowseButtonsProposeTheFieldsTextAndTakeTheChoice) {

@@ -66,9 +66,9 @@ TEST_P(PageLoginRefusalTest, NextIsRefusedWithItsMessage) {
         page.SetDlgItemText(IDC_EDIT_PASSWORD, QStringLiteral("secret"));
     }
 
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
 
-    EXPECT_EQ(Wizard().m_nCurrentPage, 0);
+    EXPECT_EQ(Wizard().m_nCurPage, 0);
     EXPECT_EQ(VisiblePage(), 0);
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     const ScriptedMessages::Box box = m_messages.Boxes()[0];
@@ -120,8 +120,8 @@ TEST_F(PageLoginTest, NextConnectsWithTheTextAsTyped) {
             page.SetDlgItemText(IDC_EDIT_USER, QString::fromUtf8(c.user));
             page.SetDlgItemText(IDC_EDIT_PASSWORD, QString::fromUtf8(c.password));
         }
-        Click(Wizard(), IDC_WIZ_NEXT);
-        EXPECT_EQ(Wizard().m_nCurrentPage, 1) << c.server;
+        Navigate(Wizard(), IDC_WIZ_NEXT);
+        EXPECT_EQ(Wizard().m_nCurPage, 1) << c.server;
         ASSERT_FALSE(m_connection.Calls().empty());
         EXPECT_EQ(m_connection.Calls()[0], c.call);
     }
@@ -159,12 +159,12 @@ TEST_F(PageLoginTest, TheServerListIsBrowsedUntilItHoldsNames) {
 TEST_F(PageLoginTest, BackShowsTheSameInputAndNextConnectsAgain) {
     COdbcRunPageLogin& page = Login();
     page.SetDlgItemText(IDC_COMBO_SERVER, QStringLiteral("first"));
-    Click(Wizard(), IDC_WIZ_NEXT);
-    Click(Wizard(), IDC_WIZ_BACK);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 0);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_BACK);
+    EXPECT_EQ(Wizard().m_nCurPage, 0);
     EXPECT_EQ(page.GetDlgItemText(IDC_COMBO_SERVER), QStringLiteral("first"));
     page.SetDlgItemText(IDC_COMBO_SERVER, QStringLiteral("second"));
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     std::vector<std::u16string> connects;
     for (const auto& call : m_connection.Calls()) {
         if (call.starts_with(u"trusted:"))

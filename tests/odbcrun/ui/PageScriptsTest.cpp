@@ -82,15 +82,15 @@ TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
     COdbcRunPageScripts& page = Scripts();
     EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("qld_error.log"));
     EXPECT_TRUE(page.IsDlgButtonChecked(IDC_CHECK_IGNORE));
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, u"qld_error.log");
     EXPECT_TRUE(g_bIgnoreErrors);
 
-    Click(Wizard(), IDC_WIZ_BACK);
+    Navigate(Wizard(), IDC_WIZ_BACK);
     page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString());
     Click(page, IDC_CHECK_IGNORE);
     m_messages.Answer(IDYES); // run again
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, u"");
     EXPECT_FALSE(g_bIgnoreErrors);
 }
@@ -113,8 +113,8 @@ TEST_F(PageScriptsTest, NextRefusesAnErrorLogThatCantBeWritten) {
     for (const auto& c : cases) {
         m_messages.Clear();
         page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(c.log));
-        Click(Wizard(), IDC_WIZ_NEXT);
-        EXPECT_EQ(Wizard().m_nCurrentPage, 2) << c.log;
+        Navigate(Wizard(), IDC_WIZ_NEXT);
+        EXPECT_EQ(Wizard().m_nCurPage, 2) << c.log;
         ASSERT_EQ(m_messages.Boxes().size(), 1u) << c.log;
         EXPECT_EQ(m_messages.Boxes()[0].caption, QStringLiteral("Warning!"));
         EXPECT_EQ(m_messages.Boxes()[0].text,
@@ -126,8 +126,8 @@ TEST_F(PageScriptsTest, NextRefusesAnErrorLogThatCantBeWritten) {
     // /dev/full takes the log; its writes fail later, and the run says so once.
     m_messages.Clear();
     page.SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("/dev/full"));
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 3);
     EXPECT_EQ(g_strErrorLogPath, u"/dev/full");
 }
 

@@ -110,6 +110,13 @@ inline void Click(TemplateDialog& dialog, int id) {
     button->click();
 }
 
+// Presses Next or Back and waits until the page it leads to has been entered, and the
+// work started there (a run) has ended.
+inline void Navigate(wizard::CWizardHost& host, int id) {
+    Click(host, id);
+    ASSERT_TRUE(WaitUntil([&] { return host.IsIdle(); })) << "the wizard stays busy";
+}
+
 // Which of the host's buttons are shown and enabled.
 struct HostButtons {
     bool backShown, nextShown, finishShown;
@@ -181,10 +188,10 @@ protected:
 
     // Presses Next until the wizard shows page index (not the progress page).
     void GoToPage(int index) {
-        while (Wizard().m_nCurrentPage < index) {
-            const int before = Wizard().m_nCurrentPage;
-            Click(Wizard(), IDC_WIZ_NEXT);
-            ASSERT_EQ(Wizard().m_nCurrentPage, before + 1) << "Next refused on page " << before;
+        while (Wizard().m_nCurPage < index) {
+            const int before = Wizard().m_nCurPage;
+            Navigate(Wizard(), IDC_WIZ_NEXT);
+            ASSERT_EQ(Wizard().m_nCurPage, before + 1) << "Next refused on page " << before;
         }
     }
 

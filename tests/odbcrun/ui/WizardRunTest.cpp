@@ -30,7 +30,7 @@ protected:
         GoToPage(2);
         Scripts().CheckDlgButton(IDC_CHECK_IGNORE, ignoreErrors);
         Scripts().SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
-        Click(Wizard(), IDC_WIZ_NEXT);
+        Navigate(Wizard(), IDC_WIZ_NEXT);
     }
 
     std::vector<QStringList> Rows() {
@@ -78,7 +78,7 @@ TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
 
     Run(true, log);
 
-    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    EXPECT_EQ(Wizard().m_nCurPage, 3);
     EXPECT_EQ(VisiblePage(), 3);
     const std::vector<QStringList> expected = {
         {"a.sql", "2", "0"}, {"File not found: missing.sql", "", ""}, {"b.sql", "1", "1"}};
@@ -221,14 +221,14 @@ TEST_F(WizardRunTest, BackAfterARunShowsTheScriptListAndNextRunsEverythingAgain)
     Run();
     ASSERT_EQ(Rows().size(), 2u);
 
-    Click(Wizard(), IDC_WIZ_BACK);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_BACK);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     EXPECT_EQ(VisiblePage(), 2);
     EXPECT_FALSE(ReadHostButtons(Wizard()).finishShown);
 
     // A second run would duplicate rows: it must be asked for, and No is the default.
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 2);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_EQ(m_messages.Boxes()[0].text,
               QStringLiteral("The scripts have already been run against master. Run them again?"));
@@ -237,8 +237,8 @@ TEST_F(WizardRunTest, BackAfterARunShowsTheScriptListAndNextRunsEverythingAgain)
     EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 1", u"insert 2"}));
 
     m_messages.Answer(IDYES);
-    Click(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(Wizard().m_nCurrentPage, 3);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 3);
     EXPECT_EQ(Statements(),
               (std::vector<std::u16string>{u"insert 1", u"insert 2", u"insert 1", u"insert 2"}));
     const std::vector<QStringList> expected = {{"a.sql", "1", "0"}, {"b.sql", "1", "0"}};
@@ -391,7 +391,7 @@ TEST_F(WizardRunTest, TheEndNamesTheErrorLogsFullPath) {
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.Folder());
     GoToPage(2);
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     std::filesystem::current_path(saved);
 
     EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
@@ -401,10 +401,10 @@ TEST_F(WizardRunTest, TheEndNamesTheErrorLogsFullPath) {
     EXPECT_EQ(Progress().m_progressTotal->value(), 100);
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-completed"));
 
-    Click(Wizard(), IDC_WIZ_BACK);
+    Navigate(Wizard(), IDC_WIZ_BACK);
     m_connection.m_onExecute = nullptr;
     m_messages.Answer(IDYES);
-    Click(Wizard(), IDC_WIZ_NEXT);
+    Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
               QStringLiteral("Completed: 2 done, 0 errors in 1 entries"));
 }

@@ -1,4 +1,4 @@
-#include "plusrun/ui/WorkerWait.h"
+#include "wizard/WorkerWait.h"
 
 #include "wizard/UiThreadCall.h"
 
