@@ -1,7 +1,6 @@
 #include "odbcrun/cli/StopOnErrorConnection.h"
 
 #include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/RunSteps.h"
 
 void StopOnErrorConnection::Stop() {
     m_bStopped = true;
@@ -20,7 +19,7 @@ int StopOnErrorConnection::Execute(const std::u16string& statement) {
 
 int StopOnErrorConnection::Commit() {
     const int rc = m_connection.Commit();
-    if (!IsCommitted(rc)) {
+    if (rc != 0) {
         Stop();
     }
     return rc;

@@ -4,18 +4,19 @@
 
 // What the run and the pages need of the database connection. The ODBC connection
 // implements it; tests use fakes.
+//
+// Every operation returns 0 for success, the driver's success with information (server
+// messages, warnings) included, and non-zero for failure, after which LastError()
+// describes it. No caller needs to know the driver's own result codes.
 class Connection {
 public:
     virtual ~Connection() = default;
 
-    // Runs one statement text: 0 on success (with or without info), 1 on failure, after
-    // which LastError() describes it.
+    // Runs one statement text.
     virtual int Execute(const std::u16string& statement) = 0;
-    // Commits the open transaction; 0 on success (1, success with information, also
-    // committed). On any other code LastError() describes it.
+    // Commits the open transaction; a failure means its work is lost.
     virtual int Commit() = 0;
-    // Switch autocommit; they return the driver's return code (0 is success) and on any
-    // other code LastError() describes it.
+    // Switch autocommit.
     virtual int EnableAutoCommit() = 0;
     virtual int DisableAutoCommit() = 0;
     // One line: the server's message, SQLSTATE and native code joined by commas.

@@ -1,7 +1,6 @@
 #include "odbcrun/core/RerunLog.h"
 
 #include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/RunSteps.h"
 
 RerunTotals RerunRecords(Connection& connection, const std::vector<ErrorLogRecord>& records,
                          const std::atomic<int>& runState,
@@ -21,7 +20,7 @@ RerunTotals RerunRecords(Connection& connection, const std::vector<ErrorLogRecor
             failure = connection.LastError();
             // The failed work is not kept: what still fails is rerun whole next time.
             connection.Commit();
-        } else if (!IsCommitted(connection.Commit())) {
+        } else if (connection.Commit() != 0) {
             failure = connection.LastError();
         }
         if (!failure.empty() && connection.LostConnection()) {

@@ -40,7 +40,7 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
 }
 
 void RunSteps::Commit() {
-    m_bLastCommitted = IsCommitted(m_connection.Commit());
+    m_bLastCommitted = m_connection.Commit() == 0;
     if (!m_bLastCommitted) {
         CheckConnectionLost();
         // A batch that ran but whose work the refused commit lost is a failure, not a

@@ -8,12 +8,6 @@
 #include <atomic>
 #include <string>
 
-// A commit's result: the driver's SQL_SUCCESS (0) and SQL_SUCCESS_WITH_INFO (1) both mean
-// committed.
-inline bool IsCommitted(int rc) {
-    return rc == 0 || rc == 1;
-}
-
 // Carries out the steps of one entry after another against the connection: executes the
 // statements (asking about failures or logging them), commits, switches autocommit around
 // each script, moves "Current file", and counts the entry's successes and failures, each
@@ -31,9 +25,9 @@ public:
     int Errors() const { return m_nErrors; }
     // The run's error log: the failures written to it and those that could not be.
     const ErrorLogRecorder& Log() const { return m_log; }
-    // The connection was found gone, and the failure that showed it.
     // The last Commit step committed.
     bool LastCommitted() const { return m_bLastCommitted; }
+    // The connection was found gone, and the failure that showed it.
     bool ConnectionLost() const { return m_bConnectionLost; }
     const std::u16string& LostError() const { return m_strLostError; }
 

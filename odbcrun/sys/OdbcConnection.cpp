@@ -40,48 +40,77 @@ std::u16string Number(long value) {
     return FromUtf8(std::to_string(value));
 }
 
-// One diagnostic record: message, SQLSTATE and native code, and the call's own result.
-// SQL_SUCCESS_WITH_INFO means a message longer than the buffer, which comes cut to it.
-struct DiagRecord {
-    SQLRETURN rc = SQL_NO_DATA;
-    std::u16string message;
-    std::u16string state;
-    SQLINTEGER native = 0;
+// "message,SQLSTATE,native" on one line.
+std::u16string Line(const OdbcDiagnostic& diagnostic) {
+    std::u16string text = diagnostic.m_strMessage + u"," + diagnostic.m_strState + u"," +
+                          Number(diagnostic.m_nNative);
+    std::replace(text.begin(), text.end(), u'\r', u' ');
+    std::replace(text.begin(), text.end(), u'\n', u' ');
+    return text;
+}
 
-    // "message,SQLSTATE,native" on one line.
-    std::u16string Line() const {
-        std::u16string text = message + u"," + state + u"," + Number(native);
-        std::replace(text.begin(), text.end(), u'\r', u' ');
-        std::replace(text.begin(), text.end(), u'\n', u' ');
-        return text;
-    }
-};
-
-DiagRecord ReadDiagRecord(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT number) {
+// One diagnostic record of a handle and the call's own result. SQL_SUCCESS_WITH_INFO
+// means a message longer than the buffer, which comes cut to it.
+SQLRETURN ReadDiagnostic(OdbcHandleType type, void* handle, SQLSMALLINT number,
+                         OdbcDiagnostic& diagnostic) {
     std::array<SQLWCHAR, 6> state{};
     std::array<SQLWCHAR, kMessageLength> message{};
+    SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    DiagRecord record;
-    record.rc = SQLGetDiagRecW(handleType, handle, number, state.data(), &record.native,
-                               message.data(), kMessageLength, &length);
-    record.message = TextOf(message);
-    record.state = TextOf(state);
-    return record;
+    const SQLRETURN rc =
+        SQLGetDiagRecW(static_cast<SQLSMALLINT>(type), handle, number, state.data(), &native,
+                       message.data(), kMessageLength, &length);
+    diagnostic.m_strState = TextOf(state);
+    diagnostic.m_nNative = native;
+    diagnostic.m_strMessage = TextOf(message);
+    return rc;
 }
 
 } // namespace
 
-COdbcConnection::COdbcConnection()
-    : m_bConnected(false), m_hstmt(SQL_NULL_HSTMT), m_henv(SQL_NULL_HENV), m_hdbc(SQL_NULL_HDBC) {
+// The statement of one operation on the open connection. Cancel can reach it from the
+// moment it is made until it is dropped at the operation's end, never after.
+class COdbcConnection::ActiveStatement {
+public:
+    ActiveStatement(COdbcConnection& owner, unsigned long timeout) : m_owner(owner) {
+        OdbcStatement statement;
+        // Not examined: a statement that could not be had fails its first call, and that
+        // failure is reported like any other.
+        statement.Allocate(owner.m_connection.Get());
+        if (timeout > 0)
+            SQLSetStmtAttrW(statement.Get(), SQL_ATTR_QUERY_TIMEOUT,
+                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout)),
+                            SQL_IS_UINTEGER);
+        const std::lock_guard<std::mutex> lock(owner.m_statementLock);
+        owner.m_statement = std::move(statement);
+    }
+    ~ActiveStatement() {
+        OdbcStatement statement;
+        {
+            const std::lock_guard<std::mutex> lock(m_owner.m_statementLock);
+            statement = std::move(m_owner.m_statement);
+        }
+        // Dropped here, out of Cancel's reach.
+    }
+    ActiveStatement(const ActiveStatement&) = delete;
+    ActiveStatement& operator=(const ActiveStatement&) = delete;
+
+    // Only the thread that runs the operation writes the handle, so it reads it unlocked.
+    SQLHSTMT Get() const { return m_owner.m_statement.Get(); }
+
+private:
+    COdbcConnection& m_owner;
+};
+
+COdbcConnection::COdbcConnection() {
     // A failed allocation leaves the handle null; every later call then fails with
     // SQL_INVALID_HANDLE and is reported like any other failure.
-    SQLAllocEnv(&m_henv);
+    m_environment.Allocate();
 }
 
 COdbcConnection::~COdbcConnection() {
     if (m_bConnected)
         Disconnect();
-    SQLFreeEnv(m_henv);
 }
 
 bool COdbcConnection::IsSuccess(int rc) {
@@ -98,13 +127,8 @@ std::u16string COdbcConnection::DriverName() {
 int COdbcConnection::Connect() {
     if (m_bConnected)
         Disconnect();
-    m_hdbc = SQL_NULL_HDBC;
-    int rc = SQLAllocConnect(m_henv, &m_hdbc);
-    if (!IsSuccess(rc)) {
-        m_hdbc = SQL_NULL_HDBC;
-        RecordError(rc, SQL_HANDLE_DBC);
-        return rc;
-    }
+    if (Check(m_connection.Allocate(m_environment.Get()), m_connection) != 0)
+        return 1;
     // The string goes whole, however long; only the completed string that comes back is
     // cut to the buffer, and nothing reads it.
     std::array<SQLWCHAR, kConnectOutLength + 1> out{};
@@ -113,17 +137,17 @@ int COdbcConnection::Connect() {
     const SQLSMALLINT inLength = m_strConnect.size() <= SHRT_MAX
                                      ? static_cast<SQLSMALLINT>(m_strConnect.size())
                                      : SQLSMALLINT{SQL_NTS};
-    rc = SQLDriverConnectW(m_hdbc, nullptr, Wide(m_strConnect), inLength, out.data(),
-                           kConnectOutLength, &outLength, SQL_DRIVER_NOPROMPT);
-    if (IsSuccess(rc)) {
-        m_bConnected = true;
-        return 0;
+    const SQLRETURN rc =
+        SQLDriverConnectW(m_connection.Get(), nullptr, Wide(m_strConnect), inLength, out.data(),
+                          kConnectOutLength, &outLength, SQL_DRIVER_NOPROMPT);
+    // The diagnostics are read while the failed handle is still there.
+    if (Check(rc, m_connection) != 0) {
+        AppendConnectDiagnostics();
+        m_connection.Free();
+        return 1;
     }
-    RecordError(rc, SQL_HANDLE_DBC);
-    AppendConnectDiagnostics();
-    SQLFreeConnect(m_hdbc);
-    m_hdbc = SQL_NULL_HDBC;
-    return 1;
+    m_bConnected = true;
+    return 0;
 }
 
 int COdbcConnection::ConnectTrusted(const std::u16string& server) {
@@ -158,8 +182,9 @@ bool COdbcConnection::IsDriverRegistered(const std::u16string& driver) {
     std::array<SQLWCHAR, 1024> attributes{};
     SQLSMALLINT nameLength = 0, attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (IsSuccess(SQLDriversW(m_henv, direction, name.data(), name.size(), &nameLength,
-                                 attributes.data(), attributes.size(), &attributesLength))) {
+    while (
+        IsSuccess(SQLDriversW(m_environment.Get(), direction, name.data(), name.size(), &nameLength,
+                              attributes.data(), attributes.size(), &attributesLength))) {
         direction = SQL_FETCH_NEXT;
         const std::u16string registered = TextOf(name);
         if (std::equal(registered.begin(), registered.end(), driver.begin(), driver.end(),
@@ -170,96 +195,91 @@ bool COdbcConnection::IsDriverRegistered(const std::u16string& driver) {
 }
 
 void COdbcConnection::Disconnect() {
-    SQLDisconnect(m_hdbc);
-    SQLFreeConnect(m_hdbc);
-    m_hdbc = SQL_NULL_HDBC;
+    SQLDisconnect(m_connection.Get());
+    m_connection.Free();
     m_bConnected = false;
 }
 
 int COdbcConnection::RecordError(int rc, int handleType) {
-    SQLHANDLE handle = SQL_NULL_HANDLE;
-    switch (handleType) {
-    case SQL_HANDLE_ENV:
-        handle = m_henv;
+    switch (static_cast<OdbcHandleType>(handleType)) {
+    case OdbcHandleType::Environment:
+        Record(rc, OdbcHandleType::Environment, m_environment.Get());
         break;
-    case SQL_HANDLE_DBC:
-        handle = m_hdbc;
+    case OdbcHandleType::Connection:
+        Record(rc, OdbcHandleType::Connection, m_connection.Get());
         break;
-    case SQL_HANDLE_STMT:
-        handle = m_hstmt;
+    case OdbcHandleType::Statement:
+        Record(rc, OdbcHandleType::Statement, m_statement.Get());
+        break;
+    default:
+        Record(rc, static_cast<OdbcHandleType>(handleType), nullptr);
         break;
     }
-    const DiagRecord record = ReadDiagRecord(static_cast<SQLSMALLINT>(handleType), handle, 1);
-    // A cut message still says more than the two codes.
-    if (!IsSuccess(record.rc)) {
-        m_strLastError = u"SQLError fail (" + Number(rc) + u"," + Number(record.rc) + u")";
-        m_strLastState.clear();
-        return 0;
-    }
-    m_strLastState = record.state;
-    if (!record.message.empty())
-        m_strLastError = record.Line();
     return 0;
+}
+
+int COdbcConnection::Check(int rc, OdbcHandleType type, void* handle) {
+    if (IsSuccess(rc))
+        return 0;
+    Record(rc, type, handle);
+    return 1;
+}
+
+void COdbcConnection::Record(int rc, OdbcHandleType type, void* handle) {
+    OdbcDiagnostic diagnostic;
+    const SQLRETURN diagRc = ReadDiagnostic(type, handle, 1, diagnostic);
+    // A cut message still says more than the two codes.
+    if (!IsSuccess(diagRc)) {
+        m_strLastError = u"SQLError fail (" + Number(rc) + u"," + Number(diagRc) + u")";
+        m_diagnostic = OdbcDiagnostic{};
+        return;
+    }
+    if (!diagnostic.m_strMessage.empty())
+        m_strLastError = Line(diagnostic);
+    m_diagnostic = std::move(diagnostic);
 }
 
 void COdbcConnection::AppendConnectDiagnostics() {
     constexpr SQLSMALLINT kMaxRecords = 8;
     for (SQLSMALLINT number = 2; number <= kMaxRecords; ++number) {
-        const DiagRecord record = ReadDiagRecord(SQL_HANDLE_DBC, m_hdbc, number);
-        if (!IsSuccess(record.rc))
+        OdbcDiagnostic diagnostic;
+        if (!IsSuccess(
+                ReadDiagnostic(OdbcHandleType::Connection, m_connection.Get(), number, diagnostic)))
             break;
         // Driver managers may hand the driver's record on twice.
-        const std::u16string line = record.Line();
-        if (!record.message.empty() && m_strLastError.find(line) == std::u16string::npos)
+        const std::u16string line = Line(diagnostic);
+        if (!diagnostic.m_strMessage.empty() && m_strLastError.find(line) == std::u16string::npos)
             m_strLastError += u"; " + line;
     }
 }
 
 int COdbcConnection::Execute(const std::u16string& text) {
-    SQLHSTMT statement = SQL_NULL_HSTMT;
-    SQLAllocStmt(m_hdbc, &statement);
-    if (m_nQueryTimeout > 0)
-        SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT,
-                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_nQueryTimeout)),
-                        SQL_IS_UINTEGER);
-    {
-        const std::lock_guard<std::mutex> lock(m_statementLock);
-        m_hstmt = statement;
-    }
+    const ActiveStatement statement(*this, m_nQueryTimeout);
     const SQLRETURN rc =
-        SQLExecDirectW(statement, Wide(text), static_cast<SQLINTEGER>(text.size()));
-    if (!IsSuccess(rc))
-        RecordError(rc, SQL_HANDLE_STMT);
-    {
-        const std::lock_guard<std::mutex> lock(m_statementLock);
-        m_hstmt = SQL_NULL_HSTMT;
-    }
-    SQLFreeStmt(statement, SQL_DROP);
-    return IsSuccess(rc) ? 0 : 1;
+        SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
+    return Check(rc, m_statement);
 }
 
 int COdbcConnection::Cancel() {
     const std::lock_guard<std::mutex> lock(m_statementLock);
-    return m_hstmt == SQL_NULL_HSTMT ? 0 : SQLCancel(m_hstmt);
+    if (!m_statement.Get())
+        return 0;
+    return IsSuccess(SQLCancel(m_statement.Get())) ? 0 : 1;
 }
 
 bool COdbcConnection::LostConnection() {
     if (!m_bConnected)
         return true;
-    if (IsConnectionLostState(m_strLastState))
+    if (IsConnectionLostState(m_diagnostic.m_strState))
         return true;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    const SQLRETURN rc =
-        SQLGetConnectAttrW(m_hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr);
+    const SQLRETURN rc = SQLGetConnectAttrW(m_connection.Get(), SQL_ATTR_CONNECTION_DEAD, &dead,
+                                            SQL_IS_UINTEGER, nullptr);
     return IsSuccess(rc) && dead == SQL_CD_TRUE;
 }
 
 int COdbcConnection::Commit() {
-    const SQLRETURN rc = SQLTransact(m_henv, m_hdbc, SQL_COMMIT);
-    // The run counts and logs a refused commit with the driver's message.
-    if (!IsSuccess(rc))
-        RecordError(rc, SQL_HANDLE_DBC);
-    return rc;
+    return Check(SQLTransact(m_environment.Get(), m_connection.Get(), SQL_COMMIT), m_connection);
 }
 
 int COdbcConnection::EnableAutoCommit() {
@@ -271,12 +291,9 @@ int COdbcConnection::DisableAutoCommit() {
 }
 
 int COdbcConnection::SetAutoCommit(unsigned long value) {
-    const SQLRETURN rc = SQLSetConnectAttrW(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+    const SQLRETURN rc = SQLSetConnectAttrW(m_connection.Get(), SQL_ATTR_AUTOCOMMIT,
                                             reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
-    // Even an informational answer is worth showing: the run reports any non-zero result.
-    if (rc != SQL_SUCCESS)
-        RecordError(rc, SQL_HANDLE_DBC);
-    return rc;
+    return Check(rc, m_connection);
 }
 
 int COdbcConnection::GetDatabases(std::vector<std::u16string>& databases) {
@@ -288,50 +305,49 @@ void COdbcConnection::GetServerAndDatabase(std::u16string& server, std::u16strin
     SQLSMALLINT length = 0;
     server.clear();
     database.clear();
-    if (IsSuccess(SQLGetInfoW(m_hdbc, SQL_SERVER_NAME, name.data(), kFetchBytes, &length)))
+    if (IsSuccess(
+            SQLGetInfoW(m_connection.Get(), SQL_SERVER_NAME, name.data(), kFetchBytes, &length)))
         server = TextOf(name);
     name.fill(0);
-    if (IsSuccess(SQLGetInfoW(m_hdbc, SQL_DATABASE_NAME, name.data(), kFetchBytes, &length)))
+    if (IsSuccess(
+            SQLGetInfoW(m_connection.Get(), SQL_DATABASE_NAME, name.data(), kFetchBytes, &length)))
         database = TextOf(name);
 }
 
 int COdbcConnection::QueryFirstColumn(const std::u16string& query,
                                       std::vector<std::u16string>& values) {
-    m_hstmt = SQL_NULL_HSTMT;
-    SQLAllocStmt(m_hdbc, &m_hstmt);
     values.clear();
+    const ActiveStatement statement(*this, 0);
     const SQLRETURN rc =
-        SQLExecDirectW(m_hstmt, Wide(query), static_cast<SQLINTEGER>(query.size()));
-    if (IsSuccess(rc)) {
-        std::array<SQLWCHAR, kFetchChars> name{};
-        while (SQLFetch(m_hstmt) == SQL_SUCCESS) {
-            // A NULL leaves the buffer as it was: clear it so no earlier name repeats.
-            name[0] = 0;
-            SQLLEN indicator = 0;
-            if (IsSuccess(
-                    SQLGetData(m_hstmt, 1, SQL_C_WCHAR, name.data(), kFetchBytes, &indicator)))
-                values.push_back(TextOf(name));
-        }
+        SQLExecDirectW(statement.Get(), Wide(query), static_cast<SQLINTEGER>(query.size()));
+    if (!IsSuccess(rc))
+        return 1;
+    std::array<SQLWCHAR, kFetchChars> name{};
+    while (SQLFetch(statement.Get()) == SQL_SUCCESS) {
+        // A NULL leaves the buffer as it was: clear it so no earlier name repeats.
+        name[0] = 0;
+        SQLLEN indicator = 0;
+        if (IsSuccess(
+                SQLGetData(statement.Get(), 1, SQL_C_WCHAR, name.data(), kFetchBytes, &indicator)))
+            values.push_back(TextOf(name));
     }
-    SQLFreeStmt(m_hstmt, SQL_DROP);
-    m_hstmt = SQL_NULL_HSTMT;
     return 0;
 }
 
 int COdbcConnection::GetServers(std::vector<std::u16string>& servers) {
     servers.clear();
-    SQLHDBC browse = SQL_NULL_HDBC;
-    SQLAllocConnect(m_henv, &browse);
+    OdbcConnectionHandle browse;
+    browse.Allocate(m_environment.Get());
     const std::u16string request = BrowseRequestString(DriverName());
     std::array<SQLWCHAR, kBrowseLength> result{};
     SQLSMALLINT resultLength = 0;
     const SQLRETURN rc =
-        SQLBrowseConnectW(browse, Wide(request), static_cast<SQLSMALLINT>(request.size()),
+        SQLBrowseConnectW(browse.Get(), Wide(request), static_cast<SQLSMALLINT>(request.size()),
                           result.data(), kBrowseLength, &resultLength);
+    SQLDisconnect(browse.Get());
     // On every other code (SQL_NEED_DATA above all) the driver wrote its answer.
-    if (rc != SQL_ERROR && rc != SQL_INVALID_HANDLE)
-        servers = ParseBrowseResult(TextOf(result));
-    SQLDisconnect(browse);
-    SQLFreeConnect(browse);
+    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+        return 1;
+    servers = ParseBrowseResult(TextOf(result));
     return 0;
 }

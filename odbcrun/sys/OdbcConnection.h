@@ -1,16 +1,25 @@
 #pragma once
 
 #include "odbcrun/core/Connection.h"
+#include "odbcrun/sys/OdbcHandle.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
 
+// A diagnostic record of a failed call, field by field.
+struct OdbcDiagnostic {
+    std::u16string m_strState; // SQLSTATE, five characters; empty when none could be read
+    int m_nNative = 0;         // the server's own error number
+    std::u16string m_strMessage;
+};
+
 // The loader's one door to the database server: one ODBC environment, at most one open
 // connection, and statement handles that live for one operation each. Operations return 0
-// for success and leave the text of a failure in m_strLastError as one line
-// "message,SQLSTATE,native". Nothing here throws or shows anything to the user; a wait
-// cursor around a connect is the caller's business.
+// for success (the driver's success with information included) and non-zero for failure,
+// and leave the text of a failure in m_strLastError as one line "message,SQLSTATE,native",
+// its fields in LastDiagnostic(). Nothing here throws or shows anything to the user; a
+// wait cursor around a connect is the caller's business.
 class COdbcConnection : public Connection {
 public:
     COdbcConnection();
@@ -23,8 +32,7 @@ public:
     // The name the driver is registered under: "SQL Server", or ODBCRUN_DRIVER when set.
     static std::u16string DriverName();
 
-    // Opens a connection with m_strConnect, closing an open one first. 0 when connected,
-    // SQLAllocConnect's (negative) code when no handle was had, 1 when the driver refused.
+    // Opens a connection with m_strConnect, closing an open one first.
     int Connect();
     int ConnectTrusted(const std::u16string& server);
     int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
@@ -32,63 +40,76 @@ public:
     void Disconnect();
 
     // Stores the first diagnostic record of the handle of handleType (1 environment,
-    // 2 connection, 3 statement) in m_strLastError and its SQLSTATE in m_strLastState;
-    // always 0. A message longer than the buffer is kept, cut to it.
+    // 2 connection, 3 statement) in m_strLastError and LastDiagnostic(), as a failed call
+    // with result rc does; always 0. A message longer than the buffer is kept, cut to it.
     int RecordError(int rc, int handleType);
 
     // Runs one statement, for at most m_nQueryTimeout seconds when that is not 0.
     int Execute(const std::u16string& text) override;
-    // Asks the driver to cancel the statement Execute is running now (SQLCancel); called
-    // from another thread. Returns the driver's code, or 0 when no statement runs.
+    // Asks the driver to cancel the statement in progress (Execute's, QueryFirstColumn's);
+    // called from another thread, so it records nothing. 0 also when no statement runs.
     int Cancel();
+    // A refused commit is recorded like any failure.
     int Commit() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
 
-    // The databases of the connected server from "sp_helpdb"; always 0, and a failure just
-    // leaves the list empty without a message.
+    // The databases of the connected server from "sp_helpdb". A failure leaves the list
+    // empty and records nothing: the list is an offer, never a reason to stop.
     int GetDatabases(std::vector<std::u16string>& databases);
-    // The servers the driver can see on the network; always 0, empty when the driver
-    // can't browse.
+    // The servers the driver can see on the network; non-zero and empty when the driver
+    // can't browse. Records nothing.
     int GetServers(std::vector<std::u16string>& servers);
     // The server's name and the current database, as the driver reports them (SQLGetInfo);
     // empty when it can't tell.
     void GetServerAndDatabase(std::u16string& server, std::u16string& database);
-    // The first column of every row the query returns, in order; always 0. A row whose
-    // value can't be read is skipped; a failed query gives an empty list.
+    // The first column of every row the query returns, in order. A row whose value can't
+    // be read is skipped; a failed query gives an empty list and records nothing.
     int QueryFirstColumn(const std::u16string& query, std::vector<std::u16string>& values);
 
     const std::u16string& LastError() const override { return m_strLastError; }
+    // The fields of the last failure's first diagnostic record; empty fields when it
+    // could not be read.
+    const OdbcDiagnostic& LastDiagnostic() const { return m_diagnostic; }
     // The last failure's SQLSTATE is of the connection class 08, or the driver reports the
     // connection dead; also true when no connection is open.
     bool LostConnection() override;
 
     std::u16string m_strLastError;
-    std::u16string m_strLastState; // SQLSTATE of m_strLastError's record, empty for none
     std::u16string m_strConnect;
-    bool m_bConnected;
+    bool m_bConnected = false;
     // Seconds a statement may run before the driver gives it up (SQL_ATTR_QUERY_TIMEOUT);
     // 0 for no limit.
     unsigned long m_nQueryTimeout = 0;
-    // ODBC handles (SQLHSTMT, SQLHENV, SQLHDBC), kept as void* so that users of this class
-    // don't see the ODBC headers and their macros.
-    void* m_hstmt;
-    void* m_henv;
-    void* m_hdbc;
 
 private:
-    // Keeps m_hstmt alive while Cancel uses it from another thread.
-    std::mutex m_statementLock;
+    class ActiveStatement;
+
+    // 0 when rc is a success; otherwise records the handle's diagnostic and gives 1.
+    template <OdbcHandleType Type> int Check(int rc, const OdbcHandle<Type>& handle) {
+        return Check(rc, Type, handle.Get());
+    }
+    int Check(int rc, OdbcHandleType type, void* handle);
+    void Record(int rc, OdbcHandleType type, void* handle);
     int SetAutoCommit(unsigned long value);
     // After a failed connect through the registered driver: a driver that is not
     // registered is said so in plain words.
     void ExplainMissingDriver(const std::u16string& driver);
-    // After RecordError for a failed connect: the records after the first, each "; "
-    // and its line. A driver often gives the reason there ("Unable to connect to data
+    // After the record of a failed connect: the records after the first, each "; " and
+    // its line. A driver often gives the reason there ("Unable to connect to data
     // source", then the network's own error).
     void AppendConnectDiagnostics();
     // The driver manager lists a driver of this name (letter case aside).
     bool IsDriverRegistered(const std::u16string& driver);
+
+    OdbcDiagnostic m_diagnostic;
+    // Declared in the order they are made, so that they are freed in reverse.
+    OdbcEnvironment m_environment;
+    OdbcConnectionHandle m_connection;
+    // The statement of the operation in progress, null between operations. Set and
+    // cleared under m_statementLock, which Cancel holds while it uses the handle.
+    OdbcStatement m_statement;
+    std::mutex m_statementLock;
 };
 
 extern COdbcConnection theConnection;

@@ -105,7 +105,8 @@ TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
 
 // A refused commit loses what its batch did: the batch counts as one error instead of a
 // success, logged once. A batch that failed already is not counted or logged again, and
-// the closing commit, with nothing pending, is no error at all.
+// the closing commit, with nothing pending, is no error at all. Every non-zero result is a
+// refusal, whatever its value.
 TEST_F(ExecutionRunTest, RefusedCommitCountsEachBatchOnce) {
     struct Case {
         const char* script;
@@ -122,23 +123,25 @@ TEST_F(ExecutionRunTest, RefusedCommitCountsEachBatchOnce) {
              Record(u"insert three", refused)},
         {"", "row 0 a.sql|0|0", u""},
     };
-    for (const Case& c : cases) {
-        std::filesystem::remove(m_dir / "qld_error.log");
-        m_view.m_calls.clear();
-        m_list.m_arrScripts.clear();
-        WriteFile("a.sql", c.script);
-        AddEntry("a.sql");
-        m_connection.m_nCommitResult = -1;
-        m_bIgnoreErrors = true;
+    for (const int refusal : {-1, 1}) {
+        for (const Case& c : cases) {
+            std::filesystem::remove(m_dir / "qld_error.log");
+            m_view.m_calls.clear();
+            m_list.m_arrScripts.clear();
+            WriteFile("a.sql", c.script);
+            AddEntry("a.sql");
+            m_connection.m_nCommitResult = refusal;
+            m_bIgnoreErrors = true;
 
-        const RunTotals totals = Run();
+            const RunTotals totals = Run();
 
-        EXPECT_EQ(m_view.Calls("row"), Calls{c.row}) << c.script;
-        EXPECT_EQ(LogText(), c.log) << c.script;
-        EXPECT_EQ(totals.m_nLogged,
-                  static_cast<int>(std::count(c.log.begin(), c.log.end(), u'\n')) / 2)
-            << c.script;
-        EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
+            EXPECT_EQ(m_view.Calls("row"), Calls{c.row}) << c.script << refusal;
+            EXPECT_EQ(LogText(), c.log) << c.script << refusal;
+            EXPECT_EQ(totals.m_nLogged,
+                      static_cast<int>(std::count(c.log.begin(), c.log.end(), u'\n')) / 2)
+                << c.script << refusal;
+            EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
+        }
     }
 }
 
@@ -205,18 +208,6 @@ TEST_F(ExecutionRunTest, LostConnectionAtACommitOrBeforeAScript) {
     EXPECT_EQ(m_view.Calls("insert 1"), (Calls{"insert 1 Not run: b.sql"}));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
     EXPECT_EQ(totals.m_nErrors, 0);
-}
-
-TEST_F(ExecutionRunTest, CommitWithInformationIsNoError) {
-    WriteFile("a.sql", "insert one\ngo\n");
-    AddEntry("a.sql");
-    m_connection.m_nCommitResult = 1; // SQL_SUCCESS_WITH_INFO
-
-    const RunTotals totals = Run();
-
-    EXPECT_EQ(totals.m_nErrors, 0);
-    EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql|1|0"}));
-    EXPECT_EQ(LogText(), u"");
 }
 
 TEST_F(ExecutionRunTest, AutocommitThatCannotBeSwitchedOffIsShownAndTheScriptRuns) {

@@ -26,6 +26,7 @@ public:
 
     std::vector<std::string> m_calls;
     std::function<void(const std::u16string&)> m_onExecute; // runs before the answer
+    // Non-zero: the commit is refused.
     int m_nCommitResult = 0;
     int m_nDisableResult = 0;
     std::u16string m_strLastError;

@@ -64,6 +64,12 @@ void ExpectOneLineDiagnostic(const std::u16string& text) {
     EXPECT_TRUE(std::regex_search(line, std::regex(".+,[0-9A-Z]{5},-?[0-9]+$"))) << line;
 }
 
+// No connection handle is held: a statement finds no handle to run on.
+void ExpectNoConnectionHandle(COdbcConnection& connection) {
+    EXPECT_NE(connection.Execute(u"select 1"), 0);
+    EXPECT_EQ(connection.LastError(), u"SQLError fail (-2,-2)");
+}
+
 TEST_F(OdbcConnectTest, TrustedConnectionLogsInAsTheOsUser) {
     COdbcConnection connection;
     ASSERT_EQ(connection.ConnectTrusted(Server()), 0) << ToUtf8(connection.LastError());
@@ -93,13 +99,14 @@ TEST_F(OdbcConnectTest, WrongPasswordFailsWithOneLineDiagnostic) {
     const int rc = connection.ConnectWithLogin(Server(), LoginUser(), u"not-the-password");
     EXPECT_EQ(rc, 1);
     EXPECT_FALSE(connection.m_bConnected);
-    EXPECT_EQ(connection.m_hdbc, nullptr);
     ExpectOneLineDiagnostic(connection.LastError());
     EXPECT_NE(ToUtf8(connection.LastError()).find("password authentication failed"),
               std::string::npos)
         << ToUtf8(connection.LastError());
     EXPECT_NE(ToUtf8(connection.LastError()).find(",08001,"), std::string::npos)
         << ToUtf8(connection.LastError());
+    EXPECT_EQ(connection.LastDiagnostic().m_strState, u"08001");
+    ExpectNoConnectionHandle(connection);
 }
 
 TEST_F(OdbcConnectTest, EmptyPasswordIsRefused) {
@@ -138,10 +145,9 @@ TEST_F(OdbcConnectTest, FailedConnectAfterSuccessLeavesNoOpenConnection) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(connection.ConnectWithLogin(Server(), LoginUser(), u"wrong"), 1);
     EXPECT_FALSE(connection.m_bConnected);
-    EXPECT_EQ(connection.m_hdbc, nullptr);
     EXPECT_TRUE(SessionEnds(first));
     // With nothing open, a statement fails instead of reaching the old session.
-    EXPECT_EQ(connection.Execute(u"select 1"), 1);
+    ExpectNoConnectionHandle(connection);
 }
 
 TEST_F(OdbcConnectTest, DisconnectEndsTheSession) {
@@ -150,7 +156,7 @@ TEST_F(OdbcConnectTest, DisconnectEndsTheSession) {
     const std::u16string pid = BackendPid(connection);
     connection.Disconnect();
     EXPECT_FALSE(connection.m_bConnected);
-    EXPECT_EQ(connection.m_hdbc, nullptr);
+    ExpectNoConnectionHandle(connection);
     EXPECT_TRUE(SessionEnds(pid));
 }
 

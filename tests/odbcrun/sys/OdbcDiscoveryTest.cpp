@@ -14,11 +14,12 @@ protected:
     COdbcConnection m_connection;
 };
 
-// PostgreSQL has no "sp_helpdb": the list is empty and nothing is recorded.
+// PostgreSQL has no "sp_helpdb": the list is empty, the result says so, and nothing is
+// recorded.
 TEST_F(OdbcDiscoveryTest, DatabasesOnServerWithoutSpHelpdbAreEmptyAndSilent) {
     m_connection.m_strLastError = u"untouched";
     Names databases{u"stale"};
-    EXPECT_EQ(m_connection.GetDatabases(databases), 0);
+    EXPECT_NE(m_connection.GetDatabases(databases), 0);
     EXPECT_TRUE(databases.empty());
     EXPECT_EQ(m_connection.LastError(), u"untouched");
     // The failed call leaves the connection usable.
@@ -28,8 +29,11 @@ TEST_F(OdbcDiscoveryTest, DatabasesOnServerWithoutSpHelpdbAreEmptyAndSilent) {
 TEST_F(OdbcDiscoveryTest, DatabasesWithoutConnectionAreEmptyAndSilent) {
     COdbcConnection unconnected;
     Names databases{u"stale"};
-    EXPECT_EQ(unconnected.GetDatabases(databases), 0);
+    EXPECT_NE(unconnected.GetDatabases(databases), 0);
     EXPECT_TRUE(databases.empty());
+    Names rows{u"stale"};
+    EXPECT_NE(unconnected.QueryFirstColumn(u"select 1", rows), 0);
+    EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(unconnected.LastError().empty());
 }
 
@@ -59,14 +63,16 @@ TEST_F(OdbcDiscoveryTest, FetchCutsLongNamesToTheBuffer) {
 
 TEST_F(OdbcDiscoveryTest, FailedQueryGivesEmptyList) {
     Names rows{u"stale"};
-    EXPECT_EQ(m_connection.QueryFirstColumn(u"select * from h2_no_such_table", rows), 0);
+    m_connection.m_strLastError = u"untouched";
+    EXPECT_NE(m_connection.QueryFirstColumn(u"select * from h2_no_such_table", rows), 0);
     EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(m_connection.LastError(), u"untouched");
 }
 
-// psqlODBC can't browse, so the server list stays empty.
+// psqlODBC can't browse, so the server list stays empty and the result says so.
 TEST_F(OdbcDiscoveryTest, ServersFromDriverThatCannotBrowseAreEmpty) {
     Names servers{u"stale"};
-    EXPECT_EQ(m_connection.GetServers(servers), 0);
+    EXPECT_NE(m_connection.GetServers(servers), 0);
     EXPECT_TRUE(servers.empty());
     // The browse uses its own handle: the open connection is untouched.
     EXPECT_TRUE(m_connection.m_bConnected);

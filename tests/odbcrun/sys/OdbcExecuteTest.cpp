@@ -122,7 +122,7 @@ TEST_F(OdbcExecuteTest, RefusedCommitIsReportedAndLosesTheTransaction) {
     ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
     EXPECT_EQ(m_connection.Execute(u"insert into " + m_strTable + u" values (1, 7)"), 0);
     EXPECT_EQ(m_connection.Execute(u"insert into " + m_strTable + u" values (2, 7)"), 0);
-    EXPECT_EQ(m_connection.Commit(), -1);
+    EXPECT_NE(m_connection.Commit(), 0);
     EXPECT_NE(ToUtf8(m_connection.LastError()).find(",23505,"), std::string::npos)
         << ToUtf8(m_connection.LastError());
     EXPECT_EQ(StoredIds(), Ids{});
@@ -134,10 +134,10 @@ TEST_F(OdbcExecuteTest, RefusedCommitIsReportedAndLosesTheTransaction) {
 
 TEST_F(OdbcExecuteTest, AutocommitSwitchWithoutConnectionIsReported) {
     COdbcConnection unconnected;
-    EXPECT_EQ(unconnected.DisableAutoCommit(), -2);
+    EXPECT_NE(unconnected.DisableAutoCommit(), 0);
     EXPECT_EQ(unconnected.LastError(), u"SQLError fail (-2,-2)");
     unconnected.m_strLastError.clear();
-    EXPECT_EQ(unconnected.EnableAutoCommit(), -2);
+    EXPECT_NE(unconnected.EnableAutoCommit(), 0);
     EXPECT_EQ(unconnected.LastError(), u"SQLError fail (-2,-2)");
 }
 
@@ -183,7 +183,7 @@ TEST_F(OdbcExecuteTest, ALongMessageIsKeptCutWithItsState) {
     const std::string error = ToUtf8(m_connection.LastError());
     EXPECT_EQ(error.rfind("ERROR: " + std::string(400, 'x'), 0), 0u) << error;
     EXPECT_TRUE(error.ends_with(",P0001,1")) << error;
-    EXPECT_EQ(m_connection.m_strLastState, u"P0001");
+    EXPECT_EQ(m_connection.LastDiagnostic().m_strState, u"P0001");
     EXPECT_FALSE(m_connection.LostConnection());
 }
 
@@ -200,8 +200,8 @@ TEST_F(OdbcExecuteTest, ASessionTheServerEndsIsALostConnection) {
         << ToUtf8(m_connection.LastError());
     EXPECT_EQ(m_connection.Execute(Insert(1)), 1);
     EXPECT_TRUE(m_connection.LostConnection());
-    EXPECT_TRUE(m_connection.m_strLastState.starts_with(u"08"))
-        << ToUtf8(m_connection.m_strLastState);
+    EXPECT_TRUE(m_connection.LastDiagnostic().m_strState.starts_with(u"08"))
+        << ToUtf8(m_connection.LastDiagnostic().m_strState);
 }
 
 } // namespace
