@@ -1,6 +1,9 @@
 #include "odbcrun/cli/BatchMain.h"
 
 #include "ProjectVersion.h"
+#include "common/cli/UsageError.h"
+#include "common/core/FileKind.h"
+#include "common/sys/Terminal.h"
 #include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/CancellableConnection.h"
@@ -9,11 +12,9 @@
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/RunJournalSetup.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
-#include "odbcrun/cli/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
@@ -44,7 +45,7 @@ enum ExitStatus : int {
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
     const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
     const std::string native = NativePath(path);
-    if (FileKindAt(native) == FileKind::Missing) {
+    if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
         return false;
     }
@@ -52,14 +53,14 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
     if (list.m_arrScripts.size() == 1 && list.m_arrScripts[0] == path) {
         return true;
     }
-    if (FileKindAt(native) == FileKind::Folder) {
+    if (common::FileKindAt(native) == common::FileKind::Folder) {
         error = listFile + " is a folder; give the list file in it (scripts.txt)";
         return false;
     }
     // Asked before it is opened: a FIFO would block the open, a device would never end.
-    const std::u16string notRegular = NotRegularFileReason(native);
+    const std::string notRegular = common::NotRegularFileReason(native);
     if (!notRegular.empty()) {
-        error = listFile + " " + ToUtf8(notRegular);
+        error = listFile + " " + notRegular;
         return false;
     }
     if (!std::ifstream(native)) {
@@ -83,8 +84,8 @@ bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& pa
         return true;
     }
     password.clear();
-    if (StdinIsTerminal()) {
-        ReadHiddenLine("Password for " + *options.m_strUser + ": ", err, password);
+    if (common::StdinIsTerminal()) {
+        common::ReadHiddenLine("Password for " + *options.m_strUser + ": ", err, password);
     }
     return true;
 }
@@ -167,7 +168,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     BatchOptions options;
     std::string error;
     if (!ParseBatchOptions(args, options, error)) {
-        err << "odbcrun: " << error << "\nTry 'odbcrun --help'.\n";
+        common::PrintUsageError(err, "odbcrun", error);
         return EXIT_NOT_STARTED;
     }
     if (options.m_action == BatchOptions::ACTION_HELP) {
@@ -205,7 +206,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     std::atomic<bool> ignoreErrors{true};
     // The run's connection, once there is one to cancel a statement on.
     std::atomic<CancellableConnection*> cancellable{nullptr};
-    BatchView batchView(out, err, &err == &std::cerr && StderrIsTerminal());
+    BatchView batchView(out, err, &err == &std::cerr && common::StderrIsTerminal());
     const InterruptStop interrupt(runState, [&] {
         if (CancellableConnection* connection = cancellable.load())
             connection->Cancel(kCancelGrace, [&](const std::u16string* statement) {

@@ -1,8 +1,9 @@
 #include "plusrun/cli/BatchMain.h"
 
 #include "ProjectVersion.h"
+#include "common/cli/UsageError.h"
+#include "common/sys/BrokenPipe.h"
 #include "plusrun/cli/BatchOptions.h"
-#include "plusrun/cli/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
 #include "plusrun/cli/PrintingView.h"
 #include "plusrun/core/AppState.h"
@@ -78,7 +79,7 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     BatchOptions options;
     std::string error;
     if (!ParseBatchOptions(args, options, error)) {
-        err << error << "\n\n" << kBatchUsage;
+        common::PrintUsageError(err, "plusrun", error);
         return kExitNothingRan;
     }
     if (options.m_action == BatchOptions::HELP) {
@@ -159,7 +160,7 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     // Ctrl-C or a closed output before the first script of the run is not lost.
     g_bStopRun = false;
     const InterruptStop interrupt(g_bStopRun);
-    const BrokenPipeIgnored brokenPipe;
+    const common::BrokenPipeIgnored brokenPipe;
     PrintingView view(out, g_bStopRun);
     SqlPlusRunner runner(RunHost{&log, view, g_bStopRun});
     const ClientFileNames& names = PlatformClientNames();
