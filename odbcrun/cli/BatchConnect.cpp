@@ -1,6 +1,6 @@
 #include "odbcrun/cli/BatchConnect.h"
 
-#include "odbcrun/cli/Terminal.h"
+#include "common/sys/Terminal.h"
 #include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -21,8 +21,8 @@ bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& pa
         password = value;
         return true;
     }
-    if (StdinIsTerminal()) {
-        ReadHiddenLine("Password for " + *options.m_strUser + ": ", err, password);
+    if (common::StdinIsTerminal()) {
+        common::ReadHiddenLine("Password for " + *options.m_strUser + ": ", err, password);
     }
     return true;
 }

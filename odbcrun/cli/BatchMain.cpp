@@ -1,6 +1,7 @@
 #include "odbcrun/cli/BatchMain.h"
 
 #include "ProjectVersion.h"
+#include "common/cli/UsageError.h"
 #include "odbcrun/cli/BatchConnect.h"
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/BatchOptions.h"
@@ -17,7 +18,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     BatchOptions options;
     std::string error;
     if (!ParseBatchOptions(args, options, error)) {
-        err << "odbcrun: " << error << "\nTry 'odbcrun --help'.\n";
+        common::PrintUsageError(err, "odbcrun", error);
         return EXIT_NOT_STARTED;
     }
     if (options.m_action == BatchOptions::ACTION_HELP) {

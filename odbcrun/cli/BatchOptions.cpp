@@ -1,42 +1,99 @@
 #include "odbcrun/cli/BatchOptions.h"
 
+#include "common/core/OptionParser.h"
 #include "odbcrun/core/TableJournal.h"
-
-#include <map>
 
 namespace {
 
-// Options that take a value, and where the value goes.
-std::optional<std::string>* OptionalValueOf(BatchOptions& o, const std::string& name) {
-    static const std::map<std::string, std::optional<std::string> BatchOptions::*> table = {
-        {"--user", &BatchOptions::m_strUser},
-        {"--password-env", &BatchOptions::m_strPasswordEnv},
-        {"--connect", &BatchOptions::m_strConnect},
-        {"--database", &BatchOptions::m_strDatabase},
-        {"--create-database", &BatchOptions::m_strCreateDatabase},
+using common::Option;
+
+// Stores an option's value in a field of the options.
+template <class Field> auto Store(Field& field) {
+    return [&field](const std::string& value, std::string&) {
+        field = value;
+        return true;
     };
-    const auto it = table.find(name);
-    return it == table.end() ? nullptr : &(o.*(it->second));
 }
 
-std::string* PlainValueOf(BatchOptions& o, const std::string& name) {
-    static const std::map<std::string, std::string BatchOptions::*> table = {
-        {"--server", &BatchOptions::m_strServer},
-        {"--data-file", &BatchOptions::m_strDataFile},
-        {"--log-file", &BatchOptions::m_strLogFile},
-        {"--error-log", &BatchOptions::m_strErrorLog},
-        {"--statement-timeout", &BatchOptions::m_strStatementTimeout},
-        {"--journal-table", &BatchOptions::m_strJournalTable},
-        {"--rerun-log", &BatchOptions::m_strRerunLog},
+auto Set(bool& flag) {
+    return [&flag](const std::string&, std::string&) {
+        flag = true;
+        return true;
     };
-    const auto it = table.find(name);
-    return it == table.end() ? nullptr : &(o.*(it->second));
+}
+
+auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
+    return [&action, to](const std::string&, std::string&) {
+        action = to;
+        return true;
+    };
+}
+
+bool TakeStatementTimeout(BatchOptions& o, const std::string& value, std::string& error) {
+    o.m_strStatementTimeout = value;
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+        value.size() > 9) {
+        error = "--statement-timeout needs a whole number of seconds";
+        return false;
+    }
+    o.m_nStatementTimeout = std::stoul(value);
+    return true;
+}
+
+// Which of the options whose default can't tell were given.
+struct Given {
+    bool server = false, dataFile = false, logFile = false;
+};
+
+// Stores the value and notes that the option was given.
+auto StoreGiven(std::string& field, bool& given) {
+    return [&field, &given](const std::string& value, std::string&) {
+        field = value;
+        given = true;
+        return true;
+    };
+}
+
+std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
+    return {
+        {"--batch", Option::FLAG, Option::LAST_WINS, nullptr},
+        {"--help", Option::FLAG, Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::ACTION_HELP)},
+        {"--version", Option::FLAG, Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::ACTION_VERSION)},
+        {"--server", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strServer, given.server)},
+        {"--user", Option::VALUE, Option::LAST_WINS, Store(o.m_strUser)},
+        {"--password-env", Option::VALUE, Option::LAST_WINS, Store(o.m_strPasswordEnv)},
+        {"--connect", Option::VALUE, Option::LAST_WINS, Store(o.m_strConnect)},
+        {"--database", Option::VALUE, Option::LAST_WINS, Store(o.m_strDatabase)},
+        {"--create-database", Option::VALUE, Option::LAST_WINS, Store(o.m_strCreateDatabase)},
+        {"--data-file", Option::VALUE, Option::LAST_WINS,
+         StoreGiven(o.m_strDataFile, given.dataFile)},
+        {"--log-file", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strLogFile, given.logFile)},
+        {"--error-log", Option::VALUE, Option::LAST_WINS, Store(o.m_strErrorLog)},
+        {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
+        {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             return TakeStatementTimeout(o, v, error);
+         }},
+        {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
+        {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
+        {"--restart", Option::FLAG, Option::LAST_WINS, Set(o.m_bRestart)},
+        {"--journal-table", Option::VALUE, Option::LAST_WINS, Store(o.m_strJournalTable)},
+        {"--no-journal", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournal)},
+        {"--rerun-log", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             o.m_strRerunLog = v;
+             if (v.empty())
+                 error = "--rerun-log needs the path of an error log";
+             return !v.empty();
+         }},
+    };
 }
 
 // Rules between options, checked once all are read.
-bool CheckCombinations(const BatchOptions& o, bool serverGiven, bool dataFileGiven,
-                       bool logFileGiven, std::string& error) {
-    if (o.m_strConnect && (serverGiven || o.m_strUser || o.m_strPasswordEnv)) {
+bool CheckCombinations(const BatchOptions& o, const Given& given, std::string& error) {
+    if (o.m_strConnect && (given.server || o.m_strUser || o.m_strPasswordEnv)) {
         error = "--connect replaces --server, --user and --password-env; give only one way "
                 "to connect";
         return false;
@@ -66,8 +123,43 @@ bool CheckCombinations(const BatchOptions& o, bool serverGiven, bool dataFileGiv
             error = "--create-database needs --data-file PATH and --log-file PATH";
             return false;
         }
-    } else if (dataFileGiven || logFileGiven) {
+    } else if (given.dataFile || given.logFile) {
         error = "--data-file and --log-file belong to --create-database";
+        return false;
+    }
+    return true;
+}
+
+// What a load needs beyond the connection: one list file, and a journal for what uses it.
+bool CheckLoad(BatchOptions& o, const std::vector<std::string>& operands, std::string& error) {
+    if (operands.size() != 1) {
+        error = operands.empty() ? "no list file given"
+                                 : "more than one list file given: " + operands[1];
+        return false;
+    }
+    o.m_strList = operands[0];
+    if ((o.m_bResume || !o.m_strJournalTable.empty()) && (o.m_bNoJournal || o.m_bDryRun)) {
+        error = "--resume and --journal-table need the journal; drop --no-journal and --dry-run";
+        return false;
+    }
+    if (!o.m_strJournalTable.empty() && !IsPlainTableName(o.m_strJournalTable)) {
+        error = "--journal-table takes a plain name: letters, digits and '_', not starting with "
+                "a digit, optionally after a schema name and '.'";
+        return false;
+    }
+    return true;
+}
+
+// A rerun takes the log in place of the list and keeps no journal.
+bool CheckRerun(const BatchOptions& o, const std::vector<std::string>& operands,
+                std::string& error) {
+    if (!operands.empty()) {
+        error = "--rerun-log takes the log in place of a list file: " + operands[0];
+        return false;
+    }
+    if (o.m_bResume || o.m_bRestart || o.m_bDryRun || !o.m_strJournalTable.empty()) {
+        error = "--rerun-log can't be combined with --resume, --restart, --dry-run or "
+                "--journal-table";
         return false;
     }
     return true;
@@ -78,114 +170,20 @@ bool CheckCombinations(const BatchOptions& o, bool serverGiven, bool dataFileGiv
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& error) {
     options = BatchOptions{};
-    bool serverGiven = false, dataFileGiven = false, logFileGiven = false;
+    Given given;
     std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        if (name == "--batch" || name == "--help" || name == "--version" ||
-            name == "--stop-on-error" || name == "--dry-run" || name == "--resume" ||
-            name == "--restart" || name == "--no-journal") {
-            if (eq != std::string::npos) {
-                error = name + " takes no value";
-                return false;
-            }
-            if (name == "--help") {
-                options.m_action = BatchOptions::ACTION_HELP;
-            } else if (name == "--version") {
-                options.m_action = BatchOptions::ACTION_VERSION;
-            } else if (name == "--stop-on-error") {
-                options.m_bStopOnError = true;
-            } else if (name == "--dry-run") {
-                options.m_bDryRun = true;
-            } else if (name == "--resume") {
-                options.m_bResume = true;
-            } else if (name == "--restart") {
-                options.m_bRestart = true;
-            } else if (name == "--no-journal") {
-                options.m_bNoJournal = true;
-            }
-            continue;
-        }
-        std::optional<std::string>* optional = OptionalValueOf(options, name);
-        std::string* plain = optional ? nullptr : PlainValueOf(options, name);
-        if (!optional && !plain) {
-            error = "unknown option " + name;
-            return false;
-        }
-        std::string value;
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            error = name + " needs a value";
-            return false;
-        }
-        if (optional) {
-            *optional = value;
-        } else {
-            *plain = value;
-        }
-        if (name == "--statement-timeout") {
-            const size_t digits = value.find_first_not_of("0123456789");
-            if (value.empty() || digits != std::string::npos || value.size() > 9) {
-                error = "--statement-timeout needs a whole number of seconds";
-                return false;
-            }
-            options.m_nStatementTimeout = std::stoul(value);
-        }
-        serverGiven |= name == "--server";
-        dataFileGiven |= name == "--data-file";
-        logFileGiven |= name == "--log-file";
-        if (name == "--rerun-log" && value.empty()) {
-            error = "--rerun-log needs the path of an error log";
-            return false;
-        }
+    if (!common::ParseOptions(args, OptionTable(options, given), common::OptionRules{}, operands,
+                              error)) {
+        return false;
     }
     if (options.m_action != BatchOptions::ACTION_RUN) {
         return true;
     }
-    if (!options.m_strRerunLog.empty()) {
-        if (!operands.empty()) {
-            error = "--rerun-log takes the log in place of a list file: " + operands[0];
-            return false;
-        }
-        if (options.m_bResume || options.m_bRestart || options.m_bDryRun ||
-            !options.m_strJournalTable.empty()) {
-            error = "--rerun-log can't be combined with --resume, --restart, --dry-run or "
-                    "--journal-table";
-            return false;
-        }
-        return CheckCombinations(options, serverGiven, dataFileGiven, logFileGiven, error);
-    }
-    if (operands.size() != 1) {
-        error = operands.empty() ? "no list file given"
-                                 : "more than one list file given: " + operands[1];
+    const bool rerun = !options.m_strRerunLog.empty();
+    if (rerun ? !CheckRerun(options, operands, error) : !CheckLoad(options, operands, error)) {
         return false;
     }
-    options.m_strList = operands[0];
-    if ((options.m_bResume || !options.m_strJournalTable.empty()) &&
-        (options.m_bNoJournal || options.m_bDryRun)) {
-        error = "--resume and --journal-table need the journal; drop --no-journal and --dry-run";
-        return false;
-    }
-    if (!options.m_strJournalTable.empty() && !IsPlainTableName(options.m_strJournalTable)) {
-        error = "--journal-table takes a plain name: letters, digits and '_', not starting with "
-                "a digit, optionally after a schema name and '.'";
-        return false;
-    }
-    return CheckCombinations(options, serverGiven, dataFileGiven, logFileGiven, error);
+    return CheckCombinations(options, given, error);
 }
 
 const char* BatchUsage() {

@@ -1,6 +1,6 @@
 #include "odbcrun/cli/BatchPlan.h"
 
-#include "odbcrun/core/FileKind.h"
+#include "common/core/FileKind.h"
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -22,7 +22,7 @@ std::optional<std::u16string> OptionalText(const std::optional<std::string>& tex
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
     const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
     const std::string native = NativePath(path);
-    if (FileKindAt(native) == FileKind::Missing) {
+    if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
         return false;
     }
@@ -30,14 +30,14 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
     if (list.m_arrScripts.size() == 1 && list.m_arrScripts[0] == path) {
         return true;
     }
-    if (FileKindAt(native) == FileKind::Folder) {
+    if (common::FileKindAt(native) == common::FileKind::Folder) {
         error = listFile + " is a folder; give the list file in it (scripts.txt)";
         return false;
     }
     // Asked before it is opened: a FIFO would block the open, a device would never end.
-    const std::u16string notRegular = NotRegularFileReason(native);
+    const std::string notRegular = common::NotRegularFileReason(native);
     if (!notRegular.empty()) {
-        error = listFile + " " + ToUtf8(notRegular);
+        error = listFile + " " + notRegular;
         return false;
     }
     if (!std::ifstream(native)) {

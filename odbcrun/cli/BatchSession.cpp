@@ -5,14 +5,14 @@
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
-#include "odbcrun/cli/Terminal.h"
+#include "common/sys/Terminal.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <iostream>
 
 BatchSession::BatchSession(const odbcrun::LoadPlan& plan, std::ostream& out, std::ostream& err)
     : m_plan(plan), m_out(out), m_err(err), m_ignoreErrors(plan.m_options.m_bIgnoreErrors),
-      m_batchView(out, err, &err == &std::cerr && StderrIsTerminal()),
+      m_batchView(out, err, &err == &std::cerr && common::StderrIsTerminal()),
       m_interrupt(m_runState, [this] {
           if (CancellableConnection* connection = m_cancellable.load())
               connection->Cancel(kCancelGrace, [this](const std::u16string* statement) {

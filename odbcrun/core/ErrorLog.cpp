@@ -1,6 +1,6 @@
 #include "odbcrun/core/ErrorLog.h"
 
-#include "odbcrun/core/FileKind.h"
+#include "common/core/FileKind.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -44,16 +44,17 @@ bool Fail(ErrorLogFailure* failure, int errorCode, std::u16string reason = {}) {
 // A log is a regular file or a device that takes writes (/dev/null); anything else is
 // refused before it is opened: opening a FIFO for writing waits for a reader.
 bool CheckKind(const std::string& native, ErrorLogFailure* failure) {
-    const FileKind kind = FileKindAt(native);
+    const common::FileKind kind = common::FileKindAt(native);
     switch (kind) {
-    case FileKind::Missing:
-    case FileKind::Regular:
-    case FileKind::CharacterDevice:
+    case common::FileKind::Missing:
+    case common::FileKind::Regular:
+    case common::FileKind::CharacterDevice:
         return true;
-    case FileKind::Folder:
+    case common::FileKind::Folder:
         return Fail(failure, EISDIR);
     default:
-        return Fail(failure, EINVAL, u"it is " + FileKindName(kind) + u", not a regular file");
+        return Fail(failure, EINVAL,
+                    u"it is " + FromUtf8(common::FileKindName(kind)) + u", not a regular file");
     }
 }
 
@@ -97,7 +98,7 @@ bool AppendRecord(const std::string& native, const std::u16string& text,
         return true;
     if (error == 0)
         error = errno != 0 ? errno : EIO;
-    if (FileKindAt(native) == FileKind::Regular) {
+    if (common::FileKindAt(native) == common::FileKind::Regular) {
         std::error_code ec;
         std::filesystem::resize_file(native, static_cast<std::uintmax_t>(before), ec);
     }
@@ -116,7 +117,7 @@ std::u16string ErrorLogProblem(const std::u16string& logPath) {
     ErrorLogFailure failure;
     if (!CheckKind(native, &failure))
         return failure.m_strReason;
-    const bool existed = FileKindAt(native) != FileKind::Missing;
+    const bool existed = common::FileKindAt(native) != common::FileKind::Missing;
     errno = 0;
     File file(std::fopen(native.c_str(), "ab"));
     if (!file)

@@ -1,7 +1,7 @@
 #include "odbcrun/core/ExecutionRun.h"
 
+#include "common/core/FileKind.h"
 #include "odbcrun/core/ExecuteFile.h"
-#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/JournalSteps.h"
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
@@ -91,18 +91,19 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
         const std::u16string name = DisplayName(entry);
         const std::u16string path = ResolveEntryPath(list, entry);
         const bool invalid = !InvalidEntryReason(entry).empty();
-        const FileKind kind = invalid ? FileKind::Missing : FileKindAt(NativePath(path));
+        const common::FileKind kind =
+            invalid ? common::FileKind::Missing : common::FileKindAt(NativePath(path));
         if (invalid) {
             ++totals.m_nInvalid;
             view.InsertRow(next, InvalidEntryText(entry));
-        } else if (kind == FileKind::Missing) {
+        } else if (kind == common::FileKind::Missing) {
             ++totals.m_nNotFound;
             view.InsertRow(next, u"File not found: " + name);
-        } else if (kind != FileKind::Regular) {
+        } else if (kind != common::FileKind::Regular) {
             // A FIFO would block the reader (or the server) for ever, a device never ends.
             ++totals.m_nUnreadable;
-            view.InsertRow(next,
-                           u"Not a regular file: " + name + u" (" + FileKindName(kind) + u")");
+            view.InsertRow(next, u"Not a regular file: " + name + u" (" +
+                                     FromUtf8(common::FileKindName(kind)) + u")");
         } else {
             if (journal) {
                 journal->EntryStarted(next, entry, path);

@@ -1,6 +1,6 @@
 #include "odbcrun/core/ScriptList.h"
 
-#include "odbcrun/core/FileKind.h"
+#include "common/core/FileKind.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <cstdio>
@@ -100,7 +100,7 @@ void LoadScriptList(ScriptList& list, const std::u16string& path) {
     }
 
     const std::string native = NativePath(path);
-    if (FileKindAt(native) != FileKind::Regular) {
+    if (common::FileKindAt(native) != common::FileKind::Regular) {
         return;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));

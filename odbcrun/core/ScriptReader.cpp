@@ -1,7 +1,7 @@
 #include "odbcrun/core/ScriptReader.h"
 
+#include "common/core/FileKind.h"
 #include "odbcrun/core/AnsiDecoder.h"
-#include "odbcrun/core/FileKind.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/Utf8Validator.h"
 
@@ -22,7 +22,7 @@ constexpr size_t kUnits = std::max(kUtf16Units, kAnsiUnits) + 1;
 bool ScriptReader::Open(const std::u16string& path) {
     const std::string native = NativePath(path);
     // A FIFO would block the open, a device would never end.
-    if (FileKindAt(native) != FileKind::Regular) {
+    if (common::FileKindAt(native) != common::FileKind::Regular) {
         return false;
     }
     std::FILE* file = std::fopen(native.c_str(), "rb");

@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcRunApp.h"
 
-#include "odbcrun/core/FileKind.h"
+#include "common/core/FileKind.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
@@ -66,9 +66,10 @@ bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
     // A list that is no regular file is not read (a FIFO would block, a device never ends);
     // a folder gives an empty list as it always did.
     const bool singleScript = m_arrScripts.size() == 1 && m_arrScripts[0] == path;
-    const std::u16string notRegular = FileKindAt(NativePath(path)) == FileKind::Folder
-                                          ? std::u16string()
-                                          : NotRegularFileReason(NativePath(path));
+    const std::u16string notRegular =
+        common::FileKindAt(NativePath(path)) == common::FileKind::Folder
+            ? std::u16string()
+            : FromUtf8(common::NotRegularFileReason(NativePath(path)));
     if (!singleScript && !notRegular.empty()) {
         ShowMessage(nullptr,
                     QString::fromStdU16String(DisplayName(path) + u" " + notRegular +

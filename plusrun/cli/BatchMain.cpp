@@ -1,6 +1,7 @@
 #include "plusrun/cli/BatchMain.h"
 
 #include "ProjectVersion.h"
+#include "common/cli/UsageError.h"
 #include "plusrun/cli/BatchExit.h"
 #include "plusrun/cli/BatchLoad.h"
 #include "plusrun/cli/BatchOptions.h"
@@ -12,7 +13,7 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     BatchOptions options;
     std::string error;
     if (!ParseBatchOptions(args, options, error)) {
-        err << error << "\n\n" << kBatchUsage;
+        common::PrintUsageError(err, "plusrun", error);
         return plusrun::kExitNothingRan;
     }
     if (options.m_action == BatchOptions::HELP) {

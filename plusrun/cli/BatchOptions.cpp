@@ -1,5 +1,9 @@
 #include "plusrun/cli/BatchOptions.h"
 
+#include "common/core/OptionParser.h"
+
+#include <algorithm>
+
 const char* const kBatchUsage =
     "usage: plusrun --batch --database NAME [--user NAME --password-env VAR]\n"
     "               [--client-dir DIR] [--from SCRIPT | --resume] FOLDER\n"
@@ -42,18 +46,62 @@ bool IsBatchCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i,
-               std::optional<std::string>& value, std::string& strError) {
-    const std::string& option = args[i];
-    if (i + 1 == args.size()) {
-        strError = "plusrun: " + option + " needs a value";
+using common::Option;
+
+auto Store(std::optional<std::string>& field) {
+    return [&field](const std::string& value, std::string&) {
+        field = value;
+        return true;
+    };
+}
+
+std::vector<Option> OptionTable(BatchOptions& o, std::optional<std::string>& database) {
+    return {
+        {"--database", Option::VALUE, Option::ONCE, Store(database)},
+        {"--user", Option::VALUE, Option::ONCE, Store(o.m_user)},
+        {"--password-env", Option::VALUE, Option::ONCE, Store(o.m_passwordEnv)},
+        {"--client-dir", Option::VALUE, Option::ONCE, Store(o.m_clientDir)},
+        {"--from", Option::VALUE, Option::ONCE, Store(o.m_from)},
+        {"--resume", Option::FLAG, Option::LAST_WINS,
+         [&o](const std::string&, std::string&) {
+             o.m_bResume = true;
+             return true;
+         }},
+        // Found before the table is read; here only as "--help=...".
+        {"--help", Option::FLAG, Option::LAST_WINS, nullptr},
+        {"--password", Option::FLAG, Option::LAST_WINS, nullptr,
+         "the password is never an argument; name the environment variable that holds it "
+         "with --password-env"},
+    };
+}
+
+// Rules between the options and the folder, once all are read.
+bool CheckCombinations(const BatchOptions& o, const std::optional<std::string>& database,
+                       const std::vector<std::string>& operands, std::string& strError) {
+    if (!database) {
+        strError = "--database is missing";
         return false;
     }
-    if (value) {
-        strError = "plusrun: " + option + " is given twice";
+    if (operands.empty()) {
+        strError = "the scripts folder is missing";
         return false;
     }
-    value = args[++i];
+    if (operands.size() > 1) {
+        strError = "one scripts folder only (" + operands[0] + ", " + operands[1] + ")";
+        return false;
+    }
+    if (o.m_user && !o.m_passwordEnv) {
+        strError = "--user needs --password-env";
+        return false;
+    }
+    if (o.m_from && o.m_bResume) {
+        strError = "--from and --resume exclude each other";
+        return false;
+    }
+    if (o.m_passwordEnv && !o.m_user) {
+        strError = "--password-env goes with --user";
+        return false;
+    }
     return true;
 }
 
@@ -61,78 +109,29 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i,
 
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& strError) {
-    for (const std::string& arg : args) {
-        if (arg == "--help") {
-            options.m_action = BatchOptions::HELP;
-            return true;
-        }
+    // Help is given whatever else the command line holds.
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        options.m_action = BatchOptions::HELP;
+        return true;
     }
     if (!args.empty() && args.front() == "--version") {
         options.m_action = BatchOptions::VERSION;
         return true;
     }
     if (args.empty() || args.front() != "--batch") {
-        strError = "plusrun: the batch mode starts with --batch";
+        strError = "the batch mode starts with --batch";
         return false;
     }
     std::optional<std::string> database;
-    std::optional<std::string> folder;
-    bool bOptionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool bTaken = true;
-        if (bOptionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (folder) {
-                strError = "plusrun: one scripts folder only (" + *folder + ", " + arg + ")";
-                return false;
-            }
-            folder = arg;
-        } else if (arg == "--") {
-            bOptionsEnded = true;
-        } else if (arg == "--database") {
-            bTaken = TakeValue(args, i, database, strError);
-        } else if (arg == "--user") {
-            bTaken = TakeValue(args, i, options.m_user, strError);
-        } else if (arg == "--password-env") {
-            bTaken = TakeValue(args, i, options.m_passwordEnv, strError);
-        } else if (arg == "--client-dir") {
-            bTaken = TakeValue(args, i, options.m_clientDir, strError);
-        } else if (arg == "--from") {
-            bTaken = TakeValue(args, i, options.m_from, strError);
-        } else if (arg == "--resume") {
-            options.m_bResume = true;
-        } else if (arg.rfind("--password", 0) == 0) {
-            strError = "plusrun: the password is never an argument; name the environment "
-                       "variable that holds it with --password-env";
-            return false;
-        } else {
-            strError = "plusrun: unknown option " + arg;
-            return false;
-        }
-        if (!bTaken)
-            return false;
-    }
-    if (!database) {
-        strError = "plusrun: --database is missing";
-        return false;
-    }
-    if (!folder) {
-        strError = "plusrun: the scripts folder is missing";
-        return false;
-    }
-    if (options.m_user && !options.m_passwordEnv) {
-        strError = "plusrun: --user needs --password-env";
-        return false;
-    }
-    if (options.m_from && options.m_bResume) {
-        strError = "plusrun: --from and --resume exclude each other";
-        return false;
-    }
-    if (options.m_passwordEnv && !options.m_user) {
-        strError = "plusrun: --password-env goes with --user";
+    std::vector<std::string> operands;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (!common::ParseOptions(rest, OptionTable(options, database),
+                              common::OptionRules{.bSingleDashIsOption = true}, operands,
+                              strError) ||
+        !CheckCombinations(options, database, operands, strError)) {
         return false;
     }
     options.m_strDatabase = *database;
-    options.m_strFolder = *folder;
+    options.m_strFolder = operands[0];
     return true;
 }

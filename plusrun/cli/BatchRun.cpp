@@ -2,7 +2,7 @@
 
 #include "plusrun/cli/BatchExit.h"
 #include "plusrun/cli/BatchLoad.h"
-#include "plusrun/cli/BrokenPipe.h"
+#include "common/sys/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunTally.h"
@@ -44,7 +44,7 @@ int RunBatchLoad(BatchLoad& load, std::ostream& out, std::ostream& err) {
     // Ctrl-C or a closed output before the first script of the run is not lost.
     load.m_bStopRun = false;
     const InterruptStop interrupt(load.m_bStopRun);
-    const BrokenPipeIgnored brokenPipe;
+    const common::BrokenPipeIgnored brokenPipe;
     LoadSession& session = load.m_session;
     const ConnectionTestResult test = session.TestConnection();
     if (test.m_outcome != ConnectionTestResult::PASSED) {

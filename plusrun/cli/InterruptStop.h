@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/sys/InterruptStop.h"
+
 #include <atomic>
 
 // While it lives, the first Ctrl-C (SIGINT) requests a stop as the wizard's Cancel does: it
@@ -10,12 +12,12 @@
 class InterruptStop {
 public:
     explicit InterruptStop(std::atomic<bool>& bStopRun);
-    ~InterruptStop();
-    InterruptStop(const InterruptStop&) = delete;
-    InterruptStop& operator=(const InterruptStop&) = delete;
 
     // Whether Ctrl-C or SIGTERM came since it was made.
-    bool Interrupted() const;
+    bool Interrupted() const { return m_stop.Interrupted(); }
     // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM.
-    int ExitStatus() const;
+    int ExitStatus() const { return m_stop.ExitStatus(); }
+
+private:
+    common::InterruptStop m_stop;
 };

@@ -1,8 +1,8 @@
 #include "plusrun/core/MasterBatch.h"
 
+#include "common/core/FileKind.h"
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
-#include "plusrun/core/RegularFile.h"
 #include "plusrun/core/TextLines.h"
 
 #include <filesystem>
@@ -38,7 +38,7 @@ bool OpenText(const std::string& path, std::ifstream& file) {
         return false;
     // A folder opens like a file here but is none (an empty name gives the scripts folder);
     // a FIFO would block the open, a device never end.
-    if (!NotRegularFileReason(path).empty())
+    if (!common::NotRegularFileReason(path).empty())
         return false;
     file.open(path, std::ios::binary);
     return file.is_open();
@@ -109,7 +109,7 @@ bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDi
 }
 
 std::string BatchFileProblem(const std::string& strPath) {
-    const std::string notRegular = NotRegularFileReason(strPath);
+    const std::string notRegular = common::NotRegularFileReason(strPath);
     if (!notRegular.empty())
         return notRegular;
     std::error_code error;

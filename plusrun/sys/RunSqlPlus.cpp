@@ -1,6 +1,6 @@
 #include "plusrun/sys/RunSqlPlus.h"
 
-#include "plusrun/core/RegularFile.h"
+#include "common/core/FileKind.h"
 #include "plusrun/core/RunOutput.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunView.h"
@@ -61,7 +61,7 @@ int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::st
                RunReport& report) {
     report = RunReport();
     // SQL*Plus would block for ever on a FIFO and never end reading a device.
-    const std::string notRegular = NotRegularFileReason(command.m_strScript);
+    const std::string notRegular = common::NotRegularFileReason(command.m_strScript);
     if (!notRegular.empty()) {
         report.m_strFailure = "Stopped: the script " + command.m_strScript + " " + notRegular;
         HandOffStopNote(host, report.m_strFailure);

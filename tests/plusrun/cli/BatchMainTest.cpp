@@ -285,12 +285,20 @@ TEST_F(BatchMainTest, WrongArgumentsSayWhatIsWrong) {
         {{"--batch", "--database", "x", "--password", "secret", "out"},
          "plusrun: the password is never an argument; name the environment variable that holds "
          "it with --password-env"},
+        {{"--batch", "--database", "x", "--password=secret", "out"},
+         "plusrun: the password is never an argument; name the environment variable that holds "
+         "it with --password-env"},
         {{"--batch", "--database", "x", "--bogus", "out"}, "plusrun: unknown option --bogus"},
+        {{"--batch", "--database=x", "--bogus=secret", "out"}, "plusrun: unknown option --bogus"},
+        {{"--batch", "--database", "x", "-v", "out"}, "plusrun: unknown option -v"},
+        {{"--batch", "--database", "x", "--resume=yes", "out"}, "plusrun: --resume takes no value"},
+        {{"--batch", "--database", "x", "--from", "a.sql", "--resume", "out"},
+         "plusrun: --from and --resume exclude each other"},
+        {{"--database", "x", "out"}, "plusrun: the batch mode starts with --batch"},
     };
     for (const BadArguments& c : cases) {
         EXPECT_EQ(Batch(c.args), 2) << c.message;
-        EXPECT_THAT(m_err.str(), AllOf(StartsWith(std::string(c.message) + "\n\nusage: "),
-                                       Not(HasSubstr("secret"))));
+        EXPECT_EQ(m_err.str(), std::string(c.message) + "\nTry 'plusrun --help'.\n");
         EXPECT_EQ(m_out.str(), "");
     }
     // After "--" a folder may start with a dash.

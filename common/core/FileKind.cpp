@@ -1,7 +1,9 @@
-#include "odbcrun/core/FileKind.h"
+#include "common/core/FileKind.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace common {
 
 FileKind FileKindAt(const std::string& nativePath) {
     std::error_code ec;
@@ -22,34 +24,38 @@ FileKind FileKindAt(const std::string& nativePath) {
     case std::filesystem::file_type::none:
         return FileKind::Missing;
     default:
-        // A status that can't be had (no right to look) is left to the open to report.
         return ec ? FileKind::Missing : FileKind::Other;
     }
 }
 
-std::u16string FileKindName(FileKind kind) {
+std::string_view FileKindName(FileKind kind) {
     switch (kind) {
     case FileKind::Folder:
-        return u"a folder";
+        return "a folder";
     case FileKind::Fifo:
-        return u"a FIFO (named pipe)";
+        return "a FIFO (named pipe)";
     case FileKind::Socket:
-        return u"a socket";
+        return "a socket";
     case FileKind::CharacterDevice:
     case FileKind::BlockDevice:
-        return u"a device";
+        return "a device";
     case FileKind::Missing:
     case FileKind::Other:
     case FileKind::Regular:
         break;
     }
-    return std::u16string();
+    return {};
 }
 
-std::u16string NotRegularFileReason(const std::string& nativePath) {
-    const FileKind kind = FileKindAt(nativePath);
+std::string NotRegularFileReason(FileKind kind) {
     if (kind == FileKind::Other)
-        return u"is not a regular file";
-    const std::u16string name = FileKindName(kind);
-    return name.empty() ? name : u"is " + name + u", not a regular file";
+        return "is not a regular file";
+    const std::string_view name = FileKindName(kind);
+    return name.empty() ? std::string() : "is " + std::string(name) + ", not a regular file";
 }
+
+std::string NotRegularFileReason(const std::string& nativePath) {
+    return NotRegularFileReason(FileKindAt(nativePath));
+}
+
+} // namespace common

@@ -1,6 +1,8 @@
-#include "plusrun/cli/BrokenPipe.h"
+#include "common/sys/BrokenPipe.h"
 
 #include <csignal>
+
+namespace common {
 
 namespace {
 
@@ -18,3 +20,5 @@ BrokenPipeIgnored::BrokenPipeIgnored() {
 BrokenPipeIgnored::~BrokenPipeIgnored() {
     sigaction(SIGPIPE, &g_previous, nullptr);
 }
+
+} // namespace common

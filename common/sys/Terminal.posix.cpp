@@ -1,9 +1,11 @@
-#include "odbcrun/cli/Terminal.h"
+#include "common/sys/Terminal.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <iostream>
+
+namespace common {
 
 bool StdinIsTerminal() {
     return isatty(STDIN_FILENO) == 1;
@@ -29,3 +31,5 @@ bool ReadHiddenLine(const std::string& prompt, std::ostream& err, std::string& l
     }
     return ok;
 }
+
+} // namespace common

@@ -1,0 +1,23 @@
+#include "plusrun/cli/InterruptStop.h"
+
+#include "plusrun/sys/RunningChild.h"
+
+namespace {
+
+void SetStopFlag(void* bStopRun) {
+    static_cast<std::atomic<bool>*>(bStopRun)->store(true);
+}
+
+void KillChild(void*) {
+    KillRunningChildForUser();
+}
+
+// The kill of an earlier run is forgotten before the handler can note a new one.
+common::InterruptActions Actions(std::atomic<bool>& bStopRun) {
+    g_bChildKilledByUser = false;
+    return {{SetStopFlag, &bStopRun}, {KillChild, nullptr}, {}};
+}
+
+} // namespace
+
+InterruptStop::InterruptStop(std::atomic<bool>& bStopRun) : m_stop(Actions(bStopRun)) {}
