@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #ifndef PGSERVER_ENV_FILE
@@ -23,8 +24,9 @@ std::string EnvFilePath() {
     return PGSERVER_ENV_FILE;
 }
 
-// One line of the env file: export NAME=VALUE or export NAME='VALUE'.
-bool ExportLine(const std::string& line) {
+// One line of an env file: export NAME=VALUE or export NAME='VALUE'; an empty line is
+// none. False when the line is neither.
+bool ParseLine(const std::string& line, std::map<std::string, std::string>& variables) {
     static const std::string prefix = "export ";
     if (line.compare(0, prefix.size(), prefix) != 0)
         return line.empty();
@@ -35,7 +37,10 @@ bool ExportLine(const std::string& line) {
     std::string value = line.substr(eq + 1);
     if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
         value = value.substr(1, value.size() - 2);
-    return !name.empty() && setenv(name.c_str(), value.c_str(), 1) == 0;
+    if (name.empty())
+        return false;
+    variables[name] = value;
+    return true;
 }
 
 bool LoadOnce() {
@@ -44,16 +49,13 @@ bool LoadOnce() {
         g_strLoadError = "no env file of the private server is known (set PGSERVER_ENV)";
         return false;
     }
-    std::ifstream file(path);
-    if (!file) {
-        g_strLoadError = "cannot read " + path + ": is the server started (pgserver start)?";
+    std::map<std::string, std::string> variables;
+    if (!PrivatePostgres::ReadEnvFile(path, variables, g_strLoadError))
         return false;
-    }
     const std::string odbcSysIni = Env("ODBCSYSINI");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!ExportLine(line)) {
-            g_strLoadError = "unreadable line in " + path + ": " + line;
+    for (const auto& [name, value] : variables) {
+        if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+            g_strLoadError = "cannot set " + name;
             return false;
         }
     }
@@ -73,6 +75,24 @@ bool LoadOnce() {
 }
 
 } // namespace
+
+bool PrivatePostgres::ReadEnvFile(const std::string& path,
+                                  std::map<std::string, std::string>& variables,
+                                  std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path + ": is the server started (pgserver start)?";
+        return false;
+    }
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!ParseLine(line, variables)) {
+            error = "unreadable line in " + path + ": " + line;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool PrivatePostgres::Load() {
     static std::once_flag once;

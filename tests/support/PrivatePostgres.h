@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 // The private PostgreSQL server that `tests/support/pgserver start` runs for a test
@@ -12,6 +13,11 @@ public:
     // no running server to use.
     static bool Load();
     static const std::string& Error();
+
+    // The variables an env file of `pgserver start` sets; false, with the reason in
+    // error, when it can't be read or holds a line that sets none.
+    static bool ReadEnvFile(const std::string& path, std::map<std::string, std::string>& variables,
+                            std::string& error);
 
     // The host the driver reaches the server on.
     static std::string Server() { return "127.0.0.1"; }

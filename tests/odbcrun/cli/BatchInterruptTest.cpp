@@ -1,4 +1,5 @@
 #include "BatchPgTest.h"
+#include "tests/support/ScriptsFolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,12 +11,11 @@ using namespace std::chrono_literals;
 // Ctrl-C while a statement runs on the server: that statement finishes and its batch is
 // committed, nothing after it runs, and the batch mode ends with 130.
 TEST_F(BatchPgTest, CtrlCStopsTheRunAfterTheStatementBeingExecuted) {
-    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
-    WriteFile("one.sql", "create table t (a int);\n");
-    WriteFile("two.sql", "insert into t values (1);\ngo\n"
-                         "insert into t values (2); select pg_sleep(1.5);\ngo\n"
-                         "insert into t values (3);\ngo\n");
-    WriteFile("three.sql", "insert into t values (4);\n");
+    WriteScriptList(m_folder, {{"one.sql", "create table t (a int);\n"},
+                               {"two.sql", "insert into t values (1);\ngo\n"
+                                           "insert into t values (2); select pg_sleep(1.5);\ngo\n"
+                                           "insert into t values (3);\ngo\n"},
+                               {"three.sql", "insert into t values (4);\n"}});
 
     // The watcher connects before the run does: psqlODBC sets the process's locale while it
     // connects, so two connects at once race inside the driver.

@@ -1,27 +1,11 @@
 #include "BatchPgTest.h"
+#include "tests/support/ScriptsFolder.h"
 
 namespace {
 
 // A text as UTF-16 little-endian with its mark, as the run writes the log.
 std::string AsUtf16(const std::string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : FromUtf8(text)) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
-std::string FromUtf16(const std::string& bytes) {
-    if (bytes.size() < 2) {
-        return "";
-    }
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
-    }
-    return ToUtf8(text);
+    return "\xFF\xFE" + Utf16Bytes(text);
 }
 
 } // namespace
@@ -35,15 +19,16 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "UTF-16");
         m_database.Execute(u"drop table if exists people");
         std::filesystem::remove(m_strLog);
-        WriteFile("scripts.txt", "people.sql\n");
-        WriteFile("people.sql", "create table people (id int primary key, name varchar(20));\n"
-                                "go\n"
-                                "insert into peeple values (1, 'Zoë');\ngo\n"
-                                "insert into nowhere values (2, 'Bo');\ngo\n"
-                                "insert into people values (3, 'Al', 'extra');\ngo\n");
+        WriteScriptList(m_folder, {{"people.sql",
+                                    "create table people (id int primary key, name varchar(20));\n"
+                                    "go\n"
+                                    "insert into peeple values (1, 'Zoë');\ngo\n"
+                                    "insert into nowhere values (2, 'Bo');\ngo\n"
+                                    "insert into people values (3, 'Al', 'extra');\ngo\n"}});
         ASSERT_EQ(BatchOnList({"--no-journal"}), 1) << m_err;
-        const std::string written = FromUtf16(ReadBytes(m_strLog));
-        const std::string header = "/* ===== File '" + PathOf("people.sql") + "' ===== */\r\n";
+        const std::string written = ErrorLogText(ScratchFolder::ReadFile(m_strLog));
+        const std::string header =
+            "/* ===== File '" + m_folder.File("people.sql") + "' ===== */\r\n";
         ASSERT_EQ(written.find(header), 0u) << written;
 
         std::string repaired = written;
@@ -61,11 +46,11 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
                     lf += c;
                 }
             }
-            WriteFile("errors.log", lf);
+            m_folder.Write("errors.log", lf);
         } else {
-            WriteFile("errors.log", AsUtf16(repaired));
+            m_folder.Write("errors.log", AsUtf16(repaired));
         }
-        const std::string before = ReadBytes(m_strLog);
+        const std::string before = ScratchFolder::ReadFile(m_strLog);
 
         EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", m_strLog}), 1) << m_err;
         EXPECT_EQ(m_out.substr(0, m_out.find('\n') + 1),
@@ -77,18 +62,18 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
         EXPECT_NE(m_out.find("Rerun: 1 done, 1 still failing of 2 records\n"), std::string::npos)
             << m_out;
         EXPECT_EQ(Query("select name from people"), std::vector<std::string>{"Zoë"});
-        EXPECT_EQ(ReadBytes(m_strLog + ".1"), before);
-        EXPECT_EQ(FromUtf16(ReadBytes(m_strLog)),
+        EXPECT_EQ(ScratchFolder::ReadFile(m_strLog + ".1"), before);
+        EXPECT_EQ(ErrorLogText(ScratchFolder::ReadFile(m_strLog)),
                   header + "insert into nowhere values (2, 'Bo');\r\n"
                            "/* ERROR: relation \"nowhere\" does not exist; Error while executing "
                            "the query,42P01,1 */\r\n");
 
         // Once the last failure is repaired the log ends empty and the status is 0.
-        std::string last = FromUtf16(ReadBytes(m_strLog));
+        std::string last = ErrorLogText(ScratchFolder::ReadFile(m_strLog));
         last.replace(last.find("nowhere"), 7, "people");
-        WriteFile("errors.log", utf8 ? last : AsUtf16(last));
+        m_folder.Write("errors.log", utf8 ? last : AsUtf16(last));
         EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", m_strLog}), 0) << m_err;
-        EXPECT_EQ(ReadBytes(m_strLog), "");
+        EXPECT_EQ(ScratchFolder::ReadFile(m_strLog), "");
         EXPECT_NE(m_out.find("The error log is empty"), std::string::npos) << m_out;
         EXPECT_EQ(Query("select count(*) from people"), std::vector<std::string>{"2"});
     }
@@ -96,6 +81,6 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
 
 // A log that can't be read stops before anything runs.
 TEST_F(BatchPgTest, RerunOfAMissingLog) {
-    EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", PathOf("none.log")}), 2);
+    EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", m_folder.File("none.log")}), 2);
     EXPECT_NE(m_err.find("cannot read the error log"), std::string::npos) << m_err;
 }

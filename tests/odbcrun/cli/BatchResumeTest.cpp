@@ -5,12 +5,12 @@
 #include "odbcrun/cli/OdbcLoadTarget.h"
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/sys/JournalFile.h"
+#include "tests/support/ScriptsFolder.h"
+#include "tests/support/SpawnedProcess.h"
 
 #include <chrono>
 #include <csignal>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -40,38 +40,21 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        WriteFile("scripts.txt", "schema.sql\nfirst.sql\nsecond.sql\n");
-        WriteFile("schema.sql", "create table loaded (k int);\ncreate table hold (x int);\n"
-                                "insert into hold values (1);\n");
-        WriteFile("first.sql", InsertScript(1, 10));
-        WriteFile("second.sql", InsertScript(11, 10));
+        WriteScriptList(m_folder,
+                        {{"schema.sql", "create table loaded (k int);\ncreate table hold (x int);\n"
+                                        "insert into hold values (1);\n"},
+                         {"first.sql", InsertScript(1, 10)},
+                         {"second.sql", InsertScript(11, 10)}});
     }
 
-    // Starts the batch mode as a process of its own on the list; its output goes to the
-    // test's folder.
-    pid_t StartProgram(const std::vector<std::string>& extra) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const std::string out = PathOf("child.out");
-            freopen(out.c_str(), "w", stdout);
-            freopen(out.c_str(), "a", stderr);
-            std::vector<std::string> args = {ODBCRUN_PROGRAM, "--batch",     "--connect",
-                                             m_strConnect,    "--error-log", m_strLog};
-            args.insert(args.end(), extra.begin(), extra.end());
-            args.push_back(PathOf("scripts.txt"));
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(ODBCRUN_PROGRAM, argv.data());
-            _exit(127);
-        }
-        return child;
+    // Starts the batch mode as a process of its own on the list.
+    bool StartProgram(SpawnedProcess& run) {
+        return run.Start(ODBCRUN_PROGRAM, {"--batch", "--connect", m_strConnect, "--error-log",
+                                           m_strLog, m_folder.File("scripts.txt")});
     }
 
     // Waits until the loader's session sleeps on the server, then kills it with SIGKILL.
-    bool KillWhileItSleeps(pid_t child) {
+    bool KillWhileItSleeps(SpawnedProcess& run) {
         const std::u16string query = u"select count(*) from pg_stat_activity where datname = '" +
                                      FromUtf8(m_strDatabase) +
                                      u"' and query like '%pg_sleep(30) from hold%' and pid <> "
@@ -83,9 +66,8 @@ protected:
                 std::this_thread::sleep_for(10ms);
             }
         }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        run.Signal(SIGKILL);
+        const ProcessEnd end = run.Wait(20s);
         // The server finds its client gone only when it next writes to it: the session
         // is ended so that it holds nothing the test goes on to use.
         Observe(u"select pg_terminate_backend(pid) from pg_stat_activity where datname = '" +
@@ -93,7 +75,7 @@ protected:
                 u"' and query like '%pg_sleep(30) from hold%' and pid <> "
                 u"pg_backend_pid()");
         m_database.Execute(u"delete from hold");
-        return sleeping && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return sleeping && end == ProcessEnd::Signal(SIGKILL);
     }
 
     std::string Keys() {
@@ -110,15 +92,16 @@ protected:
         }
         return keys;
     }
-    std::string Journal() { return ReadBytes(PathOf("scripts.txt.journal")); }
+    std::string Journal() { return ScratchFolder::ReadFile(m_folder.File("scripts.txt.journal")); }
 };
 
 // Killed in the middle of a script, the load resumes after its last committed batch:
 // every row is there exactly once, and the resumed run completes its journal.
 TEST_F(BatchResumeTest, ALoadKilledMidScriptResumesWithEveryRowOnce) {
-    WriteFile("second.sql", InsertScript(11, 10, 15));
-    const pid_t child = StartProgram({});
-    ASSERT_TRUE(KillWhileItSleeps(child));
+    m_folder.Write("second.sql", InsertScript(11, 10, 15));
+    SpawnedProcess run;
+    ASSERT_TRUE(StartProgram(run)) << run.Error();
+    ASSERT_TRUE(KillWhileItSleeps(run)) << run.Err();
     EXPECT_EQ(Keys(), AllKeys(14));
     EXPECT_NE(Journal().find("batch 2 4 "), std::string::npos) << Journal();
     EXPECT_EQ(Journal().find("end "), std::string::npos) << Journal();
@@ -140,11 +123,13 @@ TEST_F(BatchResumeTest, ALoadKilledMidScriptResumesWithEveryRowOnce) {
 // A script changed since the run stopped in it can't be resumed: where its batches start
 // is no longer known. --restart loads the list from its start instead, with a new journal.
 TEST_F(BatchResumeTest, AChangedScriptIsRefusedUnlessRestarted) {
-    WriteFile("second.sql", InsertScript(11, 10, 13));
-    ASSERT_TRUE(KillWhileItSleeps(StartProgram({})));
+    m_folder.Write("second.sql", InsertScript(11, 10, 13));
+    SpawnedProcess run;
+    ASSERT_TRUE(StartProgram(run)) << run.Error();
+    ASSERT_TRUE(KillWhileItSleeps(run)) << run.Err();
     EXPECT_EQ(Keys(), AllKeys(12));
 
-    WriteFile("second.sql", InsertScript(11, 10));
+    m_folder.Write("second.sql", InsertScript(11, 10));
     EXPECT_EQ(BatchOnList({"--resume"}), 2);
     EXPECT_EQ(m_out, "");
     EXPECT_NE(m_err.find("cannot resume: second.sql changed since the run stopped in it"),
@@ -161,14 +146,16 @@ TEST_F(BatchResumeTest, AChangedScriptIsRefusedUnlessRestarted) {
 
 // A journal of a load into another database is refused.
 TEST_F(BatchResumeTest, AJournalOfAnotherDatabaseIsRefused) {
-    WriteFile("second.sql", InsertScript(11, 10, 13));
-    ASSERT_TRUE(KillWhileItSleeps(StartProgram({})));
+    m_folder.Write("second.sql", InsertScript(11, 10, 13));
+    SpawnedProcess run;
+    ASSERT_TRUE(StartProgram(run)) << run.Error();
+    ASSERT_TRUE(KillWhileItSleeps(run)) << run.Err();
     const std::string journal = Journal();
     const std::string other = "database " + m_strDatabase + "\n";
     const size_t at = journal.find(other);
     ASSERT_NE(at, std::string::npos) << journal;
-    WriteFile("scripts.txt.journal",
-              journal.substr(0, at) + "database elsewhere\n" + journal.substr(at + other.size()));
+    m_folder.Write("scripts.txt.journal", journal.substr(0, at) + "database elsewhere\n" +
+                                              journal.substr(at + other.size()));
     EXPECT_EQ(BatchOnList({"--resume"}), 2);
     EXPECT_NE(m_err.find("the journal is of a load into database elsewhere"), std::string::npos)
         << m_err;
@@ -192,7 +179,7 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
         if (withTable) {
             args.insert(args.end(), {"--journal-table", "load_journal"});
         }
-        args.push_back(PathOf("scripts.txt"));
+        args.push_back(m_folder.File("scripts.txt"));
         ASSERT_TRUE(ParseBatchOptions(args, options, error)) << error;
         odbcrun::LoadPlan plan;
         ASSERT_TRUE(PlanFromOptions(options, plan, error)) << error;
@@ -260,13 +247,13 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
 TEST_F(BatchResumeTest, AJournalTableNameMustBePlain) {
     EXPECT_EQ(BatchOnList({"--journal-table", "j; drop table x"}), 2);
     EXPECT_NE(m_err.find("--journal-table takes a plain name"), std::string::npos) << m_err;
-    EXPECT_EQ(ReadBytes(PathOf("scripts.txt.journal")), "");
+    EXPECT_EQ(ScratchFolder::ReadFile(m_folder.File("scripts.txt.journal")), "");
 }
 
 // A list in a folder that can't be written to still loads, without a journal; the journal
 // table can't do without the file, so asking for it stops the run before it starts.
 TEST_F(BatchResumeTest, AListWhereNoJournalCanBeWrittenStillLoads) {
-    std::filesystem::create_directory(PathOf("scripts.txt.journal"));
+    std::filesystem::create_directory(m_folder.File("scripts.txt.journal"));
     EXPECT_EQ(BatchOnList(), 0) << m_err;
     EXPECT_NE(m_err.find("the run goes on without a journal"), std::string::npos) << m_err;
     EXPECT_EQ(Keys(), AllKeys(20));

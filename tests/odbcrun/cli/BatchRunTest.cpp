@@ -1,4 +1,5 @@
 #include "BatchPgTest.h"
+#include "tests/support/ScriptsFolder.h"
 
 #include <cstdlib>
 #include <string>
@@ -12,15 +13,15 @@ const char kBulkTail[] =
 }
 
 TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
-    WriteFile("scripts.txt", "schema.sql\nmissing.sql\ndata.sql\nitems.bcp\n");
-    WriteFile("schema.sql", "create table items (id int primary key, name text);\ngo\n");
-    WriteFile("data.sql", "insert into items values (1, 'one');\r\n"
-                          "insert into items values (2, 'two');   \r\n"
-                          "GO\r\n"
-                          "insert into items values (1, 'dup');\r\n"
-                          "go\r\n"
-                          "insert into items values (3, 'three');\r\n");
-    WriteFile("items.bcp", "4\tfour\n");
+    m_folder.Write("scripts.txt", "schema.sql\nmissing.sql\ndata.sql\nitems.bcp\n");
+    m_folder.Write("schema.sql", "create table items (id int primary key, name text);\ngo\n");
+    m_folder.Write("data.sql", "insert into items values (1, 'one');\r\n"
+                               "insert into items values (2, 'two');   \r\n"
+                               "GO\r\n"
+                               "insert into items values (1, 'dup');\r\n"
+                               "go\r\n"
+                               "insert into items values (3, 'three');\r\n");
+    m_folder.Write("items.bcp", "4\tfour\n");
 
     EXPECT_EQ(BatchOnList(), 1);
 
@@ -36,20 +37,20 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
               (Rows{"1:one", "2:two", "3:three"}));
 
     const std::string expected =
-        "\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("data.sql") + "' ===== */\r\n") +
+        "\xFF\xFE" + Utf16Bytes("/* ===== File '" + m_folder.File("data.sql") + "' ===== */\r\n") +
         Utf16Bytes("insert into items values (1, 'dup');\r\n/* ERROR: duplicate key value "
                    "violates unique constraint \"items_pkey\" DETAIL: Key (id)=(1) already "
                    "exists.; Error while executing the query,23505,1 */\r\n") +
-        Utf16Bytes("BULK INSERT dbo.[items]\r\n FROM '" + PathOf("items.bcp") + kBulkTail +
+        Utf16Bytes("BULK INSERT dbo.[items]\r\n FROM '" + m_folder.File("items.bcp") + kBulkTail +
                    "\r\n/* ERROR: syntax error at or near \"BULK\"; Error while executing the "
                    "query,42601,1 */\r\n");
-    EXPECT_EQ(ReadBytes(m_strLog), expected);
+    EXPECT_EQ(ScratchFolder::ReadFile(m_strLog), expected);
 }
 
 TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
-    WriteFile("scripts.txt", "a.sql\r\nb.sql\r\n");
-    WriteFile("a.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
-    WriteFile("b.sql", "\xFF\xFE" + Utf16Bytes("insert into t values (2);\r\ngo\r\n"));
+    m_folder.Write("scripts.txt", "a.sql\r\nb.sql\r\n");
+    m_folder.Write("a.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    m_folder.Write("b.sql", "\xFF\xFE" + Utf16Bytes("insert into t values (2);\r\ngo\r\n"));
 
     EXPECT_EQ(BatchOnList(), 0) << m_err;
 
@@ -61,18 +62,18 @@ TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
 }
 
 TEST_F(BatchPgTest, SingleScriptByItsName) {
-    WriteFile("Load.SQL", "create table t (a int);\ngo\ninsert into t values (7);\n");
-    EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "", PathOf("Load.SQL")}), 0)
+    m_folder.Write("Load.SQL", "create table t (a int);\ngo\ninsert into t values (7);\n");
+    EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "", m_folder.File("Load.SQL")}), 0)
         << m_err;
-    EXPECT_EQ(m_out, PathOf("Load.SQL") + ": 2 done, 0 errors\n"
-                                          "Completed: 2 done, 0 errors in 1 entries\n");
+    EXPECT_EQ(m_out, m_folder.File("Load.SQL") + ": 2 done, 0 errors\n"
+                                                 "Completed: 2 done, 0 errors in 1 entries\n");
     EXPECT_EQ(Query("select a from t"), (Rows{"7"}));
 }
 
 TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
-    WriteFile("scripts.txt", "folder.sql\nok.sql\n");
-    std::filesystem::create_directory(m_dir / "folder.sql");
-    WriteFile("ok.sql", "select 1;\n");
+    m_folder.Write("scripts.txt", "folder.sql\nok.sql\n");
+    std::filesystem::create_directory(m_folder.File("folder.sql"));
+    m_folder.Write("ok.sql", "select 1;\n");
 
     EXPECT_EQ(BatchOnList(), 1);
 
@@ -84,11 +85,11 @@ TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
 }
 
 TEST_F(BatchPgTest, StopOnErrorEndsTheRunAfterTheFirstFailure) {
-    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
-    WriteFile("one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
-    WriteFile("two.sql", "insert into t values (2);\ngo\ninsert into nosuch values (0);\ngo\n"
-                         "insert into t values (3);\ngo\n");
-    WriteFile("three.sql", "insert into t values (4);\n");
+    WriteScriptList(
+        m_folder, {{"one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n"},
+                   {"two.sql", "insert into t values (2);\ngo\ninsert into nosuch values (0);\ngo\n"
+                               "insert into t values (3);\ngo\n"},
+                   {"three.sql", "insert into t values (4);\n"}});
 
     EXPECT_EQ(BatchOnList({"--stop-on-error"}), 1);
 
@@ -102,25 +103,25 @@ TEST_F(BatchPgTest, StopOnErrorEndsTheRunAfterTheFirstFailure) {
 }
 
 TEST_F(BatchPgTest, WithoutStopOnErrorTheRunGoesOn) {
-    WriteFile("scripts.txt", "two.sql\n");
-    WriteFile("two.sql", "create table t (a int);\ngo\ninsert into nosuch values (0);\ngo\n"
-                         "insert into t values (3);\n");
+    WriteScriptList(m_folder,
+                    {{"two.sql", "create table t (a int);\ngo\ninsert into nosuch values (0);\ngo\n"
+                                 "insert into t values (3);\n"}});
     EXPECT_EQ(BatchOnList(), 1);
     EXPECT_EQ(Query("select a from t"), (Rows{"3"}));
 }
 
 TEST_F(BatchPgTest, PasswordLoginFromTheEnvironment) {
-    WriteFile("a.sql", "select 1;\n");
+    m_folder.Write("a.sql", "select 1;\n");
     setenv("ODBCRUN_TEST_PASSWORD", PrivatePostgres::LoginPassword().c_str(), 1);
     EXPECT_EQ(
         Batch({"--server", "127.0.0.1", "--user", PrivatePostgres::LoginUser(), "--password-env",
-               "ODBCRUN_TEST_PASSWORD", "--error-log", "", PathOf("a.sql")}),
+               "ODBCRUN_TEST_PASSWORD", "--error-log", "", m_folder.File("a.sql")}),
         0)
         << m_err;
 
     setenv("ODBCRUN_TEST_PASSWORD", "wrong", 1);
     EXPECT_EQ(Batch({"--server", "127.0.0.1", "--user", PrivatePostgres::LoginUser(),
-                     "--password-env", "ODBCRUN_TEST_PASSWORD", PathOf("a.sql")}),
+                     "--password-env", "ODBCRUN_TEST_PASSWORD", m_folder.File("a.sql")}),
               2);
     EXPECT_EQ(m_out, "");
     EXPECT_EQ(m_err.rfind("odbcrun: could not connect: ", 0), 0u) << m_err;
@@ -129,9 +130,9 @@ TEST_F(BatchPgTest, PasswordLoginFromTheEnvironment) {
 }
 
 TEST_F(BatchPgTest, FailedConnectionExitsTwoWithTheDriversMessage) {
-    WriteFile("a.sql", "select 1;\n");
+    m_folder.Write("a.sql", "select 1;\n");
     EXPECT_EQ(Batch({"--connect", "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=no_such_db;",
-                     PathOf("a.sql")}),
+                     m_folder.File("a.sql")}),
               2);
     EXPECT_EQ(m_out, "");
     EXPECT_NE(m_err.find("no_such_db"), std::string::npos) << m_err;
@@ -142,8 +143,7 @@ TEST_F(BatchPgTest, FailedConnectionExitsTwoWithTheDriversMessage) {
 // This server understands neither statement, so both show how a failed one ends the batch
 // mode before any entry runs.
 TEST_F(BatchPgTest, FailedCreateOrUseStatementExitsTwoBeforeTheRun) {
-    WriteFile("scripts.txt", "a.sql\n");
-    WriteFile("a.sql", "create table t (a int);\n");
+    WriteScriptList(m_folder, {{"a.sql", "create table t (a int);\n"}});
     struct Case {
         std::vector<std::string> options;
         std::string message;
@@ -162,14 +162,14 @@ TEST_F(BatchPgTest, FailedCreateOrUseStatementExitsTwoBeforeTheRun) {
 }
 
 TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
-    WriteFile("a.sql", "insert into nosuch values (1);\n");
+    m_folder.Write("a.sql", "insert into nosuch values (1);\n");
     const auto saved = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir);
+    std::filesystem::current_path(m_folder.Folder());
     const int status = Batch({"--connect", m_strConnect, "a.sql"});
     std::filesystem::current_path(saved);
 
     EXPECT_EQ(status, 1);
-    const std::string log = ReadBytes(PathOf("qld_error.log"));
+    const std::string log = ScratchFolder::ReadFile(m_folder.File("qld_error.log"));
     EXPECT_EQ(log.substr(0, 2), "\xFF\xFE");
     EXPECT_NE(log.find(Utf16Bytes("insert into nosuch values (1);\r\n/* ERROR: relation")),
               std::string::npos);
@@ -178,14 +178,15 @@ TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
 // A deferred constraint is checked at the commit: the commit is refused, and the batch it
 // should have committed counts as an error (not as done too) and is logged with it.
 TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
-    WriteFile("scripts.txt", "fk.sql\n");
-    WriteFile("fk.sql", "create table p (id int primary key);\n"
-                        "create table c (pid int references p deferrable initially deferred);\n"
-                        "go\n"
-                        "insert into c values (99);\n"
-                        "go\n"
-                        "insert into p values (1);\n"
-                        "insert into c values (1);\n");
+    WriteScriptList(
+        m_folder,
+        {{"fk.sql", "create table p (id int primary key);\n"
+                    "create table c (pid int references p deferrable initially deferred);\n"
+                    "go\n"
+                    "insert into c values (99);\n"
+                    "go\n"
+                    "insert into p values (1);\n"
+                    "insert into c values (1);\n"}});
 
     EXPECT_EQ(BatchOnList(), 1);
 
@@ -194,8 +195,9 @@ TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
                      "Failed statements were logged to " +
                          m_strLog + "\n");
     EXPECT_EQ(Query("select pid from c"), (Rows{"1"}));
-    EXPECT_EQ(ReadBytes(m_strLog),
-              "\xFF\xFE" + Utf16Bytes("/* ===== File '" + PathOf("fk.sql") + "' ===== */\r\n") +
+    EXPECT_EQ(ScratchFolder::ReadFile(m_strLog),
+              "\xFF\xFE" +
+                  Utf16Bytes("/* ===== File '" + m_folder.File("fk.sql") + "' ===== */\r\n") +
                   Utf16Bytes("insert into c values (99);\r\n/* ERROR: insert or update on table "
                              "\"c\" violates foreign key constraint \"c_pid_fkey\" DETAIL: Key "
                              "(pid)=(99) is not present in table \"p\".,23503,110 */\r\n"));
@@ -205,12 +207,12 @@ TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
 // script's row says so with its counts, the last entry is listed as not run, and the batch
 // mode names the server's text and exits 2.
 TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
-    WriteFile("scripts.txt", "one.sql\ntwo.sql\nthree.sql\n");
-    WriteFile("one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
-    WriteFile("two.sql", "insert into t values (2);\ngo\n"
-                         "SELECT pg_terminate_backend(pg_backend_pid());\ngo\n"
-                         "insert into t values (3);\ngo\n");
-    WriteFile("three.sql", "insert into t values (4);\n");
+    WriteScriptList(m_folder,
+                    {{"one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n"},
+                     {"two.sql", "insert into t values (2);\ngo\n"
+                                 "SELECT pg_terminate_backend(pg_backend_pid());\ngo\n"
+                                 "insert into t values (3);\ngo\n"},
+                     {"three.sql", "insert into t values (4);\n"}});
 
     EXPECT_EQ(BatchOnList(), 2);
 
@@ -225,13 +227,14 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
               std::string::npos)
         << m_err;
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
-    const std::string log = ReadBytes(m_strLog);
+    const std::string log = ScratchFolder::ReadFile(m_strLog);
     const std::string record = Utf16Bytes("SELECT pg_terminate_backend(pg_backend_pid());\r\n/* ");
-    EXPECT_EQ(log.rfind("\xFF\xFE" +
-                            Utf16Bytes("/* ===== File '" + PathOf("two.sql") + "' ===== */\r\n") +
-                            record,
-                        0),
-              0u);
+    EXPECT_EQ(
+        log.rfind("\xFF\xFE" +
+                      Utf16Bytes("/* ===== File '" + m_folder.File("two.sql") + "' ===== */\r\n") +
+                      record,
+                  0),
+        0u);
     EXPECT_EQ(log.find(record, log.find(record) + 1), std::string::npos) << "logged once";
     EXPECT_EQ(log.find(Utf16Bytes("insert into t values (3)")), std::string::npos);
 }
@@ -240,12 +243,11 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
 // full first, so the log's headers and the BULK INSERT name full paths, which a server
 // can open. The same holds for a single script named relatively.
 TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
-    WriteFile("scripts.txt", "bad.sql\norder_lines.bcp\n");
-    WriteFile("bad.sql", "insert into nosuch values (1);\n");
-    WriteFile("order_lines.bcp", "1\tx\n");
-    const std::string folder = m_dir.filename().string();
+    WriteScriptList(
+        m_folder, {{"bad.sql", "insert into nosuch values (1);\n"}, {"order_lines.bcp", "1\tx\n"}});
+    const std::string folder = std::filesystem::path(m_folder.Folder()).filename().string();
     const auto saved = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir.parent_path());
+    std::filesystem::current_path(std::filesystem::path(m_folder.Folder()).parent_path());
     const int status =
         Batch({"--connect", m_strConnect, "--error-log", m_strLog, "./" + folder + "/scripts.txt"});
     const std::string runOut = m_out;
@@ -256,10 +258,10 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
     std::filesystem::current_path(saved);
 
     const std::string bulk =
-        "BULK INSERT dbo.[order_lines]\r\n FROM '" + PathOf("order_lines.bcp") + kBulkTail;
+        "BULK INSERT dbo.[order_lines]\r\n FROM '" + m_folder.File("order_lines.bcp") + kBulkTail;
     EXPECT_EQ(status, 1);
-    const std::string log = ReadBytes(m_strLog);
-    EXPECT_NE(log.find(Utf16Bytes("/* ===== File '" + PathOf("bad.sql") + "' ===== */\r\n")),
+    const std::string log = ScratchFolder::ReadFile(m_strLog);
+    EXPECT_NE(log.find(Utf16Bytes("/* ===== File '" + m_folder.File("bad.sql") + "' ===== */\r\n")),
               std::string::npos);
     EXPECT_NE(log.find(Utf16Bytes(bulk + "\r\n/* ")), std::string::npos);
     EXPECT_NE(runOut.find("bad.sql: 0 done, 1 errors\n"), std::string::npos) << runOut;
@@ -272,38 +274,39 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
         << dryOut;
 
     EXPECT_EQ(singleStatus, 1);
-    EXPECT_EQ(m_out.rfind(PathOf("bad.sql") + ": 0 done, 1 errors\n", 0), 0u) << m_out;
+    EXPECT_EQ(m_out.rfind(m_folder.File("bad.sql") + ": 0 done, 1 errors\n", 0), 0u) << m_out;
 }
 
 // Names from an old system: a list file that starts with a UTF-8 mark and names a script
 // in ISO 8859-1, and a single script named so on the command line. Each file is found by
 // its bytes and shown as "café.sql".
 TEST_F(BatchPgTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
-    WriteFile("scripts.txt", "\xEF\xBB\xBF"
-                             "caf\xE9.sql\r\n");
-    WriteFile("caf\xE9.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
-    WriteFile("bad\xE9.sql", "insert into nosuch values (1);\n");
+    m_folder.Write("scripts.txt", "\xEF\xBB\xBF"
+                                  "caf\xE9.sql\r\n");
+    m_folder.Write("caf\xE9.sql", "create table t (a int);\ngo\ninsert into t values (1);\n");
+    m_folder.Write("bad\xE9.sql", "insert into nosuch values (1);\n");
 
     EXPECT_EQ(BatchOnList(), 0) << m_out << m_err;
     EXPECT_EQ(m_out, "caf\xC3\xA9.sql: 2 done, 0 errors\n"
                      "Completed: 2 done, 0 errors in 1 entries\n");
     EXPECT_EQ(Query("select a from t"), (Rows{"1"}));
 
-    EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", m_strLog, PathOf("bad\xE9.sql")}),
-              1);
-    const std::string shown = m_dir.string() + "/bad\xC3\xA9.sql";
+    EXPECT_EQ(
+        Batch({"--connect", m_strConnect, "--error-log", m_strLog, m_folder.File("bad\xE9.sql")}),
+        1);
+    const std::string shown = m_folder.Folder() + "/bad\xC3\xA9.sql";
     EXPECT_EQ(m_out.rfind(shown + ": 0 done, 1 errors\n", 0), 0u) << m_out;
-    EXPECT_NE(ReadBytes(m_strLog).find(Utf16Bytes("/* ===== File '" + shown + "' ===== */")),
+    EXPECT_NE(ScratchFolder::ReadFile(m_strLog).find(
+                  Utf16Bytes("/* ===== File '" + shown + "' ===== */")),
               std::string::npos);
 }
 
 // The server quotes a name holding "*/" in its message: the log writes it "* /", so the
 // message stays inside its comment and the log can be run again as it is.
 TEST_F(BatchPgTest, AServerMessageQuotingTheCommentEndStaysAComment) {
-    WriteFile("scripts.txt", "bad.sql\n");
-    WriteFile("bad.sql", "select * from \"a*/b\";\n");
+    WriteScriptList(m_folder, {{"bad.sql", "select * from \"a*/b\";\n"}});
     EXPECT_EQ(BatchOnList(), 1);
-    const std::string log = ReadBytes(m_strLog);
+    const std::string log = ScratchFolder::ReadFile(m_strLog);
     const std::string statement = Utf16Bytes("select * from \"a*/b\";\r\n");
     const std::string message = Utf16Bytes("/* ERROR: relation \"a* /b\" does not exist");
     EXPECT_NE(log.find(statement + message), std::string::npos);

@@ -1,11 +1,11 @@
 #include "ProjectVersion.h"
 #include "odbcrun/cli/BatchMain.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,29 +26,13 @@ Result RunBatch(const std::vector<std::string>& args) {
 
 class BatchFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir =
-            std::filesystem::temp_directory_path() /
-            ("odbcrun-usage-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(m_dir / name, std::ios::binary) << bytes;
-        return (m_dir / name).string();
-    }
-    std::filesystem::path m_dir;
+    ScratchFolder m_folder{"odbcrun-usage-"};
 };
 
 } // namespace
 
 TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
-    const std::string list = Write("scripts.txt", "a.sql\n");
+    const std::string list = m_folder.Write("scripts.txt", "a.sql\n");
     unsetenv("ODBCRUN_UNSET_PASSWORD");
     struct Case {
         std::vector<std::string> args;
@@ -72,9 +56,10 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{"--database", "a", "--create-database", "b", "--data-file", "d", "--log-file", "l", list},
          "give either --database or --create-database, not both"},
         {{"--database", "", list}, "--database needs a name"},
-        {{(m_dir / "none.txt").string()}, "no such file: " + (m_dir / "none.txt").string()},
-        {{(m_dir / "none.sql").string()}, "no such file: " + (m_dir / "none.sql").string()},
-        {{m_dir.string()}, m_dir.string() + " is a folder; give the list file in it (scripts.txt)"},
+        {{m_folder.File("none.txt")}, "no such file: " + m_folder.File("none.txt")},
+        {{m_folder.File("none.sql")}, "no such file: " + m_folder.File("none.sql")},
+        {{m_folder.Folder()},
+         m_folder.Folder() + " is a folder; give the list file in it (scripts.txt)"},
         {{"--user", "u", "--password-env", "ODBCRUN_UNSET_PASSWORD", list},
          "the environment variable ODBCRUN_UNSET_PASSWORD is not set"},
         {{"--resume", "--no-journal", list},
@@ -123,10 +108,10 @@ TEST(BatchMode, HelpAndVersion) {
 }
 
 TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
-    const std::string list = Write("scripts.txt", "a.sql\nmissing.sql\nt.bcp\n");
-    Write("a.sql", "create table t (a int);\r\ngo\r\ninsert into t values (1);\r\n"
-                   "insert into t values (2);   \r\n");
-    const std::string bcp = Write("t.bcp", "1\n");
+    const std::string list = m_folder.Write("scripts.txt", "a.sql\nmissing.sql\nt.bcp\n");
+    m_folder.Write("a.sql", "create table t (a int);\r\ngo\r\ninsert into t values (1);\r\n"
+                            "insert into t values (2);   \r\n");
+    const std::string bcp = m_folder.Write("t.bcp", "1\n");
 
     const Result r = RunBatch({"--batch", "--dry-run", "--server", "no.such.host.invalid", "--user",
                                "sa", "--create-database", "New]Db", "--data-file", "/srv/it's.mdf",

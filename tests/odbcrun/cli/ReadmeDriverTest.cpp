@@ -1,15 +1,12 @@
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SpawnedProcess.h"
 #include "tests/support/UnusedPort.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <chrono>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -24,36 +21,12 @@ std::string ReadmeDriverExample() {
     return readme.substr(body, readme.find("```", body) - body);
 }
 
-// Runs the program with ODBCSYSINI naming folder; returns its exit status and what it
-// wrote to standard error.
-std::pair<int, std::string> RunProgram(const std::vector<std::string>& args,
-                                       const std::string& folder) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-1, "pipe failed"};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[0]);
-        setenv("ODBCSYSINI", folder.c_str(), 1);
-        unsetenv("ODBCRUN_DRIVER");
-        std::vector<char*> argv{const_cast<char*>(ODBCRUN_PROGRAM)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execve(ODBCRUN_PROGRAM, argv.data(), environ);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string err;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
-        err.append(buffer, static_cast<size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+// Runs the program with ODBCSYSINI naming folder and no driver of its own chosen.
+ProcessEnd RunProgram(SpawnedProcess& program, const std::vector<std::string>& args,
+                      const std::string& folder) {
+    if (!program.Start(ODBCRUN_PROGRAM, args, {{"ODBCSYSINI", folder}, {"ODBCRUN_DRIVER", {}}}))
+        return ProcessEnd{};
+    return program.Wait(std::chrono::seconds(60));
 }
 
 // The README's odbcinst.ini example, as a user would copy it, registers FreeTDS as "SQL
@@ -75,8 +48,10 @@ TEST(ReadmeDriverTest, TheOdbcinstExampleRegistersARealSqlServerDriver) {
         std::vector<std::string> args = {"--batch", "--server", server, "--error-log", ""};
         args.insert(args.end(), login.begin(), login.end());
         args.push_back(script);
-        const auto [status, err] = RunProgram(args, folder.Folder());
-        EXPECT_EQ(status, 2) << err;
+        SpawnedProcess program;
+        EXPECT_EQ(RunProgram(program, args, folder.Folder()), ProcessEnd::Exit(2))
+            << program.Error() << program.Err();
+        const std::string err = program.Err();
         EXPECT_EQ(err.rfind("odbcrun: could not connect: [FreeTDS][SQL Server]", 0), 0u) << err;
         EXPECT_NE(err.find("Adaptive Server is unavailable or does not exist"), std::string::npos)
             << err;
@@ -84,9 +59,12 @@ TEST(ReadmeDriverTest, TheOdbcinstExampleRegistersARealSqlServerDriver) {
     unsetenv("ODBCRUN_README_PASSWORD");
 
     folder.Write("odbcinst.ini", "");
-    const auto [status, err] =
-        RunProgram({"--batch", "--server", server, "--error-log", "", script}, folder.Folder());
-    EXPECT_EQ(status, 2);
+    SpawnedProcess program;
+    EXPECT_EQ(RunProgram(program, {"--batch", "--server", server, "--error-log", "", script},
+                         folder.Folder()),
+              ProcessEnd::Exit(2))
+        << program.Error();
+    const std::string err = program.Err();
     EXPECT_EQ(err.rfind("odbcrun: could not connect: No ODBC driver named \"SQL Server\" is "
                         "registered in odbcinst.ini",
                         0),

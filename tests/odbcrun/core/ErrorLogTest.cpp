@@ -1,8 +1,8 @@
 #include "odbcrun/core/ErrorLog.h"
 
-#include "Utf16Bytes.h"
 #include "odbcrun/core/TextCodec.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 

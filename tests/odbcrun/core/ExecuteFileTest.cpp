@@ -3,8 +3,8 @@
 #include "odbcrun/core/TextCodec.h"
 
 #include "RecordingSteps.h"
-#include "Utf16Bytes.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PgTest.h"
+#include "tests/support/PgTest.h"
 
 #include "odbcrun/core/ConnectionString.h"
 #include "tests/support/ScratchFolder.h"

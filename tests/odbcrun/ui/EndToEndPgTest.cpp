@@ -7,6 +7,7 @@
 #include "odbcrun/ui/OdbcRunPageScripts.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
+#include "tests/support/PgTest.h"
 #include "tests/support/PrivatePostgres.h"
 #include "wizard/ListView.h"
 
@@ -19,13 +20,13 @@ namespace {
 // corrected in the error dialog to the server's own form, a use statement the server
 // doesn't know (answered by going on in the current database), the script list, a run
 // with a failing statement corrected in the error dialog, and Finish.
-class EndToEndPgTest : public ::testing::Test {
+class EndToEndPgTest : public PgTest {
 protected:
     void SetUp() override {
         ResetRunGlobals();
-        ASSERT_TRUE(PrivatePostgres::Load()) << PrivatePostgres::Error();
-        ASSERT_EQ(m_observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0)
-            << ToUtf8(m_observer.LastError());
+        PgTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_strTable = "e2e_t_" + std::to_string(getpid());
         m_strDatabase = "e2e_db_" + std::to_string(getpid());
         Observe("drop table if exists " + m_strTable);
@@ -38,16 +39,6 @@ protected:
         ResetRunGlobals();
     }
 
-    std::vector<std::string> Observe(const std::string& query) {
-        std::vector<std::u16string> rows;
-        m_observer.QueryFirstColumn(FromUtf8(query), rows);
-        std::vector<std::string> out;
-        for (const auto& row : rows)
-            out.push_back(ToUtf8(row));
-        return out;
-    }
-
-    COdbcConnection m_observer;
     ScriptedMessages m_messages;
     ScriptedFileDialogs m_files;
     ScriptFolder m_folder;

@@ -6,6 +6,7 @@
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/OdbcServerConnection.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
+#include "tests/support/PgTest.h"
 #include "tests/support/PrivatePostgres.h"
 #include "tests/support/UnusedPort.h"
 #include "wizard/ListView.h"
@@ -37,16 +38,16 @@ private:
 
 // The wizard's run against the private PostgreSQL server: what the user sees when a run
 // is stopped, loses its connection, or has a statement corrected in the error dialog.
-class EndToEndRunPgTest : public ::testing::Test {
+class EndToEndRunPgTest : public PgTest {
 protected:
     void SetUp() override {
         ResetRunGlobals();
-        ASSERT_TRUE(PrivatePostgres::Load()) << PrivatePostgres::Error();
-        ASSERT_EQ(m_observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0)
-            << ToUtf8(m_observer.LastError());
+        PgTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_strTable = "e2e_run_" + std::to_string(getpid());
         Observe("drop table if exists " + m_strTable);
-        ASSERT_EQ(m_observer.Execute(FromUtf8("create table " + m_strTable + " (v text)")), 0);
+        ObserverExecute(FromUtf8("create table " + m_strTable + " (v text)"));
         m_scripts.m_strScriptDir = FromUtf8(m_folder.Path());
     }
     void TearDown() override {
@@ -54,12 +55,6 @@ protected:
         Observe("drop table if exists " + m_strTable);
         theConnection.Disconnect();
         ResetRunGlobals();
-    }
-
-    std::vector<std::u16string> Observe(const std::string& query) {
-        std::vector<std::u16string> rows;
-        m_observer.QueryFirstColumn(FromUtf8(query), rows);
-        return rows;
     }
 
     void List(const std::vector<std::pair<std::string, std::string>>& scripts) {
@@ -108,7 +103,6 @@ protected:
         return "insert into " + m_strTable + " values ('" + value + "')";
     }
 
-    COdbcConnection m_observer;
     PgServerConnection m_connection{u"postgres"};
     ScriptedMessages m_messages;
     ScriptedFileDialogs m_files;
@@ -145,7 +139,8 @@ TEST_F(EndToEndRunPgTest, TheErrorDialogRoundTripKeepsEveryCharacter) {
 
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("insrt into "))) << shown.toStdString();
-    EXPECT_EQ(Observe("select v from " + m_strTable), std::vector<std::u16string>{FromUtf8(value)});
+    EXPECT_EQ(Observe(FromUtf8("select v from " + m_strTable)),
+              std::vector<std::u16string>{FromUtf8(value)});
     EXPECT_EQ(Rows(), (std::vector<QStringList>{{"fix.sql", "1", "0"}}));
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("errors.log")));
 }
@@ -190,7 +185,7 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
     EXPECT_LT(Progress().m_progressFile->value(), 100);
     EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
               QStringLiteral("Stopped by you: 2 done, 0 errors in 1 entries; 1 entries not run"));
-    EXPECT_EQ(Observe("select string_agg(v, ',' order by v) from " + m_strTable),
+    EXPECT_EQ(Observe(FromUtf8("select string_agg(v, ',' order by v) from " + m_strTable)),
               std::vector<std::u16string>{u"1,2"});
     EXPECT_TRUE(m_wizard->isVisible());
     SaveScreenshot(m_wizard.get(), QStringLiteral("odbcrun-e2e-end-stopped-by-you"));
@@ -226,7 +221,7 @@ TEST_F(EndToEndRunPgTest, ABatchThatEndsItsSessionStopsTheRun) {
                              "run\nFailed statements were logged to ") +
                   QString::fromStdString(log));
     EXPECT_EQ(Progress().m_progressTotal->value(), 0);
-    EXPECT_EQ(Observe("select string_agg(v, ',') from " + m_strTable),
+    EXPECT_EQ(Observe(FromUtf8("select string_agg(v, ',') from " + m_strTable)),
               std::vector<std::u16string>{u"1"});
     const std::string bytes = ScratchFolder::ReadFile(log);
     std::u16string text;

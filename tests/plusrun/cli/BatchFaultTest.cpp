@@ -1,6 +1,8 @@
 #include "plusrun/cli/BatchMain.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptsFolder.h"
+#include "tests/support/SpawnedProcess.h"
 #include "tests/support/sqlplus/StandIn.h"
 
 #include <gmock/gmock.h>
@@ -9,16 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -33,16 +29,6 @@ class BatchFaultTest : public ::testing::Test {
 protected:
     void SetUp() override { m_strBin = InstallStandIn(m_folder); }
 
-    void WriteScripts(const std::vector<std::string>& scripts) {
-        std::string called;
-        for (std::size_t i = 0; i < scripts.size(); ++i) {
-            const std::string name = "s" + std::to_string(i + 1) + ".sql";
-            m_folder.Write("out/" + name, scripts[i]);
-            called += "sqlplus %1/%2@%3 %4 @" + name + "\r\n";
-        }
-        m_folder.Write("out/COMMIT_ALL.bat", "call part1.bat %1 %2 %3 %4\r\n");
-        m_folder.Write("out/part1.bat", called);
-    }
     int Run() {
         std::ostringstream out, err;
         const int status = PlusrunBatchMain(
@@ -54,36 +40,10 @@ protected:
     std::string Out() const { return m_folder.Path() + "out"; }
     std::string Log() const { return m_folder.Read("out/plusrun.log"); }
 
-    // Starts the program on the folder, its output in out.txt.
-    pid_t Start() {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string output = m_folder.Path() + "out.txt";
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const std::vector<std::string> args{PLUSRUN_PROGRAM, "--batch", "--database", "ORCL",
-                                            "--client-dir",  m_strBin,  Out()};
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        posix_spawn(&pid, PLUSRUN_PROGRAM, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-    // The exit status, or -1 when the program has not ended within `limit`.
-    static int ExitWithin(pid_t pid, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-            std::this_thread::sleep_for(10ms);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+    // Starts the program on the folder.
+    bool Start(SpawnedProcess& run) {
+        return run.Start(PLUSRUN_PROGRAM,
+                         {"--batch", "--database", "ORCL", "--client-dir", m_strBin, Out()});
     }
     // Running, not a zombie that nobody has reaped yet.
     static bool Alive(pid_t pid) {
@@ -127,19 +87,20 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
         int status;
     } cases[] = {{{SIGINT, SIGINT}, 130}, {{SIGTERM}, 143}};
     for (const auto& c : cases) {
-        WriteScripts({"PROMPT one\nexit\n",
-                      "pid\nspawn-sleeper 600000\nPROMPT started\n"
-                      "sleep 600000\n",
-                      "PROMPT three\nexit\n"});
-        std::filesystem::remove(m_folder.Path() + "out.txt");
-        const pid_t pid = Start();
-        ASSERT_TRUE(WaitForChild(pid, "s2.sql"));
+        WriteCommitAllFolder(m_folder, "out",
+                             {"PROMPT one\nexit\n",
+                              "pid\nspawn-sleeper 600000\nPROMPT started\n"
+                              "sleep 600000\n",
+                              "PROMPT three\nexit\n"});
+        SpawnedProcess run;
+        ASSERT_TRUE(Start(run)) << run.Error();
+        ASSERT_TRUE(WaitForChild(run.Pid(), "s2.sql"));
         std::this_thread::sleep_for(300ms);
         for (const int signal : c.signals) {
-            kill(pid, signal);
+            run.Signal(signal);
             std::this_thread::sleep_for(200ms);
         }
-        EXPECT_EQ(ExitWithin(pid, 10s), c.status);
+        EXPECT_EQ(run.Wait(10s), ProcessEnd::Exit(c.status)) << run.Err();
         const std::string log = Log();
         EXPECT_THAT(log, HasSubstr("started\n"));
         EXPECT_THAT(log, HasSubstr("s2.sql was killed by the user"));
@@ -153,7 +114,8 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
 // A process the client started that keeps its output open holds the run for 2 seconds at
 // most after the client ended; then it is killed, the log says so, and the run goes on.
 TEST_F(BatchFaultTest, AProcessHoldingTheOutputIsKilledAfterTheClientEnds) {
-    WriteScripts(
+    WriteCommitAllFolder(
+        m_folder, "out",
         {"PROMPT one\nexit\n", "spawn-sleeper 600000\nPROMPT two\nexit\n", "PROMPT three\nexit\n"});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(), 0) << m_err;
@@ -168,7 +130,9 @@ TEST_F(BatchFaultTest, AProcessHoldingTheOutputIsKilledAfterTheClientEnds) {
 
 // A client killed by a signal stops the run; the script it ran is not counted as done.
 TEST_F(BatchFaultTest, AKilledClientStopsTheRun) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nkill-self 9\n", "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(
+        m_folder, "out",
+        {"PROMPT one\nexit\n", "PROMPT two\nkill-self 9\n", "PROMPT three\nexit\n"});
     EXPECT_EQ(Run(), 1);
     EXPECT_THAT(m_out, HasSubstr("1 of 3 scripts, stopped by a signal in s2.sql"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
@@ -177,7 +141,8 @@ TEST_F(BatchFaultTest, AKilledClientStopsTheRun) {
 // A script, batch file or master batch file that is a FIFO or a device is refused at once
 // with its reason: opening a FIFO blocks for ever, /dev/zero never ends.
 TEST_F(BatchFaultTest, WhatIsNoFileIsRefusedAtOnce) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
     std::filesystem::remove(Out() + "/s2.sql");
     ASSERT_EQ(mkfifo((Out() + "/s2.sql").c_str(), 0600), 0);
     EXPECT_EQ(Run(), 1);

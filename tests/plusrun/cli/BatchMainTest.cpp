@@ -2,6 +2,7 @@
 #include "ProjectVersion.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptsFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
 
 #include <gmock/gmock.h>
@@ -50,18 +51,6 @@ class BatchMainTest : public ::testing::Test {
 protected:
     void SetUp() override { m_strBin = InstallStandIn(m_folder); }
 
-    // Writes COMMIT_ALL.bat calling one batch file that names the scripts, in order.
-    void WriteScripts(const std::vector<std::string>& scripts) {
-        std::string called;
-        for (std::size_t i = 0; i < scripts.size(); ++i) {
-            const std::string name = "s" + std::to_string(i + 1) + ".sql";
-            m_folder.Write("out/" + name, scripts[i]);
-            called += "sqlplus %1/%2@%3 %4 @" + name + "\r\n";
-        }
-        m_folder.Write("out/COMMIT_ALL.bat", "@echo off\r\ncall part1.bat %1 %2 %3 %4\r\n");
-        m_folder.Write("out/part1.bat", called);
-    }
-
     int Batch(std::vector<std::string> args) {
         m_out.str("");
         m_err.str("");
@@ -84,7 +73,8 @@ protected:
 };
 
 TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "print three\\tend\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "print three\\tend\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\none\n"
                            "\ntwo\nCommon progress (2/3)\n"
@@ -112,7 +102,7 @@ TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
 }
 
 TEST_F(BatchMainTest, OsAuthenticationByDefaultDatabaseAuthenticationWithUser) {
-    WriteScripts({"args\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"args\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_THAT(m_out.str(), HasSubstr("arg 1: sys@ORCL as sysdba\n"));
 
@@ -123,20 +113,20 @@ TEST_F(BatchMainTest, OsAuthenticationByDefaultDatabaseAuthenticationWithUser) {
 
 TEST_F(BatchMainTest, Plus80IsPreferred) {
     std::filesystem::create_symlink(StandInPath(), m_strBin + "/plus80");
-    WriteScripts({"args\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"args\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_THAT(m_out.str(), HasSubstr("arg 0: " + m_strBin + "/plus80\narg 1: system@ORCL\n"));
 }
 
 TEST_F(BatchMainTest, ConnectionTestRunsInOurFolderTheRunInTheClientFolder) {
-    WriteScripts({"cwd\nexit\n", "cwd\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"cwd\nexit\n", "cwd\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_THAT(m_out.str(), HasSubstr("cwd: " + std::filesystem::current_path().string() +
                                        "\n\ncwd: " + m_strBin + "\n"));
 }
 
 TEST_F(BatchMainTest, FolderWithoutSeparatorOrRelativeIsFound) {
-    WriteScripts({"args\nexit\n", "args\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"args\nexit\n", "args\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_THAT(m_out.str(), HasSubstr("arg 2: @" + Out() + "/s2.sql\n"));
 
@@ -151,8 +141,9 @@ TEST_F(BatchMainTest, FolderWithoutSeparatorOrRelativeIsFound) {
 }
 
 TEST_F(BatchMainTest, RecognisedErrorInTheRunStopsBeforeTheNextScript) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT ORA-01031: insufficient privileges\nexit\n",
-                  "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT ORA-01031: insufficient privileges\nexit\n",
+                          "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
     EXPECT_EQ(Run(), 1);
     EXPECT_THAT(m_out.str(), EndsWith("\nORA-01031: insufficient privileges\n"
                                       "Common progress (2/4)\n"
@@ -165,7 +156,8 @@ TEST_F(BatchMainTest, RecognisedErrorInTheRunStopsBeforeTheNextScript) {
 }
 
 TEST_F(BatchMainTest, FailedConnectionTestPrintsItsMessage) {
-    WriteScripts(
+    WriteCommitAllFolder(
+        m_folder, "out",
         {"PROMPT ERROR:\nPROMPT ORA-12154: TNS:could not resolve\nexit\n", "PROMPT two\nexit\n"});
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(),
@@ -177,7 +169,7 @@ TEST_F(BatchMainTest, FailedConnectionTestPrintsItsMessage) {
 TEST_F(BatchMainTest, ClientThatCantStartFailsTheConnectionTest) {
     std::filesystem::remove(m_strBin + "/sqlplus");
     m_folder.Write("bin/sqlplus", "not a program");
-    WriteScripts({"exit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"exit\n"});
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(), "ERROR:\nSQL*Plus could not be started\n" + m_strBin +
                                "/sqlplus: Permission denied\n");
@@ -196,7 +188,7 @@ TEST_F(BatchMainTest, NothingToRun) {
 }
 
 TEST_F(BatchMainTest, CalledBatchFileThatCantBeOpenedRunsNothing) {
-    WriteScripts({"PROMPT one\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n"});
     m_folder.Write("out/COMMIT_ALL.bat",
                    "call part1.bat %1 %2 %3 %4\r\ncall part2.bat %1 %2 %3 %4\r\n");
     EXPECT_EQ(Run(), 2);
@@ -207,7 +199,7 @@ TEST_F(BatchMainTest, CalledBatchFileThatCantBeOpenedRunsNothing) {
 }
 
 TEST_F(BatchMainTest, ClientIsFoundAsTheWizardFindsIt) {
-    WriteScripts({"args\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"args\nexit\n"});
     const std::vector<std::string> args{"--batch", "--database", "ORCL", Out()};
     {
         const ScopedEnv home("ORACLE_HOME", m_folder.Path().substr(0, m_folder.Path().size() - 1));
@@ -227,7 +219,7 @@ TEST_F(BatchMainTest, ClientIsFoundAsTheWizardFindsIt) {
 }
 
 TEST_F(BatchMainTest, PasswordComesOnlyFromTheEnvironment) {
-    WriteScripts({"exit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"exit\n"});
     const ScopedEnv unset("PLUSRUN_TEST_PASSWORD", std::nullopt);
     EXPECT_EQ(Run({"--user", "scott", "--password-env", "PLUSRUN_TEST_PASSWORD"}), 2);
     EXPECT_EQ(
@@ -237,8 +229,10 @@ TEST_F(BatchMainTest, PasswordComesOnlyFromTheEnvironment) {
 }
 
 TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
-    WriteScripts({"PROMPT one\nexit\n", "interrupt-parent\nsleep 100\nPROMPT two ends\nexit\n",
-                  "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n",
+                          "interrupt-parent\nsleep 100\nPROMPT two ends\nexit\n",
+                          "PROMPT three\nexit\n"});
     EXPECT_EQ(Run(), 130);
     EXPECT_THAT(m_out.str(), EndsWith("\ntwo ends\nCommon progress (2/3)\n------\n"
                                       "Log-file saved to : " +
@@ -249,7 +243,7 @@ TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
 TEST_F(BatchMainTest, LogThatCantBeWrittenIsReported) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    WriteScripts({"PROMPT one\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n"});
     std::filesystem::create_symlink("/dev/full", Out() + "/plusrun.log");
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(m_err.str(),
@@ -368,14 +362,15 @@ TEST_F(BatchMainTest, ExitStatusSaysHowTheRunWent) {
     };
     for (const ExitCase& c : cases) {
         std::filesystem::remove_all(Out());
-        WriteScripts(c.scripts);
+        WriteCommitAllFolder(m_folder, "out", c.scripts);
         EXPECT_EQ(Run(), c.status) << c.what;
         EXPECT_THAT(m_out.str(), EndsWith(std::string("\n") + c.summary + "\n")) << c.what;
     }
 }
 
 TEST_F(BatchMainTest, ScriptThatCantBeOpenedStopsTheRun) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
     std::filesystem::remove(Out() + "/s2.sql");
     EXPECT_EQ(Run(), 1);
     const std::string note =
@@ -388,7 +383,7 @@ TEST_F(BatchMainTest, ScriptThatCantBeOpenedStopsTheRun) {
 }
 
 TEST_F(BatchMainTest, PasswordIsInNoArgumentNoLogNoOutput) {
-    WriteScripts({"password\nPROMPT one\nexit\n", "PROMPT two\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"password\nPROMPT one\nexit\n", "PROMPT two\nexit\n"});
     const ScopedEnv password("PLUSRUN_TEST_PASSWORD", "ti9er secret");
     const ScopedEnv expected("PLUSRUN_STANDIN_PASSWORD", "ti9er secret");
     const ScopedEnv argv("PLUSRUN_STANDIN_ARGV_FILE", m_folder.Path() + "argv.txt");
@@ -403,7 +398,7 @@ TEST_F(BatchMainTest, PasswordIsInNoArgumentNoLogNoOutput) {
 
     // Without that script line, nothing shows it.
     std::filesystem::remove(m_folder.Path() + "argv.txt");
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n", "PROMPT two\nexit\n"});
     EXPECT_EQ(Run(logon), 0);
     for (const std::string& text : {m_out.str(), m_err.str(), Log(), m_folder.Read("argv.txt")})
         EXPECT_THAT(text, Not(HasSubstr("ti9er"))) << text;
@@ -417,8 +412,9 @@ TEST_F(BatchMainTest, PasswordIsInNoArgumentNoLogNoOutput) {
 // A reader that stops reading (`| head`) must not cut the run off mid-script: plusrun
 // finishes the script in progress, writes all of it to the log and stops before the next.
 TEST_F(BatchMainTest, ClosedOutputFinishesTheScriptAndTheLog) {
-    WriteScripts({"PROMPT one\nexit\n", "flood-stdout 2000000\nPROMPT last of two\nexit\n",
-                  "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "flood-stdout 2000000\nPROMPT last of two\nexit\n",
+                          "PROMPT three\nexit\n"});
     const std::string script = m_folder.Write(
         "head.sh", "'" + std::string(PLUSRUN_PROGRAM) + "' --batch --database ORCL --client-dir '" +
                        m_strBin + "' '" + Out() + "' 2>'" + m_folder.Path() +
@@ -442,7 +438,8 @@ TEST_F(BatchMainTest, ClosedOutputFinishesTheScriptAndTheLog) {
 }
 
 TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
-    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
     m_folder.Write("out/plusrun.log", "earlier run\n");
     // Named as a batch file written on Windows would name it.
     EXPECT_EQ(Run({"--from", "S2.SQL"}), 0);
@@ -460,16 +457,17 @@ TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
 }
 
 TEST_F(BatchMainTest, FromAScriptNotInTheList) {
-    WriteScripts({"exit\n", "exit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"exit\n", "exit\n"});
     EXPECT_EQ(Run({"--from", "s9.sql"}), 2);
     EXPECT_EQ(m_err.str(), "plusrun: s9.sql is not among the scripts COMMIT_ALL.bat names\n");
     EXPECT_EQ(m_out.str(), "");
 }
 
 TEST_F(BatchMainTest, ResumeAfterAStopByError) {
-    WriteScripts({"PROMPT one\nexit\n",
-                  "PROMPT two\nprint ORA-01031: insufficient privileges\\n\nexit\n",
-                  "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n",
+                          "PROMPT two\nprint ORA-01031: insufficient privileges\\n\nexit\n",
+                          "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
     EXPECT_EQ(Run(), 1);
     EXPECT_THAT(Log(), EndsWith("] Stopped by ORA-01031 in s2.sql: 2 scripts not run\n"
                                 "Not run: s3.sql\nNot run: s4.sql\n"));
@@ -494,7 +492,8 @@ TEST_F(BatchMainTest, ResumeAfterAStopByError) {
 }
 
 TEST_F(BatchMainTest, ResumeAfterCtrlCStartsAtTheFirstScriptNotRun) {
-    WriteScripts(
+    WriteCommitAllFolder(
+        m_folder, "out",
         {"PROMPT one\nexit\n", "PROMPT two\ninterrupt-parent\nexit\n", "PROMPT three\nexit\n"});
     EXPECT_EQ(Run(), 130);
     EXPECT_THAT(Log(), EndsWith("] Stopped by the user after s2.sql: 1 script not run\n"
@@ -504,7 +503,7 @@ TEST_F(BatchMainTest, ResumeAfterCtrlCStartsAtTheFirstScriptNotRun) {
 }
 
 TEST_F(BatchMainTest, FromAndResumeExcludeEachOther) {
-    WriteScripts({"exit\n"});
+    WriteCommitAllFolder(m_folder, "out", {"exit\n"});
     EXPECT_EQ(Run({"--from", "s1.sql", "--resume"}), 2);
     EXPECT_THAT(m_err.str(), StartsWith("plusrun: --from and --resume exclude each other\n"));
 }

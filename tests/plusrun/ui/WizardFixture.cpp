@@ -2,6 +2,7 @@
 
 #include "plusrun/sys/OracleKeyTree.h"
 #include "plusrun/ui/Resource.h"
+#include "tests/support/ScriptsFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
 #include "wizard/WizardHost.h"
 
@@ -15,14 +16,7 @@ WizardFixture::WizardFixture() {
 }
 
 void WizardFixture::WriteScripts(const std::vector<std::string>& scripts) {
-    m_folder.Write("COMMIT_ALL.bat", "@echo off\r\ncall part1.bat %1 %2 %3 %4\r\n");
-    std::string called;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-        const std::string name = "s" + std::to_string(i + 1) + ".sql";
-        m_folder.Write(name, scripts[i]);
-        called += "sqlplus %1/%2@%3 %4 @" + name + "\r\n";
-    }
-    m_folder.Write("part1.bat", called);
+    WriteCommitAllFolder(m_folder, "", scripts);
 }
 
 void WizardFixture::InstallClient(const std::vector<std::string>& names) {

@@ -10,8 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
-// Tests against the private PostgreSQL server (fixture pg). Test processes run in
-// parallel against the one server, so every object a test makes carries the process id.
+// Tests against the private PostgreSQL server (fixture pg), with an observer: a
+// connection of the test's own that looks at the server from outside the code under test.
+// Test processes run in parallel against the one server, so every object a test makes
+// carries the process id.
 class PgTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,10 +30,17 @@ protected:
         return FromUtf8(stem + "_" + std::to_string(getpid()));
     }
 
-    // The first column of the query's rows, as the observer (a separate connection) sees them.
+    // The first column of the query's rows, as the observer sees them.
     std::vector<std::u16string> Observe(const std::u16string& query) {
         std::vector<std::u16string> rows;
         m_observer.QueryFirstColumn(query, rows);
+        return rows;
+    }
+    // The same in UTF-8, query and rows.
+    std::vector<std::string> Observe(const std::string& query) {
+        std::vector<std::string> rows;
+        for (const std::u16string& row : Observe(FromUtf8(query)))
+            rows.push_back(ToUtf8(row));
         return rows;
     }
 
