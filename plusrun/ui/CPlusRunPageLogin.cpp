@@ -60,8 +60,7 @@ bool CPlusRunPageLogin::CanLeaveForward() {
     case ConnectionTestResult::PASSED:
         return true;
     case ConnectionTestResult::NO_SCRIPTS:
-        ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(),
-                    MessageIcon::Exclamation);
+        ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(), MessageIcon::Exclamation);
         return false;
     case ConnectionTestResult::FAILED:
         ShowMessage(&m_host, FromAnsi(test.m_strMessage),

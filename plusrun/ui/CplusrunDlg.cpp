@@ -112,8 +112,7 @@ void CplusrunDlg::OfferToResume() {
         return;
     const std::size_t nStop = *m_nResumeOffer;
     m_nResumeOffer.reset();
-    const std::string strName =
-        ScriptShortName((*m_app.m_pScripts)[nStop], m_app.m_strScriptDir);
+    const std::string strName = ScriptShortName((*m_app.m_pScripts)[nStop], m_app.m_strScriptDir);
     if (ShowMessage(this, FilledMessage(kMsgResumeAt, strName), QString(), MessageIcon::Question,
                     MessageButtons::YesNo, IDYES) == IDYES)
         m_pSession->TakeUp(nStop);

@@ -259,12 +259,11 @@ TEST_P(EndRequestDuringRunTest, AsksToStopAndAnsweredNoGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, EndRequestDuringRunTest,
-    ::testing::Values(
-        EndRequest{"CancelButton",
-                   [](CplusrunDlg& dlg) {
-                       dlg.GetDlgItemAs<QAbstractButton>(IDC_CANCEL_RUN)->click();
-                   }},
-        EndRequest{"CloseBox", [](CplusrunDlg& dlg) { dlg.close(); }}),
+    ::testing::Values(EndRequest{"CancelButton",
+                                 [](CplusrunDlg& dlg) {
+                                     dlg.GetDlgItemAs<QAbstractButton>(IDC_CANCEL_RUN)->click();
+                                 }},
+                      EndRequest{"CloseBox", [](CplusrunDlg& dlg) { dlg.close(); }}),
     [](const ::testing::TestParamInfo<EndRequest>& info) { return info.param.name; });
 
 TEST_F(ScriptRunTest, HelpAnswersDuringTheRun) {
