@@ -6,17 +6,24 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace {
+
+// The top-left corner of frame 1003 in the host's client coordinates.
 QPoint PageOrigin(const TemplateDialog& host) {
     const QWidget* frame = host.GetDlgItem(IDC_WIZ_FRAME);
     return frame ? frame->geometry().topLeft() : QPoint(0, 0);
 }
 
+// Back shows when index > 0, Next when index + 1 < count, Finish when index + 1 == count;
+// each is otherwise hidden. Buttons are shown and hidden, never enabled or disabled.
 void UpdateWizardButtons(TemplateDialog& host, int index, int count) {
     host.ShowDlgItem(IDC_WIZ_BACK, index > 0);
     host.ShowDlgItem(IDC_WIZ_NEXT, index + 1 < count);
     host.ShowDlgItem(IDC_WIZ_FINISH, index + 1 == count);
 }
 
+// Gives the focus to the page's first field in tab order that can take it, so that a
+// user can type at once.
 void FocusFirstField(WizardPage& page) {
     for (QWidget* widget = page.nextInFocusChain(); widget != &page;
          widget = widget->nextInFocusChain()) {
@@ -27,6 +34,8 @@ void FocusFirstField(WizardPage& page) {
         }
     }
 }
+
+} // namespace
 
 namespace wizard {
 

@@ -3,7 +3,6 @@
 #include "wizard/TemplateDialog.h"
 #include "wizard/WizardPage.h"
 
-#include <QPoint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,17 +12,6 @@ inline constexpr int IDC_WIZ_FINISH = 1000;
 inline constexpr int IDC_WIZ_NEXT = 1001;
 inline constexpr int IDC_WIZ_BACK = 1002;
 inline constexpr int IDC_WIZ_FRAME = 1003;
-
-// The top-left corner of frame 1003 in the host's client coordinates.
-QPoint PageOrigin(const TemplateDialog& host);
-
-// Back shows when index > 0, Next when index + 1 < count, Finish when index + 1 == count;
-// each is otherwise hidden. Buttons are shown and hidden, never enabled or disabled.
-void UpdateWizardButtons(TemplateDialog& host, int index, int count);
-
-// Gives the focus to the page's first field in tab order that can take it, so that a
-// user can type at once.
-void FocusFirstField(WizardPage& page);
 
 namespace wizard {
 
@@ -50,6 +38,8 @@ public:
 
     // No page waits for its OnEnter and no long work runs.
     bool IsIdle() const;
+    // Long work runs (RunBusy).
+    bool IsBusy() const { return m_nBusy > 0; }
     int PageCount() const { return static_cast<int>(m_pPages.size()); }
 
     // The Cancel button, Escape on the host's own buttons and the close box.

@@ -26,8 +26,6 @@
 //  5. Message boxes go through ShowMessage (MessageService.h) and file dialogs through
 //     FileDialogs() (FileDialogService.h), so tests can replace both. A worker thread
 //     reaches the user-interface thread with CallOnUiThread (UiThreadCall.h).
-//
-// A host that moves its pages itself (PageSteps.h) asks OnNext after hiding the page.
 
 #include "wizard/TemplateDialog.h"
 
@@ -54,9 +52,6 @@ public:
     virtual bool CanLeaveForward() { return true; }
     // The page stops being the current one (Next or Back); it is still visible.
     virtual void OnLeave() {}
-
-    // Asked by PageSteps.h's WizardNext, after it has hidden the page.
-    virtual bool OnNext() { return true; }
 
     // Enter and Escape inside a page close neither the page nor the wizard.
     void accept() override;

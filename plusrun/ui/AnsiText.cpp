@@ -34,3 +34,7 @@ QString FromAnsi(std::string_view text) {
 std::string ToAnsi(const QString& text) {
     return text.toStdString();
 }
+
+QString FilledMessage(const char* format, std::string_view value) {
+    return QString::fromUtf8(format).replace(QStringLiteral("%s"), FromAnsi(value));
+}

@@ -11,3 +11,6 @@ QString FromAnsi(std::string_view text);
 
 // What the user typed, as 8-bit text: UTF-8.
 std::string ToAnsi(const QString& text);
+
+// A message of ours with its %s filled with 8-bit text.
+QString FilledMessage(const char* format, std::string_view value);

@@ -2,15 +2,22 @@
 
 #include "wizard/WizardPage.h"
 
+class CplusrunDlg;
+
 // The diagnostics page: SQL*Plus output, line by line, and the run's overall progress. The
-// host and the run write into its controls (DiagnosticsView).
+// run writes into its controls (DiagnosticsView). Entering it runs the rest of the load.
 class CPlusRunPageDiagnostic : public WizardPage {
     Q_OBJECT
 public:
-    CPlusRunPageDiagnostic(unsigned templateId, QWidget* host);
+    CPlusRunPageDiagnostic(unsigned templateId, CplusrunDlg& host);
 
-    bool OnNext() override { return true; }
+    // The second to the last script on a worker, while the wizard keeps answering; then
+    // the end rows.
+    void OnEnter() override;
 
 protected:
     bool OnInitDialog() override;
+
+private:
+    CplusrunDlg& m_host;
 };

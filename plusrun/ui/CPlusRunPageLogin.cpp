@@ -1,16 +1,22 @@
 #include "plusrun/ui/CPlusRunPageLogin.h"
 
+#include "plusrun/core/Messages.h"
+#include "plusrun/core/RunEnd.h"
+#include "plusrun/ui/AnsiText.h"
+#include "plusrun/ui/CplusrunApp.h"
 #include "plusrun/ui/CplusrunDlg.h"
+#include "plusrun/ui/DiagnosticsView.h"
 #include "plusrun/ui/Resource.h"
+#include "wizard/MessageService.h"
 
 #include <QProgressBar>
 
-CPlusRunPageLogin::CPlusRunPageLogin(unsigned templateId, CplusrunDlg* host)
-    : WizardPage(templateId, host), m_host(*host) {}
+CPlusRunPageLogin::CPlusRunPageLogin(unsigned templateId, CplusrunDlg& host)
+    : WizardPage(templateId, &host), m_host(host) {}
 
 bool CPlusRunPageLogin::OnInitDialog() {
     CheckDlgButton(IDC_RADIO_OS_AUTH, true);
-    m_host.m_bOsAuth = true;
+    m_bOsAuth = true;
     OnClicked(IDC_RADIO_OS_AUTH, [this] { OnBnClickedOsAuth(); });
     OnClicked(IDC_RADIO_DB_AUTH, [this] { OnBnClickedDbAuth(); });
     // Tab goes down the page as it reads: the database, the database authentication with
@@ -22,13 +28,55 @@ bool CPlusRunPageLogin::OnInitDialog() {
     return true;
 }
 
+bool CPlusRunPageLogin::CanLeaveForward() {
+    if (!m_host.OpenLoad())
+        return false;
+    plusrun::LoadSession& session = m_host.Session();
+    session.SetLogon(ToAnsi(GetDlgItemText(IDC_EDIT_USER)),
+                     ToAnsi(GetDlgItemText(IDC_EDIT_PASSWORD)),
+                     ToAnsi(GetDlgItemText(IDC_EDIT_DATABASE)), m_bOsAuth);
+    if (session.KeepPassedTest()) {
+        m_host.ShowLogWriteFailure();
+        return true;
+    }
+
+    DiagnosticsView& view = m_host.View();
+    view.DeleteAllRows();
+    if (session.LoadCount() > 0) {
+        const std::string& first = (*m_host.App().m_pScripts)[session.First()];
+        ShowTestStatus(
+            FilledMessage(kTestingConnection, ScriptShortName(first, m_host.App().m_strScriptDir)));
+    }
+    ConnectionTestResult test;
+    m_host.RunBusy([&] { test = session.TestConnection(); });
+    ShowTestStatus(QString());
+    view.FlushRows();
+    m_host.ShowLogWriteFailure();
+
+    // Cancel or the close box while the test ran: the wizard ends without a word more.
+    if (m_host.EndIfAsked())
+        return false;
+    switch (test.m_outcome) {
+    case ConnectionTestResult::PASSED:
+        return true;
+    case ConnectionTestResult::NO_SCRIPTS:
+        ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(), MessageIcon::Exclamation);
+        return false;
+    case ConnectionTestResult::FAILED:
+        ShowMessage(&m_host, FromAnsi(test.m_strMessage),
+                    QString::fromUtf8(kCaptionConnectionProblem), MessageIcon::Exclamation);
+        return false;
+    }
+    return false;
+}
+
 void CPlusRunPageLogin::OnBnClickedOsAuth() {
-    m_host.m_bOsAuth = true;
+    m_bOsAuth = true;
     EnableLogonControls(false);
 }
 
 void CPlusRunPageLogin::OnBnClickedDbAuth() {
-    m_host.m_bOsAuth = false;
+    m_bOsAuth = false;
     EnableLogonControls(true);
 }
 
@@ -51,5 +99,5 @@ void CPlusRunPageLogin::ShowTestStatus(const QString& text) {
     EnableDlgItem(IDC_EDIT_DATABASE, !bTesting);
     EnableDlgItem(IDC_RADIO_OS_AUTH, !bTesting);
     EnableDlgItem(IDC_RADIO_DB_AUTH, !bTesting);
-    EnableLogonControls(!bTesting && !m_host.m_bOsAuth);
+    EnableLogonControls(!bTesting && !m_bOsAuth);
 }

@@ -4,18 +4,22 @@
 
 class CplusrunDlg;
 
-// The connection page: the database name and how to log on. It keeps no data: the host
-// reads its edits, and the authentication choice is the host's m_bOsAuth.
+// The connection page: the database name and how to log on. Leaving it forward runs the
+// connection test: the load's first script, run for real with the logon typed here.
 class CPlusRunPageLogin : public WizardPage {
     Q_OBJECT
 public:
-    CPlusRunPageLogin(unsigned templateId, CplusrunDlg* host);
+    CPlusRunPageLogin(unsigned templateId, CplusrunDlg& host);
 
-    bool OnNext() override { return true; }
+    // The connection test, or the kept one of the same logon; true when it passed.
+    bool CanLeaveForward() override;
 
     // While the connection test runs: the page says so beside a busy bar, and its fields
     // can't be changed. An empty text ends it and frees the fields as they were.
     void ShowTestStatus(const QString& text);
+
+    // OS authentication is chosen: the user name and password play no part.
+    bool m_bOsAuth = true;
 
 protected:
     bool OnInitDialog() override;

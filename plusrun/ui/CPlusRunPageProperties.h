@@ -13,8 +13,6 @@ public:
     CPlusRunPageProperties(unsigned templateId, QWidget* host, const std::string& strScriptDir,
                            std::vector<std::string>& scripts);
 
-    bool OnNext() override { return true; }
-
 protected:
     bool OnInitDialog() override;
 

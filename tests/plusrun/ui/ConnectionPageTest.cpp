@@ -29,7 +29,7 @@ TEST_F(ConnectionPageTest, FirstShownWithOsAuthentication) {
     EXPECT_EQ(Page(0).GetDlgItemText(IDC_RADIO_OS_AUTH), "OS Authenticated connection as SYSDBA");
     for (const int id : kLogonControls)
         EXPECT_FALSE(Page(0).GetDlgItem(id)->isEnabled()) << id;
-    EXPECT_TRUE(dlg.m_bOsAuth);
+    EXPECT_TRUE(LoginPage().m_bOsAuth);
 
     // Next, Cancel and Help; no Back, no Finish.
     EXPECT_FALSE(dlg.GetDlgItem(IDC_WIZ_BACK)->isVisibleTo(&dlg));
@@ -45,11 +45,11 @@ TEST_F(ConnectionPageTest, FirstShownWithOsAuthentication) {
 TEST_F(ConnectionPageTest, RadiosSwitchTheLogonControlsAndKeepTheirText) {
     WriteScripts({"exit\n"});
     InstallClient();
-    CplusrunDlg& dlg = OpenWizard();
+    OpenWizard();
     WizardPage& login = Page(0);
 
     login.GetDlgItemAs<QAbstractButton>(IDC_RADIO_DB_AUTH)->click();
-    EXPECT_FALSE(dlg.m_bOsAuth);
+    EXPECT_FALSE(LoginPage().m_bOsAuth);
     EXPECT_TRUE(login.IsDlgButtonChecked(IDC_RADIO_DB_AUTH));
     EXPECT_FALSE(login.IsDlgButtonChecked(IDC_RADIO_OS_AUTH));
     for (const int id : kLogonControls)
@@ -60,7 +60,7 @@ TEST_F(ConnectionPageTest, RadiosSwitchTheLogonControlsAndKeepTheirText) {
     EXPECT_EQ(login.GetDlgItemAs<QLineEdit>(IDC_EDIT_PASSWORD)->echoMode(), QLineEdit::Password);
 
     login.GetDlgItemAs<QAbstractButton>(IDC_RADIO_OS_AUTH)->click();
-    EXPECT_TRUE(dlg.m_bOsAuth);
+    EXPECT_TRUE(LoginPage().m_bOsAuth);
     EXPECT_TRUE(login.IsDlgButtonChecked(IDC_RADIO_OS_AUTH));
     EXPECT_FALSE(login.IsDlgButtonChecked(IDC_RADIO_DB_AUTH));
     for (const int id : kLogonControls)
@@ -78,7 +78,7 @@ TEST_F(ConnectionPageTest, Plus80WinsAndRenamesTheOsRadio) {
               "OS Authenticated connection as default SYSTEM");
 
     Page(0).SetDlgItemText(IDC_EDIT_DATABASE, "ORCL");
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_TRUE(DiagnosticsRows().contains("arg 0: " + QString::fromStdString(m_folder.Path()) +
                                            "bin/plus80"));
     EXPECT_TRUE(DiagnosticsRows().contains("arg 1: system@ORCL"));
@@ -94,7 +94,7 @@ TEST_F(ConnectionPageTest, TestRunsTheFirstScriptWithTheLogonChosen) {
     login.SetDlgItemText(IDC_EDIT_USER, "scott");
     login.SetDlgItemText(IDC_EDIT_PASSWORD, "tiger");
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_TRUE(Page(1).isVisibleTo(&dlg));
     EXPECT_FALSE(Page(0).isVisibleTo(&dlg));

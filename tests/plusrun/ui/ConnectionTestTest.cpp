@@ -37,7 +37,7 @@ TEST_P(ConnectionTestMessageTest, RecognisedErrorKeepsTheConnectionPage) {
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     const auto boxes = m_messages.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.message);
@@ -83,7 +83,7 @@ TEST_F(ConnectionTestTest, ClientThatCannotStartIsAFailedTest) {
     InstallClient({});
     CplusrunDlg& dlg = OpenWizard();
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     const auto boxes = m_messages.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_THAT(boxes[0].text.toStdString(), StartsWith("ERROR:\nSQL*Plus could not be started\n" +
@@ -99,7 +99,7 @@ TEST_F(ConnectionTestTest, NoScriptsToExecute) {
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     const auto boxes = m_messages.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "No scripts to execute");
@@ -118,7 +118,7 @@ TEST_F(ConnectionTestTest, LogThatCannotBeCreatedEndsTheWizard) {
     m_app.m_strScriptDir = m_folder.Path() + "no such folder/";
     CplusrunDlg& dlg = OpenWizard();
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     const auto boxes = m_messages.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Can't create log files and temp bases \n Exiting application !");
@@ -152,9 +152,9 @@ TEST_P(LogonChangeTest, FirstScriptRunsOncePerDatabase) {
     Page(0).SetDlgItemText(IDC_EDIT_USER, "scott");
     Page(0).SetDlgItemText(IDC_EDIT_PASSWORD, "tiger");
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
-    Click(IDC_WIZ_BACK);
+    Navigate(IDC_WIZ_BACK);
     EXPECT_EQ(dlg.m_nCurPage, 0);
     EXPECT_TRUE(Page(0).isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.GetDlgItem(IDC_WIZ_BACK)->isVisibleTo(&dlg));
@@ -162,7 +162,7 @@ TEST_P(LogonChangeTest, FirstScriptRunsOncePerDatabase) {
     EXPECT_EQ(LogEntries().size(), 1u);
 
     c.change(Page(0));
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_TRUE(m_messages.Boxes().empty());
     // The list shows the first script's output once either way.
@@ -221,7 +221,7 @@ TEST_F(ConnectionTestTest, TestRunsOnAWorkerWhileTheWizardAnswers) {
         bDatabaseEnabled = Page(0).GetDlgItem(IDC_EDIT_DATABASE)->isEnabled();
     });
     timer.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     timer.stop();
 
     EXPECT_GE(ticks, 5) << "the event loop stood still during the test";
@@ -254,7 +254,7 @@ TEST_F(ConnectionTestTest, CancelDuringTheTestAsksAndEndsAfterTheScript) {
         status = Page(0).GetDlgItemText(IDC_STATIC_TEST_STATUS);
     });
     timer.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     timer.stop();
 
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
@@ -274,14 +274,14 @@ TEST_F(ConnectionTestTest, FailedTestThenAnotherLogonPasses) {
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
     Page(0).GetDlgItemAs<QAbstractButton>(IDC_RADIO_DB_AUTH)->click();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_EQ(dlg.m_nCurPage, 0);
 
     m_folder.Write("s1.sql", "args\nexit\n");
     Page(0).GetDlgItemAs<QAbstractButton>(IDC_RADIO_OS_AUTH)->click();
     Page(0).SetDlgItemText(IDC_EDIT_DATABASE, "ORCL");
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_TRUE(DiagnosticsRows().contains("arg 1: sys@ORCL as sysdba"));

@@ -46,7 +46,7 @@ TEST_F(ScreenshotTest, ThreePages) {
     EXPECT_FALSE(SaveScreenshot(&dlg, "plusrun_connection_database").isEmpty());
     Page(0).GetDlgItemAs<QAbstractButton>(IDC_RADIO_OS_AUTH)->click();
 
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
     EXPECT_FALSE(SaveScreenshot(&dlg, "plusrun_scripts").isEmpty());
 
@@ -59,7 +59,7 @@ TEST_F(ScreenshotTest, ThreePages) {
             running = SaveScreenshot(&dlg, "plusrun_diagnostics_running");
     });
     whileRunning.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 2);
     EXPECT_FALSE(running.isEmpty());
     EXPECT_FALSE(SaveScreenshot(&dlg, "plusrun_diagnostics").isEmpty());
@@ -86,7 +86,7 @@ TEST_F(ScreenshotTest, ConnectionTestRunning) {
             shot = SaveShot(&dlg, "plusrun_connection_test_running");
     });
     whileTesting.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_FALSE(shot.isEmpty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ScreenshotTest, StoppedByUser) {
                   "exit\n", "exit\n"});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     m_messages.Answer(IDYES);
     QString shot;
     QTimer watch;
@@ -119,7 +119,7 @@ TEST_F(ScreenshotTest, StoppedByUser) {
             shot = SaveShot(&dlg, "plusrun_stopped_by_user");
     });
     watch.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     EXPECT_FALSE(shot.isEmpty());
 }
 

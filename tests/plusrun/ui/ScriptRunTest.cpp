@@ -3,6 +3,7 @@
 #include "tests/plusrun/ui/WizardFixture.h"
 #include "wizard/WizardHost.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -75,7 +76,7 @@ TEST_F(ScriptRunTest, ThreeScriptsWithTheirProgress) {
     WriteScripts({Script(1), Script(2), Script(3, "sleep 300\n")});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
 
     // The progress text as it changes during the run.
@@ -86,11 +87,11 @@ TEST_F(ScriptRunTest, ThreeScriptsWithTheirProgress) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (texts.isEmpty() || texts.back() != ProgressText())
             texts << ProgressText();
-        if (runningButtons.empty())
+        if (runningButtons.empty() && m_pDlg->IsBusy())
             runningButtons = Buttons();
     });
     watch.start();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     watch.stop();
     texts << ProgressText();
     texts.removeDuplicates();
@@ -185,7 +186,7 @@ TEST_F(ScriptRunTest, CancelDuringTheThirdOfFive) {
         {Script(1), Script(2), Script(3, "sleep 1000\nPROMPT end of 3\n"), Script(4), Script(5)});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
 
     m_messages.Answer(IDYES);
@@ -201,7 +202,7 @@ TEST_F(ScriptRunTest, CancelDuringTheThirdOfFive) {
     bool bEndRowShown = false;
     WhenDuringRun endShown([&] { return DiagnosticsRows().contains(endRow); },
                            [&] { bEndRowShown = dlg.isVisible(); });
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
 
     ASSERT_TRUE(cancel.Done());
     const auto boxes = m_messages.Boxes();
@@ -228,51 +229,52 @@ TEST_F(ScriptRunTest, CancelDuringTheThirdOfFive) {
     EXPECT_EQ(dlg.result(), IDCANCEL);
 }
 
-TEST_F(ScriptRunTest, CancelAnsweredNoGoesOn) {
+// Ways the user asks to end the wizard during the run.
+struct EndRequest {
+    const char* name;
+    std::function<void(CplusrunDlg& dlg)> ask;
+};
+
+class EndRequestDuringRunTest : public ScriptRunTest,
+                                public ::testing::WithParamInterface<EndRequest> {};
+
+TEST_P(EndRequestDuringRunTest, AsksToStopAndAnsweredNoGoesOn) {
     WriteScripts({Script(1), Script(2, "sleep 300\n"), Script(3)});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     m_messages.Answer(IDNO);
-    WhenDuringRun cancel([&] { return DiagnosticsRows().contains("script 2"); },
-                         [&] { Click(IDC_CANCEL_RUN); });
-    Click(IDC_WIZ_NEXT);
-    ASSERT_TRUE(cancel.Done());
-    EXPECT_EQ(m_messages.Boxes().size(), 1u);
+    WhenDuringRun ask([&] { return DiagnosticsRows().contains("script 2"); },
+                      [&] { GetParam().ask(dlg); });
+    Navigate(IDC_WIZ_NEXT);
+    ASSERT_TRUE(ask.Done());
+    EXPECT_EQ(m_messages.Texts(),
+              QStringList({"Stop after the current script?\nSQL*Plus runs the script in "
+                           "progress to its end; no further script is started."}));
     EXPECT_FALSE(DiagnosticsRows().contains("Stopping after the current script\u2026"));
     EXPECT_EQ(DiagnosticsRows().back(), "Completed: 3 scripts ran");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(m_bStopRun);
 }
 
-TEST_F(ScriptRunTest, CloseBoxDuringTheRunLetsItFinish) {
-    WriteScripts({Script(1), Script(2, "sleep 500\n"), Script(3), Script(4)});
-    InstallClient();
-    CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
-    ASSERT_EQ(dlg.m_nCurPage, 1);
-
-    WhenDuringRun close([&] { return DiagnosticsRows().contains("script 2"); },
-                        [&] { dlg.close(); });
-    Click(IDC_WIZ_NEXT);
-
-    ASSERT_TRUE(close.Done());
-    EXPECT_FALSE(m_bStopRun);
-    EXPECT_EQ(LogEntries().size(), 5u);
-    EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), IDCANCEL);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndRequestDuringRunTest,
+    ::testing::Values(EndRequest{"CancelButton",
+                                 [](CplusrunDlg& dlg) {
+                                     dlg.GetDlgItemAs<QAbstractButton>(IDC_CANCEL_RUN)->click();
+                                 }},
+                      EndRequest{"CloseBox", [](CplusrunDlg& dlg) { dlg.close(); }}),
+    [](const ::testing::TestParamInfo<EndRequest>& info) { return info.param.name; });
 
 TEST_F(ScriptRunTest, HelpAnswersDuringTheRun) {
     WriteScripts({Script(1), Script(2, "sleep 500\n")});
     InstallClient();
     OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
 
     WhenDuringRun help([&] { return DiagnosticsRows().contains("script 2"); },
                        [&] { Click(IDC_HELP_BUTTON); });
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
 
     ASSERT_TRUE(help.Done());
     ASSERT_EQ(m_messages.Boxes().size(), 1u);
@@ -321,13 +323,14 @@ TEST_F(ScriptRunTest, CancelAtTheStartOfTheRunIsKept) {
     WriteScripts({Script(1), Script(2, "sleep 300\n"), Script(3)});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
-    // The first thing the run's event loop serves, at the very start of the run: maybe
-    // before the worker has reached its first script.
+    // One of the first things the run's event loop serves, at the very start of the run:
+    // maybe before the worker has reached its first script.
     m_messages.Answer(IDYES);
-    QTimer::singleShot(0, [&] { Click(IDC_CANCEL_RUN); });
-    Click(IDC_WIZ_NEXT);
+    WhenDuringRun cancel([&] { return dlg.IsBusy(); }, [&] { Click(IDC_CANCEL_RUN); });
+    Navigate(IDC_WIZ_NEXT);
+    ASSERT_TRUE(cancel.Done());
     EXPECT_LE(LogEntries().size(), 3u);
     EXPECT_THAT(LogEntries(), Not(::testing::Contains(std::string("script 3\n"))));
     EXPECT_THAT(LogEntries().back(), HasSubstr("Not run: s3.sql\n"));
@@ -425,14 +428,14 @@ TEST_F(ScriptRunTest, ListStaysWhereTheUserScrolled) {
                   Script(3, "sleep 300\nflood-stdout 6400\n")});
     InstallClient();
     OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     WhenDuringRun scrollUp([&] { return DiagnosticsRows().contains("flooded"); },
                            [&] {
                                // Laid out as the user sees it, then scrolled to the top.
                                DiagnosticsList()->scrollToBottom();
                                DiagnosticsList()->verticalScrollBar()->setValue(0);
                            });
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_TRUE(scrollUp.Done());
     EXPECT_EQ(DiagnosticsList()->verticalScrollBar()->value(), 0);
     EXPECT_GT(DiagnosticsList()->verticalScrollBar()->maximum(), 0);

@@ -146,8 +146,8 @@ TEST_F(StartupTest, InitInstanceRunsAFolderEndToEnd) {
     driver.Then([&](QWidget* dialog) {
         auto* dlg = static_cast<CplusrunDlg*>(dialog);
         dlg->m_pPages[0]->SetDlgItemText(IDC_EDIT_DATABASE, "ORCL");
-        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
-        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        ::Navigate(*dlg, IDC_WIZ_NEXT);
+        ::Navigate(*dlg, IDC_WIZ_NEXT);
         rows = DiagnosticsRowsOf(*dlg);
         dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_FINISH)->click();
     });
@@ -173,8 +173,8 @@ TEST_F(StartupTest, InitInstanceRunsARelativeFolderEndToEnd) {
     QStringList rows;
     driver.Then([&](QWidget* dialog) {
         auto* dlg = static_cast<CplusrunDlg*>(dialog);
-        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
-        dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+        ::Navigate(*dlg, IDC_WIZ_NEXT);
+        ::Navigate(*dlg, IDC_WIZ_NEXT);
         rows = DiagnosticsRowsOf(*dlg);
         dlg->GetDlgItemAs<QAbstractButton>(IDC_WIZ_FINISH)->click();
     });

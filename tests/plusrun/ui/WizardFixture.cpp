@@ -3,6 +3,7 @@
 #include "plusrun/sys/OracleKeyTree.h"
 #include "plusrun/ui/Resource.h"
 #include "tests/support/ScriptsFolder.h"
+#include "tests/support/gui/GuiTestUtil.h"
 #include "tests/support/sqlplus/StandIn.h"
 #include "wizard/WizardHost.h"
 
@@ -35,6 +36,11 @@ CplusrunDlg& WizardFixture::OpenWizard() {
     return *m_pDlg;
 }
 
+void Navigate(CplusrunDlg& dlg, int id) {
+    dlg.GetDlgItemAs<QAbstractButton>(id)->click();
+    EXPECT_TRUE(WaitUntil([&] { return dlg.IsIdle(); })) << "the wizard stays busy";
+}
+
 void WizardFixture::Click(int id) {
     m_pDlg->GetDlgItemAs<QAbstractButton>(id)->click();
 }
@@ -56,9 +62,9 @@ QString WizardFixture::ProgressText() {
 }
 
 void WizardFixture::RunToTheEnd() {
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(m_pDlg->m_nCurPage, 1) << m_messages.Texts().join(" | ").toStdString();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
 }
 
 std::vector<std::string> WizardFixture::LogEntries() const {

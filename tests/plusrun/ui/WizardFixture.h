@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plusrun/ui/CPlusRunPageLogin.h"
 #include "plusrun/ui/CplusrunApp.h"
 #include "plusrun/ui/CplusrunDlg.h"
 #include "plusrun/ui/FolderBrowse.h"
@@ -23,6 +24,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 // The rows of a wizard's diagnostics list.
 QStringList DiagnosticsRowsOf(CplusrunDlg& dlg);
+
+// Clicks Back or Next and waits until the page reached has been entered and what it
+// started (a connection test, the run) has ended.
+void Navigate(CplusrunDlg& dlg, int id);
 
 // Folder browsing for tests: records each browse and answers from a script (a folder, or
 // an empty string for Cancel).
@@ -57,8 +62,10 @@ protected:
     CplusrunDlg& OpenWizard();
 
     void Click(int id);
+    void Navigate(int id) { ::Navigate(*m_pDlg, id); }
     // The wizard's page controls.
     WizardPage& Page(int index) { return *m_pDlg->m_pPages[static_cast<std::size_t>(index)]; }
+    CPlusRunPageLogin& LoginPage() { return static_cast<CPlusRunPageLogin&>(Page(0)); }
     QTreeWidget* DiagnosticsList();
     QStringList DiagnosticsRows() { return DiagnosticsRowsOf(*m_pDlg); }
     QString ProgressText();

@@ -82,7 +82,7 @@ TEST_F(WizardHostTest, CancelOutsideARunClosesAtOnce) {
     WriteScripts({"exit\n", "exit\n"});
     InstallClient();
     CplusrunDlg& dlg = OpenWizard();
-    Click(IDC_WIZ_NEXT);
+    Navigate(IDC_WIZ_NEXT);
     ASSERT_EQ(dlg.m_nCurPage, 1);
     Click(IDC_CANCEL_RUN);
     EXPECT_FALSE(dlg.isVisible());
@@ -118,6 +118,36 @@ TEST_F(WizardHostTest, EnterPressesNextAndEscapeClosesNothing) {
     // The list of the page now shown has the focus.
     EXPECT_EQ(dlg.focusWidget(), Page(1).GetDlgItem(IDC_LIST_SCRIPTS));
     EXPECT_TRUE(dlg.GetDlgItemAs<QPushButton>(IDC_WIZ_NEXT)->isDefault());
+}
+
+// Enter, pressed where the focus is: each press takes exactly one step.
+TEST_F(WizardHostTest, EnterWalksFromTheFirstPageToTheEndAndOnlyAFurtherEnterFinishes) {
+    WriteScripts({"PROMPT one\nexit\n", "PROMPT two\nexit\n"});
+    InstallClient();
+    CplusrunDlg& dlg = OpenWizard();
+    auto pressEnter = [&] {
+        QWidget* focus = dlg.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        Press(focus, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return dlg.IsIdle(); })) << "the wizard stays busy";
+    };
+
+    pressEnter();
+    EXPECT_EQ(dlg.m_nCurPage, 1);
+    pressEnter();
+    // The run is over and its end rows are shown; the wizard waits for Finish.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_nCurPage, 2);
+    EXPECT_EQ(DiagnosticsRows().back(), "Completed: 2 scripts ran");
+    EXPECT_TRUE(dlg.GetDlgItemAs<QPushButton>(IDC_WIZ_FINISH)->isDefault());
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_WIZ_FINISH)->isEnabled());
+
+    pressEnter();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(LogEntries(),
+              std::vector<std::string>({"one\n", "two\n", "Completed: 2 scripts ran\n"}));
+    EXPECT_TRUE(m_messages.Boxes().empty());
 }
 
 TEST_F(WizardHostTest, TabFollowsTheLayout) {
