@@ -155,24 +155,29 @@ void StartJournal(const LoadPlan& plan, LoadTarget& target, JournalStore& store,
     }
 }
 
-} // namespace
+// Why the plan's error log can't take records; empty when it can or there is none.
+std::u16string LogProblem(const LoadPlan& plan) {
+    return plan.m_strErrorLog.empty() ? std::u16string() : ErrorLogProblem(plan.m_strErrorLog);
+}
 
-std::string ErrorLogRefusal(const LoadPlan& plan) {
-    if (plan.m_strErrorLog.empty()) {
-        return {};
-    }
-    const std::u16string problem = ErrorLogProblem(plan.m_strErrorLog);
+std::string ErrorLogRefusal(const std::u16string& log, const std::u16string& problem) {
     if (problem.empty()) {
         return {};
     }
-    return "the error log " + ToNativeBytes(plan.m_strErrorLog) +
-           " can't be written: " + ToUtf8(problem);
+    return "the error log " + ToNativeBytes(log) + " can't be written: " + ToUtf8(problem);
+}
+
+} // namespace
+
+std::string ErrorLogRefusal(const LoadPlan& plan) {
+    return ErrorLogRefusal(plan.m_strErrorLog, LogProblem(plan));
 }
 
 PreparedLoad PrepareLoad(const LoadPlan& plan, LoadTarget* target, JournalStore& store,
                          const AskToContinue& ask) {
     PreparedLoad load;
-    load.m_strRefusal = ErrorLogRefusal(plan);
+    load.m_strErrorLogProblem = LogProblem(plan);
+    load.m_strRefusal = ErrorLogRefusal(plan.m_strErrorLog, load.m_strErrorLogProblem);
     const bool journalled = plan.m_journal.m_kind != JournalChoice::JOURNAL_NONE &&
                             !plan.m_options.m_bDryRun && !plan.m_list.m_strListFile.empty();
     if (!load.Refused() && journalled && target) {

@@ -42,8 +42,9 @@ using AskToContinue = std::function<bool(const StoppedLoad&)>;
 
 // A load ready to run, or refused before anything was sent.
 struct PreparedLoad {
-    std::string m_strRefusal;         // not empty: the load must not start, for this reason
-    std::vector<std::string> m_notes; // told before the run, which goes on regardless
+    std::string m_strRefusal;            // not empty: the load must not start, for this reason
+    std::u16string m_strErrorLogProblem; // not empty: the error log refused it, for this reason
+    std::vector<std::string> m_notes;    // told before the run, which goes on regardless
     std::u16string m_strJournalPath;
     std::unique_ptr<JournalSink> m_file; // null: the run keeps no journal
     std::unique_ptr<TableJournal> m_table;

@@ -1,5 +1,6 @@
 #include "odbcrun/sys/JournalFile.h"
 
+#include "common/core/FileKind.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -15,6 +16,10 @@ std::u16string CJournalFile::PathFor(const std::u16string& listPath) {
 }
 
 bool CJournalFile::Read(const std::u16string& path, std::string& text) {
+    // A folder opens as a stream whose first read throws; a FIFO would block the open.
+    if (common::FileKindAt(NativePath(path)) != common::FileKind::Regular) {
+        return false;
+    }
     std::ifstream in(NativePath(path), std::ios::binary);
     if (!in) {
         return false;

@@ -28,8 +28,11 @@ constexpr const char* kProductName = "Greywater";
 } // namespace
 
 COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection, QWidget* parent)
-    : CWizardHost(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_scripts(scripts),
-      m_connection(connection) {
+    : CWizardHost(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_connection(connection) {
+    m_plan.m_list = scripts;
+    // The journal beside the list; a stopped load is offered to be continued.
+    m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_FILE;
+    m_plan.m_journal.m_resume = odbcrun::JournalChoice::RESUME_ASK;
     AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.
     setWindowIcon(m_hIcon);
@@ -43,31 +46,31 @@ bool COdbcRunDlg::OnInitDialog() {
 }
 
 void COdbcRunDlg::CreatePages() {
-    AddPage(std::make_unique<COdbcRunPageLogin>(this, m_connection));
-    AddPage(std::make_unique<COdbcRunPageDatabase>(this, m_connection));
-    AddPage(std::make_unique<COdbcRunPageScripts>(this, m_connection, m_scripts));
-    AddPage(std::make_unique<COdbcRunPageProgress>(this, m_connection, m_scripts));
+    AddPage(std::make_unique<COdbcRunPageLogin>(this, m_connection, m_plan.m_connection));
+    AddPage(std::make_unique<COdbcRunPageDatabase>(this, m_connection, m_plan.m_database));
+    AddPage(std::make_unique<COdbcRunPageScripts>(this, m_connection, m_plan, m_load, m_journals));
+    AddPage(std::make_unique<COdbcRunPageProgress>(this, m_connection, m_plan, m_load));
 }
 
 bool COdbcRunDlg::CanAdvance(int page) {
     if (!IsBeforeRun(page))
         return true;
-    const auto& database = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]);
     const auto& progress = static_cast<const COdbcRunPageProgress&>(*m_pPages[3]);
-    if (!progress.m_bHaveRun || database.m_strDatabase != m_strRunDatabase)
+    const std::optional<std::u16string>& database = m_plan.m_database.m_strName;
+    if (!progress.m_bHaveRun || database != m_strRunDatabase)
         return true;
     // A second run duplicates the rows of every table without a key.
     return ShowMessage(this,
                        QStringLiteral("The scripts have already been run against %1. Run them "
                                       "again?")
-                           .arg(database.m_strDatabase),
+                           .arg(QString::fromStdU16String(database.value_or(u""))),
                        QStringLiteral("Warning!"), MessageIcon::Question, MessageButtons::YesNo,
                        IDNO) == IDYES;
 }
 
 void COdbcRunDlg::OnAdvanced(int page) {
     if (IsBeforeRun(page))
-        m_strRunDatabase = static_cast<const COdbcRunPageDatabase&>(*m_pPages[1]).m_strDatabase;
+        m_strRunDatabase = m_plan.m_database.m_strName;
 }
 
 void COdbcRunDlg::OnFinish() {

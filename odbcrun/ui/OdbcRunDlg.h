@@ -1,15 +1,21 @@
 #pragma once
 
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/ScriptList.h"
+#include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardHost.h"
 
 #include <QIcon>
+#include <optional>
+#include <string>
 
 // The wizard's main window: the four pages (connection, database, script list, progress)
 // one at a time with Back, Next, Finish and Cancel. Cancel and Finish follow g_nRunState:
 // they close the wizard outside a run and ask to break a run that goes on. A second run
-// against the same database is asked for first.
+// against the same database is asked for first. The host owns the load: its plan, which
+// the pages fill as they are left, and the load prepared from it for the next run.
 class COdbcRunDlg : public wizard::CWizardHost {
     Q_OBJECT
 public:
@@ -17,6 +23,9 @@ public:
                          ServerConnection& connection = TheServerConnection(),
                          QWidget* parent = nullptr);
     ~COdbcRunDlg() override;
+
+    // The load as the pages have chosen it so far.
+    const odbcrun::LoadPlan& Plan() const { return m_plan; }
 
     QIcon m_hIcon;
 
@@ -37,8 +46,10 @@ private:
     // The page that leads to the run.
     bool IsBeforeRun(int page) const { return page + 2 == PageCount(); }
 
-    const ScriptList& m_scripts;
     ServerConnection& m_connection;
+    odbcrun::LoadPlan m_plan;
+    odbcrun::PreparedLoad m_load;
+    odbcrun::FileJournalStore m_journals;
     // The database the last run started on.
-    QString m_strRunDatabase;
+    std::optional<std::u16string> m_strRunDatabase;
 };

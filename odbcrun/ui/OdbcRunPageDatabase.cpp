@@ -52,8 +52,9 @@ template <class Call> int Busy(Call call) {
 
 } // namespace
 
-COdbcRunPageDatabase::COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection)
-    : WizardPage(IDD_PAGE_DATABASE, hostWnd), m_connection(connection) {
+COdbcRunPageDatabase::COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection,
+                                           odbcrun::DatabaseChoice& choice)
+    : WizardPage(IDD_PAGE_DATABASE, hostWnd), m_connection(connection), m_choice(choice) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -147,7 +148,8 @@ bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
 
 bool COdbcRunPageDatabase::CanLeaveForward() {
     QString name;
-    if (IsDlgButtonChecked(IDC_RADIO_EXISTING)) {
+    const bool create = !IsDlgButtonChecked(IDC_RADIO_EXISTING);
+    if (!create) {
         name = m_comboDatabase->currentText();
         if (name.isEmpty()) {
             Warn(this, "You must enter database name for this mode!");
@@ -172,6 +174,9 @@ bool COdbcRunPageDatabase::CanLeaveForward() {
     }
     if (!UseDatabase(name))
         return false;
-    m_strDatabase = name;
+    m_choice.m_strName = name.toStdU16String();
+    m_choice.m_bCreate = create;
+    m_choice.m_strDataFile = create ? GetDlgItemText(IDC_EDIT_DATAFILE).toStdU16String() : u"";
+    m_choice.m_strLogFile = create ? GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String() : u"";
     return true;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "odbcrun/core/LoadPlan.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/ComboBox.h"
 #include "wizard/WizardPage.h"
 
 // The second page: an existing database of the connected server, or a new one created
-// here. Leaving it with Next makes the choice the connection's current database.
+// here. Leaving it with Next makes the choice the connection's current database and the
+// load's database choice.
 class COdbcRunPageDatabase : public WizardPage {
     Q_OBJECT
 public:
-    COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection);
+    COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection,
+                         odbcrun::DatabaseChoice& choice);
 
     // Each time the page becomes current, the list is read from the server again.
     void OnEnter() override;
@@ -22,8 +25,6 @@ public:
     void OnRefresh();
 
     ComboBox* m_comboDatabase = nullptr;
-    // The database chosen when the page was last left with Next.
-    QString m_strDatabase;
 
 protected:
     bool OnInitDialog() override;
@@ -34,4 +35,6 @@ private:
     void BrowseFile(int editId, const QString& defaultExt, const QString& filter);
 
     ServerConnection& m_connection;
+    // The database chosen when the page was last left with Next.
+    odbcrun::DatabaseChoice& m_choice;
 };

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,8 +37,9 @@ const QString kWarning = QStringLiteral("Warning!");
 
 } // namespace
 
-COdbcRunPageLogin::COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection)
-    : WizardPage(IDD_PAGE_LOGIN, hostWnd), m_connection(connection) {
+COdbcRunPageLogin::COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection,
+                                     odbcrun::ConnectionSettings& settings)
+    : WizardPage(IDD_PAGE_LOGIN, hostWnd), m_connection(connection), m_settings(settings) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -80,6 +83,7 @@ bool COdbcRunPageLogin::CanLeaveForward() {
         return false;
     }
     int rc;
+    std::optional<std::u16string> login;
     if (IsDlgButtonChecked(IDC_RADIO_TRUSTED)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         rc = m_connection.ConnectTrusted(server.toStdU16String());
@@ -94,8 +98,9 @@ bool COdbcRunPageLogin::CanLeaveForward() {
                 kWarning, MessageIcon::Stop);
             return false;
         }
+        login = user.toStdU16String();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        rc = m_connection.ConnectWithLogin(server.toStdU16String(), user.toStdU16String(),
+        rc = m_connection.ConnectWithLogin(server.toStdU16String(), *login,
                                            password.toStdU16String());
         QApplication::restoreOverrideCursor();
     }
@@ -104,5 +109,7 @@ bool COdbcRunPageLogin::CanLeaveForward() {
                     QStringLiteral("Connection Error!"), MessageIcon::Stop);
         return false;
     }
+    m_settings.m_strServer = server.toStdU16String();
+    m_settings.m_strLogin = login;
     return true;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "odbcrun/core/LoadPlan.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/ComboBox.h"
 #include "wizard/WizardPage.h"
 
 // The first page: the server, typed or picked from the browsed list, and the
-// authentication. Next connects; the open connection is the page's only result.
+// authentication. Next connects; the open connection is the page's result, and the
+// server and login (never the password) go into the load's connection settings.
 class COdbcRunPageLogin : public WizardPage {
     Q_OBJECT
 public:
-    COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection);
+    COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection,
+                      odbcrun::ConnectionSettings& settings);
 
     bool CanLeaveForward() override;
 
@@ -24,4 +27,5 @@ protected:
 
 private:
     ServerConnection& m_connection;
+    odbcrun::ConnectionSettings& m_settings;
 };

@@ -4,7 +4,6 @@
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
-#include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
@@ -60,9 +59,10 @@ QString ToQString(const std::u16string& text) {
 } // namespace
 
 COdbcRunPageProgress::COdbcRunPageProgress(wizard::CWizardHost* host, ServerConnection& connection,
-                                           const ScriptList& scripts)
-    : WizardPage(IDD_PAGE_PROGRESS, host), m_host(*host), m_connection(connection),
-      m_scripts(scripts) {
+                                           const odbcrun::LoadPlan& plan,
+                                           odbcrun::PreparedLoad& load)
+    : WizardPage(IDD_PAGE_PROGRESS, host), m_host(*host), m_connection(connection), m_plan(plan),
+      m_load(load) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -84,45 +84,28 @@ void COdbcRunPageProgress::OnEnter() {
     m_progressTotal->setValue(0);
     repaint();
 
-    // The journal beside the list: the one an earlier run left when the user chose to go
-    // on with it, else a new one. A journal that can't be written doesn't stop the load.
-    CJournalFile journal;
-    const std::u16string journalPath = CJournalFile::PathFor(m_scripts.m_strListFile);
-    const bool resume = g_bResumeRun;
-    g_bResumeRun = false;
-    std::string journalError;
-    bool journalled = false;
-    if (m_scripts.m_strListFile.empty()) {
-        // A list made in memory has no place for a journal.
-    } else if (resume) {
-        journalled = journal.Append(journalPath, journalError);
-    } else {
-        std::u16string server, database;
-        m_connection.GetServerAndDatabase(server, database);
-        journalled = journal.Create(
-            journalPath, {ToNativeBytes(m_scripts.m_strListFile), ToUtf8(server), ToUtf8(database)},
-            journalError);
-    }
-    const ResumePoint point = g_resumePoint;
-
+    g_bIgnoreErrors = m_plan.m_options.m_bIgnoreErrors;
     RunTotals totals;
-    m_host.RunBusy([this, &totals, &journal, journalled, resume, &point] {
+    m_host.RunBusy([this, &totals] {
         UseCrashStackOnThisThread();
-        totals = ExecuteScripts(m_connection, *this, m_scripts, g_nRunState, g_bIgnoreErrors,
-                                g_strErrorLogPath, journalled ? &journal : nullptr,
-                                resume ? &point : nullptr);
+        totals = ExecuteScripts(m_connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
+                                m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume());
     });
-    if (journalled)
-        journal.End(JournalEndWord(totals.m_end));
+    std::vector<std::string> notes = std::move(m_load.m_notes);
+    for (std::string& note : odbcrun::FinishLoad(m_load, totals))
+        notes.push_back(std::move(note));
+    // A load runs once; the next run is prepared afresh on the script list page.
+    m_load = odbcrun::PreparedLoad();
     m_lastRun = totals;
     m_bHaveRun = true;
     ShowRunEnd(totals);
+    ShowNotes(notes);
 }
 
 void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
     QString text = ToQString(RunEndText(totals));
     const std::u16string logText =
-        ErrorLogEndText(totals, DisplayName(AbsolutePath(g_strErrorLogPath, CurrentFolder())));
+        ErrorLogEndText(totals, DisplayName(AbsolutePath(m_plan.m_strErrorLog, CurrentFolder())));
     if (!logText.empty())
         text += QLatin1Char('\n') + ToQString(logText);
     SetDlgItemText(IDC_STATIC_RUNEND, text);
@@ -130,6 +113,12 @@ void COdbcRunPageProgress::ShowRunEnd(const RunTotals& totals) {
         ShowMessage(this, ToQString(ConnectionLostText(totals)), QStringLiteral("Connection lost"),
                     MessageIcon::Stop);
     }
+}
+
+void COdbcRunPageProgress::ShowNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes)
+        InsertListItem(m_listDiagnostics, m_listDiagnostics->topLevelItemCount(),
+                       QString::fromStdString(note));
 }
 
 void COdbcRunPageProgress::DeleteAllRows() {

@@ -1,23 +1,28 @@
 #pragma once
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/RunView.h"
-#include "odbcrun/core/ScriptList.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardHost.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
-// The last page. Entering it runs every entry of the list as the host's busy work, on one
+// The last page. Entering it runs the prepared load as the host's busy work, on one
 // worker thread, while this thread keeps its event loop going: the wizard repaints, Cancel
 // answers, and every call the run makes on this view is carried out here while the worker
-// waits for it.
+// waits for it. The load's journal is then ended, and what its preparation and end tell
+// (a journal that could not be made or finished, a resumed script that splits elsewhere)
+// follows the entries' rows.
 class COdbcRunPageProgress : public WizardPage, public RunView {
     Q_OBJECT
 public:
     COdbcRunPageProgress(wizard::CWizardHost* host, ServerConnection& connection,
-                         const ScriptList& scripts);
+                         const odbcrun::LoadPlan& plan, odbcrun::PreparedLoad& load);
 
     // Runs all entries and returns when the run has ended.
     void OnEnter() override;
@@ -52,8 +57,11 @@ private:
     // Says on the page how the run ended and where its failures were logged; a lost
     // connection is also told in a message.
     void ShowRunEnd(const RunTotals& totals);
+    // One row each, after the entries' rows.
+    void ShowNotes(const std::vector<std::string>& notes);
 
     wizard::CWizardHost& m_host;
     ServerConnection& m_connection;
-    const ScriptList& m_scripts;
+    const odbcrun::LoadPlan& m_plan;
+    odbcrun::PreparedLoad& m_load;
 };

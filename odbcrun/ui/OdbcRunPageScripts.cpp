@@ -6,10 +6,7 @@
 #include "wizard/ListView.h"
 #include "wizard/MessageService.h"
 
-#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/TextCodec.h"
-#include "odbcrun/sys/JournalFile.h"
-#include "odbcrun/sys/JournalResume.h"
 #include "odbcrun/sys/StartDetached.h"
 
 #include <QDateTime>
@@ -52,8 +49,10 @@ std::optional<long long> ReadableFileSize(const std::u16string& path) {
 } // namespace
 
 COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection,
-                                         const ScriptList& scripts)
-    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_connection(connection), m_scripts(scripts) {
+                                         odbcrun::LoadPlan& plan, odbcrun::PreparedLoad& load,
+                                         odbcrun::JournalStore& journals)
+    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_connection(connection), m_plan(plan), m_load(load),
+      m_journals(journals) {
     AddDialogTemplate(kTemplate);
 }
 
@@ -66,9 +65,10 @@ bool COdbcRunPageScripts::OnInitDialog() {
     SetListGridLines(m_listScripts);
 
     g_nMaxScriptSize = 0;
-    const auto& entries = m_scripts.m_arrScripts;
+    const ScriptList& scripts = m_plan.m_list;
+    const auto& entries = scripts.m_arrScripts;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const std::u16string path = ResolveEntryPath(m_scripts, entries[i]);
+        const std::u16string path = ResolveEntryPath(scripts, entries[i]);
         InsertListItem(m_listScripts, i, QString::fromStdU16String(DisplayName(entries[i])));
         if (!InvalidEntryReason(entries[i]).empty()) {
             SetListItemText(m_listScripts, i, 1, QStringLiteral("invalid entry"));
@@ -100,56 +100,45 @@ bool COdbcRunPageScripts::eventFilter(QObject* watched, QEvent* event) {
 
 bool COdbcRunPageScripts::CanLeaveForward() {
     const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
+    m_plan.m_strErrorLog = logPath;
+    m_plan.m_options.m_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
     // Found now, not after the first failure of a run that can't log any.
-    const std::u16string problem = logPath.empty() ? logPath : ErrorLogProblem(logPath);
-    if (!problem.empty()) {
-        ShowMessage(this,
-                    QStringLiteral("The error log can't be written:\n%1\n%2\nChoose another file, "
-                                   "or empty the field to write no log.")
-                        .arg(QString::fromStdU16String(DisplayName(logPath)),
-                             QString::fromStdU16String(problem)),
-                    QStringLiteral("Warning!"), MessageIcon::Exclamation);
-        GetDlgItem(IDC_EDIT_ERRORLOG)->setFocus();
-        return false;
-    }
+    odbcrun::PreparedLoad load = odbcrun::PrepareLoad(
+        m_plan, &m_connection, m_journals,
+        [this](const odbcrun::StoppedLoad& stopped) { return AskToContinue(stopped); });
+    if (load.Refused())
+        return Refuse(load);
     g_strErrorLogPath = logPath;
-    g_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
-    AskToResume();
+    m_load = std::move(load);
     return true;
 }
 
-void COdbcRunPageScripts::AskToResume() {
-    g_bResumeRun = false;
-    if (m_scripts.m_strListFile.empty())
-        return;
-    std::u16string server, database;
-    m_connection.GetServerAndDatabase(server, database);
-    const JournalHeader header{ToNativeBytes(m_scripts.m_strListFile), ToUtf8(server),
-                               ToUtf8(database)};
-    JournalState state;
-    ResumePoint point;
-    std::string reason;
-    if (FindResumableJournal(m_scripts, header, nullptr, state, point, reason) != JOURNAL_RESUMABLE)
-        return;
-    // The entry the run goes on with; after a finished entry, the next one at its start.
-    const size_t entry = static_cast<size_t>(point.m_nEntry);
-    const std::u16string name = entry < m_scripts.m_arrScripts.size()
-                                    ? m_scripts.m_arrScripts[entry]
-                                    : FromNativeBytes(state.m_position.m_strEntry);
-    uint64_t size = 0;
-    int64_t time = 0;
-    CJournalFile::Stamp(CJournalFile::PathFor(m_scripts.m_strListFile), size, time);
-    const QString at =
-        QDateTime::fromMSecsSinceEpoch(time / 1000000).toString(QStringLiteral("HH:mm"));
+bool COdbcRunPageScripts::AskToContinue(const odbcrun::StoppedLoad& stopped) {
+    const QString at = QDateTime::fromMSecsSinceEpoch(stopped.m_nJournalTime / 1000000)
+                           .toString(QStringLiteral("HH:mm"));
     const QString text =
         QStringLiteral("A previous load stopped at %1, batch %2 (at %3). Continue from there?")
-            .arg(QString::fromStdU16String(DisplayName(name)))
-            .arg(static_cast<qulonglong>(point.m_nBatches))
+            .arg(QString::fromStdU16String(DisplayName(stopped.m_strEntry)))
+            .arg(static_cast<qulonglong>(stopped.m_nBatches))
             .arg(at);
-    if (ShowMessage(this, text, QString(), MessageIcon::Question, MessageButtons::YesNo) == IDYES) {
-        g_bResumeRun = true;
-        g_resumePoint = point;
+    return ShowMessage(this, text, QString(), MessageIcon::Question, MessageButtons::YesNo) ==
+           IDYES;
+}
+
+bool COdbcRunPageScripts::Refuse(const odbcrun::PreparedLoad& load) {
+    if (load.m_strErrorLogProblem.empty()) {
+        ShowMessage(this, QString::fromStdString(load.m_strRefusal), QStringLiteral("Warning!"),
+                    MessageIcon::Exclamation);
+        return false;
     }
+    ShowMessage(this,
+                QStringLiteral("The error log can't be written:\n%1\n%2\nChoose another file, "
+                               "or empty the field to write no log.")
+                    .arg(QString::fromStdU16String(DisplayName(m_plan.m_strErrorLog)),
+                         QString::fromStdU16String(load.m_strErrorLogProblem)),
+                QStringLiteral("Warning!"), MessageIcon::Exclamation);
+    GetDlgItem(IDC_EDIT_ERRORLOG)->setFocus();
+    return false;
 }
 
 void COdbcRunPageScripts::OnBrowseErrorLog() {
@@ -168,7 +157,7 @@ void COdbcRunPageScripts::OnDblclkList() {
     if (selected.isEmpty())
         return;
     const int row = m_listScripts->indexOfTopLevelItem(selected.first());
-    const std::u16string path = ResolveEntryPath(m_scripts, m_scripts.m_arrScripts.at(row));
+    const std::u16string path = ResolveEntryPath(m_plan.m_list, m_plan.m_list.m_arrScripts.at(row));
     const QString shownPath =
         QString::fromStdU16String(DisplayName(FromNativeBytes(NativePath(path))));
 

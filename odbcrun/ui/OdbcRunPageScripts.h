@@ -1,6 +1,8 @@
 #pragma once
 
-#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/JournalStore.h"
+#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardPage.h"
 
@@ -9,11 +11,13 @@
 
 // The third page: every entry of the list with its size, the error log, and whether
 // failed statements are only logged. A double click opens the entry in the desktop's
-// editor.
+// editor. Next puts the choices into the load plan and prepares the load from it (the
+// error log, the journal, a stopped load to continue); a load that is refused stays here.
 class COdbcRunPageScripts : public WizardPage {
     Q_OBJECT
 public:
-    COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection, const ScriptList& scripts);
+    COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection, odbcrun::LoadPlan& plan,
+                        odbcrun::PreparedLoad& load, odbcrun::JournalStore& journals);
 
     bool CanLeaveForward() override;
 
@@ -30,10 +34,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // When the journal of an unfinished run of this list into this database is there,
-    // asks whether to continue from where it stopped.
-    void AskToResume();
+    // "Continue a stopped load?"; true for Yes.
+    bool AskToContinue(const odbcrun::StoppedLoad& stopped);
+    // Tells why the load was refused; false.
+    bool Refuse(const odbcrun::PreparedLoad& load);
 
     ServerConnection& m_connection;
-    const ScriptList& m_scripts;
+    odbcrun::LoadPlan& m_plan;
+    odbcrun::PreparedLoad& m_load;
+    odbcrun::JournalStore& m_journals;
 };

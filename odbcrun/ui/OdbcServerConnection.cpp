@@ -17,6 +17,12 @@ void OdbcServerConnection::GetDatabases(std::vector<std::u16string>& databases) 
     m_connection.GetDatabases(databases);
 }
 
+std::vector<std::u16string> OdbcServerConnection::QueryFirstColumn(const std::u16string& query) {
+    std::vector<std::u16string> rows;
+    m_connection.QueryFirstColumn(query, rows);
+    return rows;
+}
+
 int OdbcServerConnection::Execute(const std::u16string& statement) {
     return m_connection.Execute(statement);
 }

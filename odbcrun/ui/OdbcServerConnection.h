@@ -16,6 +16,7 @@ public:
     void GetServerAndDatabase(std::u16string& server, std::u16string& database) override {
         m_connection.GetServerAndDatabase(server, database);
     }
+    std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) override;
 
     int Execute(const std::u16string& statement) override;
     int Commit() override;

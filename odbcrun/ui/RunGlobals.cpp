@@ -6,5 +6,3 @@ std::atomic<int> g_nRunState{RUN_STATE_IDLE};
 std::atomic<bool> g_bIgnoreErrors{false};
 std::u16string g_strErrorLogPath;
 long long g_nMaxScriptSize = 0;
-bool g_bResumeRun = false;
-ResumePoint g_resumePoint;

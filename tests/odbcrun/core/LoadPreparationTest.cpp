@@ -126,6 +126,7 @@ TEST_F(LoadPreparationTest, TheJournalIsStartedResumedOrRefused) {
 
         odbcrun::PreparedLoad load = Prepare();
         EXPECT_EQ(load.m_strRefusal, c.refusal);
+        EXPECT_EQ(load.m_strErrorLogProblem, u"") << "a journal's refusal is not the log's";
         EXPECT_EQ(load.m_notes,
                   c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
         EXPECT_EQ(load.m_bResumed, c.resumed);
@@ -183,6 +184,9 @@ TEST_F(LoadPreparationTest, AnErrorLogThatCantBeWrittenRefusesTheLoad) {
     EXPECT_EQ(load.m_strRefusal.rfind(prefix, 0), 0u) << load.m_strRefusal;
     EXPECT_GT(load.m_strRefusal.size(), prefix.size());
     EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), load.m_strRefusal);
+    // The reason alone, for a view that words the refusal its own way.
+    EXPECT_NE(load.m_strErrorLogProblem, u"");
+    EXPECT_EQ(load.m_strRefusal, prefix + ToUtf8(load.m_strErrorLogProblem));
     EXPECT_EQ(load.Journal(), nullptr);
     EXPECT_EQ(m_target.m_nAsked, 0);
     EXPECT_FALSE(JournalText());
@@ -191,7 +195,9 @@ TEST_F(LoadPreparationTest, AnErrorLogThatCantBeWrittenRefusesTheLoad) {
     EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), "");
     m_plan.m_strErrorLog = FromNativeBytes((folder / "odbcrun-prepare-test.log").string());
     EXPECT_EQ(odbcrun::ErrorLogRefusal(m_plan), "");
-    EXPECT_FALSE(Prepare().Refused());
+    load = Prepare();
+    EXPECT_FALSE(load.Refused());
+    EXPECT_EQ(load.m_strErrorLogProblem, u"");
 }
 
 // The wizard asks whether to continue a stopped load: the entry it goes on with (after a

@@ -160,6 +160,24 @@ TEST_F(PageDatabaseTest, ANewDatabaseIsCreatedThenUsed) {
                   u"CREATE DATABASE [Sales] ON (Name = Sales_dat, Filename='C:\\Data\\Sales.mdf') "
                   u"LOG ON (Name=Sales_log, Filename='C:\\Data\\Sales_log.ldf')",
                   u" use [Sales]"}));
+    const odbcrun::DatabaseChoice& choice = Wizard().Plan().m_database;
+    EXPECT_EQ(choice.m_strName, u"Sales");
+    EXPECT_TRUE(choice.m_bCreate);
+    EXPECT_EQ(choice.m_strDataFile, u"C:\\Data\\Sales.mdf");
+    EXPECT_EQ(choice.m_strLogFile, u"C:\\Data\\Sales_log.ldf");
+
+    // Back, and an existing database instead: the choice is that one's, without files.
+    Navigate(Wizard(), IDC_WIZ_BACK);
+    m_connection.m_databases = {u"master", u"Sales"};
+    Click(Database(), IDC_REFRESH);
+    Click(Database(), IDC_RADIO_EXISTING);
+    Database().m_comboDatabase->setCurrentIndex(Database().m_comboDatabase->findText("Sales"));
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
+    EXPECT_EQ(choice.m_strName, u"Sales");
+    EXPECT_FALSE(choice.m_bCreate);
+    EXPECT_EQ(choice.m_strDataFile, u"");
+    EXPECT_EQ(choice.m_strLogFile, u"");
 }
 
 TEST_F(PageDatabaseTest, WhatTheUserTypedIsQuotedInTheStatements) {

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Connection Error!", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The load's connection settings take the server and the login as typed, never the
+// password.
 TEST_F(PageLoginTest, NextConnectsWithTheTextAsTyped) {
     struct Case {
         const char* server;
@@ -103,12 +105,13 @@ TEST_F(PageLoginTest, NextConnectsWithTheTextAsTyped) {
         const char* user;
         const char* password;
         std::u16string call;
+        std::optional<std::u16string> planLogin;
     };
     const Case cases[] = {
-        {"localhost", false, "", "", u"trusted:localhost"},
-        {"  ", false, "", "", u"trusted:  "},
-        {"DBHOST\\SQL2005", true, "sa", "", u"login:DBHOST\\SQL2005:sa:"},
-        {"db1", true, " sa ", "p;w", u"login:db1: sa :p;w"},
+        {"localhost", false, "", "", u"trusted:localhost", std::nullopt},
+        {"  ", false, "", "", u"trusted:  ", std::nullopt},
+        {"DBHOST\\SQL2005", true, "sa", "", u"login:DBHOST\\SQL2005:sa:", u"sa"},
+        {"db1", true, " sa ", "p;w", u"login:db1: sa :p;w", u" sa "},
     };
     for (const Case& c : cases) {
         m_wizard.reset();
@@ -124,6 +127,10 @@ TEST_F(PageLoginTest, NextConnectsWithTheTextAsTyped) {
         EXPECT_EQ(Wizard().m_nCurPage, 1) << c.server;
         ASSERT_FALSE(m_connection.Calls().empty());
         EXPECT_EQ(m_connection.Calls()[0], c.call);
+        const odbcrun::ConnectionSettings& settings = Wizard().Plan().m_connection;
+        EXPECT_EQ(settings.m_strServer, FromUtf8(c.server));
+        EXPECT_EQ(settings.m_strLogin, c.planLogin) << c.server;
+        EXPECT_FALSE(settings.m_strConnect);
     }
     EXPECT_TRUE(m_messages.Boxes().empty());
 }

@@ -61,6 +61,11 @@ public:
         server = m_strServerName;
         database = m_strDatabaseName;
     }
+    // The wizard's load keeps its journal in a file, never in a table, so it asks no query.
+    std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) override {
+        Record(u"query:" + query);
+        return {};
+    }
     int Execute(const std::u16string& statement) override {
         Record(statement);
         return m_onExecute ? m_onExecute(statement) : 0;
@@ -137,7 +142,6 @@ inline void ResetRunGlobals() {
     g_bIgnoreErrors = false;
     g_strErrorLogPath.clear();
     g_nMaxScriptSize = 0;
-    g_bResumeRun = false;
 }
 
 // Acts on the statement error dialog, which is modal: edits the statement (when text is

@@ -461,3 +461,133 @@ TEST_F(WizardRunTest, TheScriptListPageOffersToContinueAStoppedLoad) {
         m_messages.Clear();
     }
 }
+
+namespace {
+
+// a.sql (one batch) and b.sql (three batches) of the list file scripts.txt, and the journal
+// of a load into fakedb on fakehost, or database, that stopped after b.sql's first batch,
+// which it says ended at offset (12 is where it does end).
+class WizardJournalTest : public WizardRunTest {
+protected:
+    void SetUp() override {
+        WizardRunTest::SetUp();
+        List({{"a.sql", "insert 1\ngo\n"}, {"b.sql", "insert 2\ngo\ninsert 3\ngo\ninsert 4\n"}});
+        m_scripts.m_strListFile = m_folder.Dir() + u"scripts.txt";
+        m_folder.Write("scripts.txt", "a.sql\nb.sql\n");
+    }
+
+    std::string StoppedJournal(const std::string& database = "fakedb", uint64_t offset = 12) {
+        // The journalled size and time of b.sql are its own: it counts as unchanged.
+        uint64_t size = 0;
+        int64_t time = 0;
+        EXPECT_TRUE(CJournalFile::Stamp(m_folder.Dir() + u"b.sql", size, time));
+        return JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", database}) +
+               JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, offset, size, time, "b.sql") +
+               JournalEndLine("stopped");
+    }
+    std::string JournalPath() { return m_folder.File("scripts.txt.journal"); }
+
+    const std::vector<std::u16string> m_all{u"insert 1", u"insert 2", u"insert 3", u"insert 4"};
+};
+
+// The load is prepared as the batch mode's is: a journal it can't go on with is not
+// offered, one that can't be made leaves the run without one, and a resumed script that
+// no longer splits where its journal says stops the run; what the preparation and the
+// journal's end tell follows the entries' rows.
+TEST_F(WizardJournalTest, WhatTheJournalTellsFollowsTheRun) {
+    const std::string noJournal = "cannot write the journal " + JournalPath() +
+                                  ": Is a directory; the run goes on without a journal";
+    const std::string mismatch =
+        "the script no longer splits into the batches its journal counted; nothing of it was "
+        "sent again (--restart loads the list from its start)";
+    const struct {
+        const char* name;
+        std::string journal; // empty: a folder stands where the journal goes
+        size_t questions;
+        std::vector<std::u16string> statements;
+        std::vector<QStringList> rows;
+        std::string journalStart; // of the journal after the run
+        std::string journalEnd;
+    } cases[] = {
+        {"another database's journal is replaced unasked",
+         StoppedJournal("otherdb"),
+         0,
+         m_all,
+         {{"a.sql", "1", "0"}, {"b.sql", "3", "0"}},
+         JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", "fakedb"}),
+         "end completed\n"},
+        {"a journal that can't be made",
+         "",
+         0,
+         m_all,
+         {{"a.sql", "1", "0"}, {"b.sql", "3", "0"}, {QString::fromStdString(noJournal), "", ""}},
+         "",
+         ""},
+        {"a resumed script that splits elsewhere",
+         StoppedJournal("fakedb", 11),
+         1,
+         {},
+         {{"Already loaded: a.sql", "", ""},
+          {"b.sql (stopped)", "0", "0"},
+          {QString::fromStdString(mismatch), "", ""}},
+         StoppedJournal("fakedb", 11),
+         "end stopped\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(JournalPath());
+        if (c.journal.empty())
+            std::filesystem::create_directory(JournalPath());
+        else
+            m_folder.Write("scripts.txt.journal", c.journal);
+        m_messages.Answer(IDYES); // to continue, where it is asked
+        m_connection.ClearCalls();
+
+        Run();
+
+        EXPECT_EQ(Wizard().m_nCurPage, 3);
+        EXPECT_EQ(m_messages.Boxes().size(), c.questions)
+            << m_messages.Texts().join('|').toStdString();
+        EXPECT_EQ(Statements(), c.statements);
+        EXPECT_EQ(Rows(), c.rows);
+        if (c.journal.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(JournalPath()));
+        } else {
+            const std::string after = ScratchFolder::ReadFile(JournalPath());
+            EXPECT_TRUE(after.starts_with(c.journalStart)) << after;
+            EXPECT_TRUE(after.ends_with(c.journalEnd)) << after;
+        }
+        m_wizard.reset();
+        m_messages.Clear();
+    }
+}
+
+// A stopped load the user chose to continue, whose journal can't be reopened: the page
+// says why and stays, and nothing is sent; once the journal is gone, Next loads the list.
+TEST_F(WizardJournalTest, AContinuedLoadWhoseJournalCantBeReopenedIsRefused) {
+    m_folder.Write("scripts.txt.journal", StoppedJournal());
+    m_messages.Respond([&](const ScriptedMessages::Box&) {
+        std::filesystem::remove(JournalPath());
+        std::filesystem::create_directory(JournalPath());
+        return IDYES;
+    });
+
+    Run();
+
+    EXPECT_EQ(Wizard().m_nCurPage, 2);
+    ASSERT_EQ(m_messages.Boxes().size(), 2u);
+    const ScriptedMessages::Box refusal = m_messages.Boxes()[1];
+    EXPECT_EQ(refusal.text, QString::fromStdString("cannot write the journal " + JournalPath() +
+                                                   ": Is a directory"));
+    EXPECT_EQ(refusal.caption, QStringLiteral("Warning!"));
+    EXPECT_EQ(refusal.owner, &Scripts());
+    EXPECT_TRUE(Statements().empty());
+
+    std::filesystem::remove(JournalPath());
+    Navigate(Wizard(), IDC_WIZ_NEXT);
+    EXPECT_EQ(Wizard().m_nCurPage, 3);
+    EXPECT_EQ(m_messages.Boxes().size(), 2u);
+    EXPECT_EQ(Statements(), m_all);
+}
+
+} // namespace
