@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace odbcrun;
+
 // Writes a script shaped like recovered data: a start marker, then INSERT lines with a
 // "go" every 300 lines, up to about the given size in bytes.
 // Windows1252 and Utf8 are the two kinds of "ANSI" script, without a mark; Utf8Marked

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 constexpr uint64_t kScriptBytes = 256ULL << 20;

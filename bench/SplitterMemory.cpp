@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace odbcrun;
+
 namespace {
 
 class CountingSteps : public ScriptSteps {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 // Takes the rows and keeps none, as a list nobody looks at would.

@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+using namespace plusrun;
+
 extern char** environ;
 
 namespace {

@@ -22,6 +22,8 @@
 #include <string>
 #include <sys/resource.h>
 
+using namespace plusrun;
+
 namespace {
 
 long PeakKilobytes() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 // One step of a script as the splitter produces it, kept exactly (statement texts are
 // compared unit for unit).
 struct ScriptStep {

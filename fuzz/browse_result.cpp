@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 constexpr std::u16string_view kKey = u"SERVER:Server={";

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 std::string Describe(const std::vector<std::string>& args) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 void CheckAttributes(const std::u16string& text,

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+using namespace odbcrun;
+
 namespace {
 
 std::u16string Units(const std::string& bytes) {

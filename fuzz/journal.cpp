@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+using namespace odbcrun;
+
 namespace {
 
 // A name as the journal can hold it: a line feed would end its record.

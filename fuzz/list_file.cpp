@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {

@@ -33,6 +33,8 @@
 #include <system_error>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 // The folder the files are written into, made once and removed at exit.

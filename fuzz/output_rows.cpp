@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 class Rows : public RunView {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+using namespace plusrun;
+
 namespace {
 
 // The code a plain search over the first `length` bytes gives, from where each text

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 std::u16string Units(FuzzedDataProvider& provider, size_t most) {

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 class NoFolders : public FolderReader {

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <random>
 
+using namespace odbcrun;
+
 namespace {
 
 const std::u16string kScriptPath = u"C:\\out\\script.sql";

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+using namespace odbcrun;
+
 namespace {
 
 // Reads a statement from its start, piece by piece; any mismatch makes it fail for good.

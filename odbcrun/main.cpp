@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && IsBatchModeArgument(args[0])) {
-        return OdbcRunBatchMain(args, std::cout, std::cerr);
+    if (!args.empty() && odbcrun::IsBatchModeArgument(args[0])) {
+        return odbcrun::OdbcRunBatchMain(args, std::cout, std::cerr);
     }
-    return OdbcRunWizardMain(argc, argv);
+    return odbcrun::OdbcRunWizardMain(argc, argv);
 }

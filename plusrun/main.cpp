@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (IsBatchCommandLine(args))
-        return PlusrunBatchMain(args, std::cout, std::cerr);
-    return RunPlusrunWizard(argc, argv);
+    if (plusrun::IsBatchCommandLine(args))
+        return plusrun::PlusrunBatchMain(args, std::cout, std::cerr);
+    return plusrun::RunPlusrunWizard(argc, argv);
 }

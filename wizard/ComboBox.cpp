@@ -1,5 +1,7 @@
 #include "wizard/ComboBox.h"
 
+namespace wizard {
+
 ComboBox::ComboBox(bool sorted, QWidget* parent) : QComboBox(parent), m_bSorted(sorted) {}
 
 int ComboBox::AddString(const QString& text) {
@@ -33,3 +35,5 @@ void ComboBox::showPopup() {
     emit dropDown();
     QComboBox::showPopup();
 }
+
+} // namespace wizard

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+namespace wizard {
+
 // A combo box that behaves as a Windows one: it announces its drop-down before the list
 // opens (so the list can be filled then), a sorted one keeps its items in alphabetical
 // order, and adding an item never changes the selection or the text in the edit field.
@@ -23,3 +25,5 @@ signals:
 private:
     bool m_bSorted;
 };
+
+} // namespace wizard

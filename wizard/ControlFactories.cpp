@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace wizard {
+
 namespace {
 
 using Factory = QWidget* (*)(TemplateDialog& dialog, const ControlSpec& spec, QRect& rect);
@@ -150,3 +152,5 @@ static_assert(EveryKindAtItsPlace(), "one factory per control kind, in the kinds
 QWidget* MakeControl(TemplateDialog& dialog, const ControlSpec& spec, QRect& rect) {
     return kFactories[static_cast<std::size_t>(spec.kind)].make(dialog, spec, rect);
 }
+
+} // namespace wizard

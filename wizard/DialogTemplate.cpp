@@ -2,6 +2,8 @@
 
 #include <map>
 
+namespace wizard {
+
 namespace {
 
 // Templates are added and found on the user-interface thread only.
@@ -20,3 +22,5 @@ const DialogTemplate* FindDialogTemplate(unsigned id) {
     const auto it = Templates().find(id);
     return it == Templates().end() ? nullptr : it->second;
 }
+
+} // namespace wizard

@@ -2,6 +2,8 @@
 
 #include <span>
 
+namespace wizard {
+
 // A dialog template: the table of controls a dialog is built from, positions in dialog
 // units, as the dialog's resource would hold it. Code and tests address the controls by id.
 
@@ -63,3 +65,5 @@ struct DialogTemplate {
 // adds its own template before it is created; adding an id again replaces the template.
 void AddDialogTemplate(const DialogTemplate& dialogTemplate);
 const DialogTemplate* FindDialogTemplate(unsigned id);
+
+} // namespace wizard

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cmath>
 
+namespace wizard {
+
 DialogBaseUnits MeasureDialogBaseUnits(const QFont& font) {
     // The average is taken over the 52 letters, as Windows measures a dialog font.
     static const QString letters =
@@ -30,3 +32,5 @@ QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int w, int h) {
     const int bottom = MulDivRounded(y + h, units.cy, 8);
     return QRect(left, top, right - left, bottom - top);
 }
+
+} // namespace wizard

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace wizard {
+
 // Dialog units are measured in the dialog's font: a horizontal unit is a quarter of the
 // average character width, a vertical unit an eighth of the line height.
 struct DialogBaseUnits {
@@ -14,3 +16,5 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font);
 
 // The rectangle (x, y, w, h in dialog units) in pixels.
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int w, int h);
+
+} // namespace wizard

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace wizard {
+
 namespace {
 
 FileDialogService* g_pFileDialogService = nullptr;
@@ -39,3 +41,5 @@ QStringList QtNameFilters(const QString& windowsFilter) {
     }
     return filters;
 }
+
+} // namespace wizard

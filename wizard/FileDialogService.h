@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace wizard {
+
 // The platform's file-open and file-save dialogs, through one service that tests replace.
 
 struct FileDialogSpec {
@@ -30,3 +32,5 @@ void SetFileDialogService(FileDialogService* service);
 
 // The Windows filter as Qt name filters: "Text (*.txt)", "All Files (*)" and so on.
 QStringList QtNameFilters(const QString& windowsFilter);
+
+} // namespace wizard

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace wizard {
+
 namespace {
 
 class GridLineDelegate : public QStyledItemDelegate {
@@ -59,3 +61,5 @@ QString GetListItemText(const QTreeWidget* list, int index, int column) {
     const QTreeWidgetItem* item = list->topLevelItem(index);
     return item ? item->text(column) : QString();
 }
+
+} // namespace wizard

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+namespace wizard {
+
 // A report-view list in a QTreeWidget: one row per item, columns with their own alignment,
 // full-row selection, optional grid lines.
 
@@ -19,3 +21,5 @@ void InsertListItem(QTreeWidget* list, int index, const QString& text);
 void SetListItemText(QTreeWidget* list, int index, int column, const QString& text);
 
 QString GetListItemText(const QTreeWidget* list, int index, int column);
+
+} // namespace wizard

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+namespace wizard {
+
 namespace {
 
 std::atomic<MessageService*> g_pMessageService{nullptr};
@@ -28,3 +30,5 @@ int ShowMessage(QWidget* owner, const QString& text, const QString& caption, Mes
     CallOnUiThread([&] { answer = Messages().Show(box); });
     return answer;
 }
+
+} // namespace wizard

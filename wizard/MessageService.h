@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace wizard {
+
 // Every message box of a program goes through one message service: the Qt one in the
 // programs, a scripted one in tests that records each box and answers from its script.
 
@@ -35,3 +37,5 @@ void SetMessageService(MessageService* service);
 // thread waits there for the answer.
 int ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
                 MessageButtons buttons = MessageButtons::Ok, int defaultAnswer = 0);
+
+} // namespace wizard

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+namespace wizard {
+
 std::optional<QString> QtFileDialogService::Run(const FileDialogSpec& dialog) {
     QFileDialog fileDialog(dialog.owner);
     fileDialog.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -16,3 +18,5 @@ std::optional<QString> QtFileDialogService::Run(const FileDialogSpec& dialog) {
         return std::nullopt;
     return fileDialog.selectedFiles().constFirst();
 }
+
+} // namespace wizard

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+namespace wizard {
+
 namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
@@ -78,3 +80,5 @@ int QtMessageService::Show(const MessageBoxSpec& box) {
         messageBox.setDefaultButton(ToQtButton(box.defaultAnswer));
     return FromQt(messageBox.exec());
 }
+
+} // namespace wizard

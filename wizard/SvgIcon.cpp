@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+namespace wizard {
+
 QIcon SvgIcon(const QString& path) {
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
@@ -19,3 +21,5 @@ QIcon SvgIcon(const QString& path) {
     }
     return icon;
 }
+
+} // namespace wizard

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace wizard {
+
 TemplateDialog::TemplateDialog(unsigned templateId, QWidget* parent, bool isChild)
     : QDialog(parent), m_nDialogTemplateID(templateId) {
     if (isChild && parent)
@@ -64,7 +66,7 @@ bool TemplateDialog::OnInitDialog() {
 }
 
 QRect TemplateDialog::MapDialogRect(int x, int y, int w, int h) const {
-    return ::MapDialogRect(m_units, x, y, w, h);
+    return wizard::MapDialogRect(m_units, x, y, w, h);
 }
 
 void TemplateDialog::BuildControl(const ControlSpec& spec, QWidget*& previousLabel) {
@@ -147,3 +149,5 @@ void TemplateDialog::OnClicked(int id, std::function<void()> handler) {
         connect(button, &QAbstractButton::clicked, this,
                 [handler = std::move(handler)] { handler(); });
 }
+
+} // namespace wizard

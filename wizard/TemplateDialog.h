@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+namespace wizard {
+
 // Results of a modal dialog and answers of a message box, as the Windows ids.
 enum DialogResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7, IDHELP = 9 };
 
@@ -64,3 +66,5 @@ private:
     DialogBaseUnits m_units;
     std::map<int, QWidget*> m_items;
 };
+
+} // namespace wizard

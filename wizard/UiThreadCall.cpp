@@ -21,6 +21,8 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 
+namespace wizard {
+
 namespace {
 
 // Qt's event queue orders each post before its delivery with a lock of its own, which
@@ -115,3 +117,5 @@ void CallOnUiThread(const std::function<void()>& fn) {
 void PostToThreadOf(QObject* context, std::function<void()> fn) {
     QMetaObject::invokeMethod(context, Posted(std::move(fn)), Qt::QueuedConnection);
 }
+
+} // namespace wizard

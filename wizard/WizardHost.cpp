@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace wizard {
+
 namespace {
 
 // The top-left corner of frame 1003 in the host's client coordinates.
@@ -36,8 +38,6 @@ void FocusFirstField(WizardPage& page) {
 }
 
 } // namespace
-
-namespace wizard {
 
 CWizardHost::CWizardHost(unsigned templateId, QWidget* parent)
     : TemplateDialog(templateId, parent) {}

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
+namespace wizard {
+
 // Ids of the host dialog's buttons and of the frame that marks where pages go.
 inline constexpr int IDC_WIZ_FINISH = 1000;
 inline constexpr int IDC_WIZ_NEXT = 1001;
 inline constexpr int IDC_WIZ_BACK = 1002;
 inline constexpr int IDC_WIZ_FRAME = 1003;
-
-namespace wizard {
 
 // The wizard's main window: its pages in wizard order, one shown at a time, and the page
 // protocol of WizardPage.h. A program's host adds its pages, texts and the rules of its

@@ -2,6 +2,8 @@
 
 #include "wizard/MessageService.h"
 
+namespace wizard {
+
 WizardPage::WizardPage(unsigned templateId, QWidget* hostWnd)
     : TemplateDialog(templateId, hostWnd, true), m_nTemplateID(templateId), m_pHostWnd(hostWnd) {
     hide();
@@ -29,3 +31,5 @@ void WizardPage::Hide() {
 void WizardPage::accept() {}
 
 void WizardPage::reject() {}
+
+} // namespace wizard

@@ -31,6 +31,8 @@
 
 #include <QPoint>
 
+namespace wizard {
+
 class WizardPage : public TemplateDialog {
     Q_OBJECT
 public:
@@ -60,3 +62,5 @@ public:
     unsigned m_nTemplateID;
     QWidget* m_pHostWnd;
 };
+
+} // namespace wizard

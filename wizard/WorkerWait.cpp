@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <thread>
 
+namespace wizard {
+
 void RunOnWorker(const std::function<void()>& work) {
     QEventLoop loop;
     std::thread worker([&] {
@@ -18,3 +20,5 @@ void RunOnWorker(const std::function<void()>& work) {
     // return, so joining can't wait on us.
     worker.join();
 }
+
+} // namespace wizard

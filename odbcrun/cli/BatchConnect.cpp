@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace odbcrun {
+
 bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& password,
                  std::string& error) {
     password.clear();
@@ -59,3 +61,5 @@ bool SelectDatabase(Connection& connection, const odbcrun::DatabaseChoice& datab
     }
     return true;
 }
+
+} // namespace odbcrun

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace odbcrun {
+
 // The password of --user, unless a dry run needs none: from the variable --password-env
 // names, else asked for on a terminal, else empty. False, with the reason in error, when
 // the variable is not set.
@@ -21,3 +23,5 @@ int Connect(COdbcConnection& connection, const odbcrun::ConnectionSettings& sett
 // The create and use statements before the run; false, told on err, when one failed.
 bool SelectDatabase(Connection& connection, const odbcrun::DatabaseChoice& database,
                     std::ostream& err);
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace odbcrun {
+
 namespace {
 
 // How the run ended and, when anything was logged, where.
@@ -61,3 +63,5 @@ void EndUnanswered(const std::u16string* statement, const ScriptList& list, int 
     }
     _exit(exitStatus);
 }
+
+} // namespace odbcrun

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // The batch mode's exit statuses besides 130 and 143, which say a signal stopped it.
 enum BatchExitStatus : int {
     EXIT_ALL_DONE = 0,
@@ -36,3 +38,5 @@ int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, int interr
 // system calls.
 [[noreturn]] void EndUnanswered(const std::u16string* statement, const ScriptList& list, int row,
                                 const std::u16string& errorLog, int exitStatus);
+
+} // namespace odbcrun

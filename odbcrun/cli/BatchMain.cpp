@@ -10,6 +10,8 @@
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/sys/JournalFile.h"
 
+namespace odbcrun {
+
 bool IsBatchModeArgument(const std::string& arg) {
     return arg == "--batch" || arg == "--help" || arg == "--version";
 }
@@ -57,3 +59,5 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     PrintNotes(odbcrun::FinishLoad(load, totals), err);
     return ReportRun(totals, plan, session.InterruptStatus(), out, err);
 }
+
+} // namespace odbcrun

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // The headless batch mode: odbcrun --batch [options] LIST (and --help, --version).
 // args are the arguments after the program name. It reads the command line into a load
 // plan, prepares the load (error log, journal, resume), runs it and reports how it ended.
@@ -17,3 +19,5 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
 
 // The first argument that selects the batch mode: --batch, --help or --version.
 bool IsBatchModeArgument(const std::string& arg);
+
+} // namespace odbcrun

@@ -3,6 +3,8 @@
 #include "common/core/OptionParser.h"
 #include "odbcrun/core/TableJournal.h"
 
+namespace odbcrun {
+
 namespace {
 
 using common::Option;
@@ -266,3 +268,5 @@ use statement, the error log not writable, or the connection lost during the run
 stopped with Ctrl-C; 143 stopped with SIGTERM.
 )";
 }
+
+} // namespace odbcrun

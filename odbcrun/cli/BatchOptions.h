@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // The command line of the batch mode: odbcrun --batch [options] LIST.
 struct BatchOptions {
     enum Action { ACTION_RUN, ACTION_HELP, ACTION_VERSION };
@@ -37,3 +39,5 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
 
 // The text --help prints.
 const char* BatchUsage();
+
+} // namespace odbcrun

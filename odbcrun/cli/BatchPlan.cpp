@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+namespace odbcrun {
+
 namespace {
 
 std::optional<std::u16string> OptionalText(const std::optional<std::string>& text) {
@@ -84,3 +86,5 @@ bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::
     error = odbcrun::ErrorLogRefusal(plan);
     return error.empty();
 }
+
+} // namespace odbcrun

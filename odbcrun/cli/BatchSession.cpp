@@ -1,14 +1,16 @@
 #include "odbcrun/cli/BatchSession.h"
 
+#include "common/sys/Terminal.h"
 #include "odbcrun/cli/BatchConnect.h"
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
-#include "common/sys/Terminal.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <iostream>
+
+namespace odbcrun {
 
 BatchSession::BatchSession(const odbcrun::LoadPlan& plan, std::ostream& out, std::ostream& err)
     : m_plan(plan), m_out(out), m_err(err), m_ignoreErrors(plan.m_options.m_bIgnoreErrors),
@@ -63,3 +65,5 @@ int BatchSession::Rerun(const std::string& logPath) {
     const int interrupted = InterruptStatus();
     return interrupted != 0 ? interrupted : status;
 }
+
+} // namespace odbcrun

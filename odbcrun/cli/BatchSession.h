@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+namespace odbcrun {
+
 // The batch mode's hold on a load from its connection to its run's end: the connection
 // (ODBC, or nothing for a dry run), the run's state, its view, and Ctrl-C and SIGTERM,
 // which stop the run and, the second time, cancel the statement in progress.
@@ -52,3 +54,5 @@ private:
     std::unique_ptr<OdbcLoadTarget> m_target;
     Connection* m_connection = nullptr;
 };
+
+} // namespace odbcrun

@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal)
     : m_out(out), m_err(err), m_bErrIsTerminal(errIsTerminal) {}
 
@@ -80,3 +82,5 @@ void BatchView::DrawProgress() {
           << "%" << std::flush;
     m_bProgressShown = true;
 }
+
+} // namespace odbcrun

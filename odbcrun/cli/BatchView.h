@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace odbcrun {
+
 // The run view of the batch mode. Each entry's row becomes one line on out once it is
 // final: "File not found: <entry>", "Invalid entry: ...", "Not a regular file: <entry>
 // (...)", "<entry>: <done> done, <errors> errors", "Could not
@@ -49,3 +51,5 @@ private:
     bool m_bProgressShown = false;
     std::atomic<int> m_nLastRow{-1};
 };
+
+} // namespace odbcrun

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+namespace odbcrun {
+
 // What the run's thread, the watching thread and the grace timer share; the timer may
 // outlive the connection object.
 struct CancellableConnection::Shared {
@@ -67,3 +69,5 @@ void CancellableConnection::Finish() {
     }
     m_shared->changed.notify_all();
 }
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace odbcrun {
+
 // The batch mode's connection, which the user can stop at once (a second Ctrl-C, SIGTERM).
 // Cancel, called from the thread that watches for the signals, asks the driver to cancel
 // the statement in progress; that statement then fails, and its failure reads "Cancelled
@@ -42,3 +44,5 @@ private:
     bool m_bCancelledHere = false;
     std::u16string m_strCancelled;
 };
+
+} // namespace odbcrun

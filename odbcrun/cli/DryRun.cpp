@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 namespace {
 
 bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
@@ -46,3 +48,5 @@ RunView::Answer DryRunView::MessageBox(const std::u16string& text, const std::u1
     m_err << ToUtf8(caption) << ": " << ToUtf8(text) << "\n";
     return ANSWER_OK;
 }
+
+} // namespace odbcrun

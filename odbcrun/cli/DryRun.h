@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace odbcrun {
+
 // A connection to nothing that prints each statement as it would be sent, followed by a
 // line "GO"; every statement succeeds. Line ends inside a statement print as "\n".
 class DryRunConnection : public Connection {
@@ -48,3 +50,5 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
 };
+
+} // namespace odbcrun

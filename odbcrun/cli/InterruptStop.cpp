@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/ExecutionRun.h"
 
+namespace odbcrun {
+
 namespace {
 
 void RequestStop(void* runState) {
@@ -12,3 +14,5 @@ void RequestStop(void* runState) {
 
 InterruptStop::InterruptStop(std::atomic<int>& runState, std::function<void()> onCancel)
     : m_stop({{RequestStop, &runState}, {}, std::move(onCancel)}) {}
+
+} // namespace odbcrun

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+namespace odbcrun {
+
 // While it lives, the first Ctrl-C (SIGINT) requests a stop of the run: it stores
 // RUN_STATE_STOP in runState, as the wizard's Cancel does, and the run stops after the
 // statement in progress. A second Ctrl-C, or SIGTERM, stops it at once: onCancel is called
@@ -24,3 +26,5 @@ public:
 private:
     common::InterruptStop m_stop;
 };
+
+} // namespace odbcrun

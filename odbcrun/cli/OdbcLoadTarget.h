@@ -3,6 +3,8 @@
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/sys/OdbcConnection.h"
 
+namespace odbcrun {
+
 // The ODBC connection a batch-mode load runs on, as its preparation asks it.
 class OdbcLoadTarget : public odbcrun::LoadTarget {
 public:
@@ -21,3 +23,5 @@ public:
 private:
     COdbcConnection& m_connection;
 };
+
+} // namespace odbcrun

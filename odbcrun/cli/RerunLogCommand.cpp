@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr size_t kShownStatement = 60;
@@ -83,3 +85,5 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
         << " (the previous log is " << kept << ")\n";
     return stillFailing.empty() ? 0 : 1;
 }
+
+} // namespace odbcrun

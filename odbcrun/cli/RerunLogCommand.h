@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace odbcrun {
+
 // --rerun-log: reruns the records of the error log at logPath over connection, one batch
 // and commit each, prints a line per record and a summary on out, and rewrites the log to
 // hold the records still failing, the previous log kept as logPath.1. Returns the exit
@@ -13,3 +15,5 @@
 // read or written.
 int RerunErrorLog(Connection& connection, const std::string& logPath,
                   const std::atomic<int>& runState, std::ostream& out, std::ostream& err);
+
+} // namespace odbcrun

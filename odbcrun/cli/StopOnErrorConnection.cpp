@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/ExecutionRun.h"
 
+namespace odbcrun {
+
 void StopOnErrorConnection::Stop() {
     m_bStopped = true;
     // A stop already under way (Ctrl-C, a lost connection) keeps its own reason.
@@ -24,3 +26,5 @@ int StopOnErrorConnection::Commit() {
     }
     return rc;
 }
+
+} // namespace odbcrun

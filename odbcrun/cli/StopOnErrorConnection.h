@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace odbcrun {
+
 // Passes everything on to another connection and requests a stop of the run (stores 1 in
 // runState) as soon as a statement or a commit fails.
 class StopOnErrorConnection : public Connection {
@@ -27,3 +29,5 @@ private:
     std::atomic<int>& m_runState;
     bool m_bStopped = false;
 };
+
+} // namespace odbcrun

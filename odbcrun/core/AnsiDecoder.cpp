@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace odbcrun {
+
 namespace {
 
 bool IsContinuation(unsigned char b) {
@@ -89,3 +91,5 @@ size_t DecodeUtf8(const unsigned char* in, size_t n, bool atEnd, char16_t* out, 
     consumed = i;
     return o;
 }
+
+} // namespace odbcrun

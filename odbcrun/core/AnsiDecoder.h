@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace odbcrun {
+
 // Decoders of script text without a UTF-16 mark into UTF-16 code units. Each writes into
 // out and never allocates, so a reader can run them over a stream a buffer at a time. The
 // ASCII scans are defined here so that the decoders' inner loops inline them.
@@ -80,3 +82,5 @@ void DecodeWindows1252(const unsigned char* in, size_t n, char16_t* out);
 // is taken as ISO 8859-1, so no byte is ever lost.
 size_t DecodeUtf8(const unsigned char* in, size_t n, bool atEnd, char16_t* out, size_t room,
                   size_t& consumed);
+
+} // namespace odbcrun

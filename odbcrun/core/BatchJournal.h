@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace odbcrun {
+
 // What a run tells its journal. The run calls it on its worker thread, in order.
 class BatchJournal {
 public:
@@ -27,3 +29,5 @@ struct ResumePoint {
     uint64_t m_nBatches = 0;
     uint64_t m_nOffset = 0;
 };
+
+} // namespace odbcrun

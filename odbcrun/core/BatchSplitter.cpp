@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr size_t kBatchReserve = 100000;
@@ -155,3 +157,5 @@ void BatchSplitter::TrimBatch() {
     }
     m_batch.resize(end);
 }
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // Turns how many code units of a script have been scanned into the percentage a Progress
 // step reports. Asked once every 10000 code units.
 class ProgressMeter {
@@ -63,3 +65,5 @@ private:
     uint64_t m_scanned = 0;
     uint64_t m_nextProgress = kProgressInterval;
 };
+
+} // namespace odbcrun

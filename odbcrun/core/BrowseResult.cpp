@@ -1,5 +1,7 @@
 #include "odbcrun/core/BrowseResult.h"
 
+namespace odbcrun {
+
 std::vector<std::u16string> ParseBrowseResult(std::u16string_view text) {
     static constexpr std::u16string_view key = u"SERVER:Server={";
     std::vector<std::u16string> names;
@@ -21,3 +23,5 @@ std::vector<std::u16string> ParseBrowseResult(std::u16string_view text) {
         names.push_back(std::move(name));
     return names;
 }
+
+} // namespace odbcrun

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace odbcrun {
+
 // What the run and the pages need of the database connection. The ODBC connection
 // implements it; tests use fakes.
 //
@@ -26,3 +28,5 @@ public:
     // nothing more can run on it.
     virtual bool LostConnection() = 0;
 };
+
+} // namespace odbcrun

@@ -1,5 +1,7 @@
 #include "odbcrun/core/ConnectionString.h"
 
+namespace odbcrun {
+
 namespace {
 
 bool IsBlank(char16_t c) {
@@ -57,3 +59,5 @@ std::u16string MissingDriverText(std::u16string_view driver) {
            u"SQL Server driver under that name, or set ODBCRUN_DRIVER to the name it is "
            u"registered under.";
 }
+
+} // namespace odbcrun

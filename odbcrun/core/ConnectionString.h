@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // A value as it goes into an ODBC connection string. Plain values go in unchanged; a value
 // holding ';', '{', '}', '=' or leading or trailing blanks would end the attribute early or
 // add attributes of its own, so it goes inside braces with every '}' doubled.
@@ -24,3 +26,5 @@ std::u16string BrowseRequestString(std::u16string_view driver);
 // What the user is told when no driver of that name is registered with the driver
 // manager, naming odbcinst.ini and ODBCRUN_DRIVER.
 std::u16string MissingDriverText(std::u16string_view driver);
+
+} // namespace odbcrun

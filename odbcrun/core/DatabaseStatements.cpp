@@ -1,5 +1,7 @@
 #include "odbcrun/core/DatabaseStatements.h"
 
+namespace odbcrun {
+
 namespace {
 
 // text between open and close, with every close inside it doubled.
@@ -61,3 +63,5 @@ std::u16string CreateDatabaseStatement(const std::u16string& name, const std::u1
            u", Filename=" + Literal(dataFile) + u") LOG ON (Name=" + LogicalName(name + u"_log") +
            u", Filename=" + Literal(logFile) + u")";
 }
+
+} // namespace odbcrun

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace odbcrun {
+
 namespace {
 
 // What a text field takes as the end of a line: LF, CR, U+2029, and Qt's frame marks,
@@ -85,3 +87,5 @@ std::u16string EditedText::Text() const {
     }
     return text;
 }
+
+} // namespace odbcrun

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace odbcrun {
+
 // A statement as the statement error dialog's text field shows it, and the statement the
 // field's text stands for. A field keeps one character per line end and hands back line
 // ends of its own; it may also change characters it shows alike (a non-breaking space).
@@ -48,3 +50,5 @@ private:
     std::vector<Unit> m_units;
     bool m_bEdited = false;
 };
+
+} // namespace odbcrun

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+namespace odbcrun {
+
 namespace {
 
 struct FileCloser {
@@ -186,3 +188,5 @@ void ErrorLogRecorder::Log(bool* firstFailure, const std::u16string* scriptPath,
             m_onFirstFailure(ErrorLogFailedText(m_strLogPath, failure));
     }
 }
+
+} // namespace odbcrun

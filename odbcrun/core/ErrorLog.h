@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // Why a record could not be written.
 struct ErrorLogFailure {
     int m_nErrorCode = 0;       // the system's error code (ENOSPC, EISDIR ...)
@@ -67,3 +69,5 @@ private:
     int m_nNotLogged = 0;
     std::u16string m_strProblem;
 };
+
+} // namespace odbcrun

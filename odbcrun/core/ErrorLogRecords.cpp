@@ -3,6 +3,8 @@
 #include "odbcrun/core/AnsiDecoder.h"
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 namespace {
 
 bool IsBlankLine(std::u16string_view line) {
@@ -162,3 +164,5 @@ std::vector<ErrorLogRecord> ParseErrorLog(std::u16string_view text) {
     add(lines.size(), u"");
     return records;
 }
+
+} // namespace odbcrun

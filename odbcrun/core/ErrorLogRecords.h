@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace odbcrun {
+
 // One failure record of the error log: the statement as the log holds it (perhaps
 // repaired by the user), the message of its failure, and the file header line it stands
 // under (empty for records before any header).
@@ -28,3 +30,5 @@ std::u16string DecodeErrorLog(std::string_view bytes);
 // the end is a record without a message (a statement the user added); a message whose
 // statement is blank was deleted by the user and gives no record.
 std::vector<ErrorLogRecord> ParseErrorLog(std::u16string_view text);
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace odbcrun {
+
 namespace {
 
 // Doubles every occurrence of quote, so the text can't end the quoted part it stands in.
@@ -76,3 +78,5 @@ int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomi
     steps.End();
     return result;
 }
+
+} // namespace odbcrun

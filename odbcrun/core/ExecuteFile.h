@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+namespace odbcrun {
+
 enum ExecuteFileResult : int {
     EXECUTE_FILE_OK = 0,
     EXECUTE_FILE_STOPPED = 1,      // a stop cut the script short; End was still produced
@@ -18,3 +20,5 @@ int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomi
 
 // The statement that loads a data file at its resolved path.
 std::u16string BulkInsertStatement(const std::u16string& nativePath);
+
+} // namespace odbcrun

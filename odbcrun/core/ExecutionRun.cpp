@@ -6,6 +6,8 @@
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 namespace {
 
 std::u16string Decimal(int n) {
@@ -136,3 +138,5 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
     runState = RUN_STATE_IDLE;
     return totals;
 }
+
+} // namespace odbcrun

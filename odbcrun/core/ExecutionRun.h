@@ -8,6 +8,8 @@
 #include <atomic>
 #include <string>
 
+namespace odbcrun {
+
 // Run states, the meaning of runState (g_nRunState in the program).
 enum RunState : int {
     RUN_STATE_IDLE = -1,           // no run is going on
@@ -76,3 +78,5 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
                          const std::u16string& errorLogPath, BatchJournal* journal = nullptr,
                          const ResumePoint* resume = nullptr);
+
+} // namespace odbcrun

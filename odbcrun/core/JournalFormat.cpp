@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr std::string_view kFirstLine = "odbcrun journal 1";
@@ -124,3 +126,5 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
     }
     return true;
 }
+
+} // namespace odbcrun

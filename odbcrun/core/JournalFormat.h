@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // The journal of a load, `<list>.journal` beside the list file: a text a person can read,
 // one record a line, appended as the run goes.
 //
@@ -63,3 +65,5 @@ std::string JournalEndLine(std::string_view word);
 // Reads a journal's text. False, with a reason in error, when it is not a journal (its
 // first line or its header is wrong, or a record can't be read).
 bool ParseJournal(std::string_view text, JournalState& state, std::string& error);
+
+} // namespace odbcrun

@@ -1,5 +1,7 @@
 #include "odbcrun/core/JournalSteps.h"
 
+namespace odbcrun {
+
 JournalSteps::JournalSteps(RunSteps& steps, BatchJournal* journal, int entry, uint64_t skip,
                            uint64_t skipOffset)
     : m_steps(steps), m_journal(journal), m_entry(entry), m_skip(skip), m_skipOffset(skipOffset) {}
@@ -41,3 +43,5 @@ void JournalSteps::End() {
     }
     m_steps.End();
 }
+
+} // namespace odbcrun

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace odbcrun {
+
 // Stands between a script's batches and the run: counts the batches, drops the ones a
 // resumed run has committed already (they are read but never sent), and tells the journal
 // of every batch that is committed.
@@ -36,3 +38,5 @@ private:
     bool m_bMismatch = false;
     bool m_bStarted = false; // the journal heard of the batch being sent
 };
+
+} // namespace odbcrun

@@ -8,6 +8,7 @@
 #include <charconv>
 
 namespace odbcrun {
+
 namespace {
 
 // The one value a query gives as a number; false when there is none (no row, NULL) or it

@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/ErrorLog.h"
 
+namespace odbcrun {
+
 RerunTotals RerunRecords(Connection& connection, const std::vector<ErrorLogRecord>& records,
                          const std::atomic<int>& runState,
                          std::vector<ErrorLogRecord>& stillFailing, const RerunReport& report) {
@@ -60,3 +62,5 @@ std::u16string RecordsText(const std::vector<ErrorLogRecord>& records) {
     }
     return text;
 }
+
+} // namespace odbcrun

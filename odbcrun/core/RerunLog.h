@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // What rerunning an error log's records did.
 struct RerunTotals {
     int m_nDone = 0;    // records whose statement now succeeded
@@ -31,3 +33,5 @@ RerunTotals RerunRecords(Connection& connection, const std::vector<ErrorLogRecor
 // The log's text holding records, as the run writes it: each header once before its first
 // record, each statement followed by its message line, CR LF line ends.
 std::u16string RecordsText(const std::vector<ErrorLogRecord>& records);
+
+} // namespace odbcrun

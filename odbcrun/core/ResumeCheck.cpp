@@ -1,5 +1,7 @@
 #include "odbcrun/core/ResumeCheck.h"
 
+namespace odbcrun {
+
 bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePoint& point,
                  std::string& message) {
     const JournalHeader& was = state.m_header;
@@ -44,3 +46,5 @@ bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePo
     point.m_nOffset = state.m_bHasBatch ? p.m_nOffset : 0;
     return true;
 }
+
+} // namespace odbcrun

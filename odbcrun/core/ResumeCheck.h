@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // What is known now of the run to resume: the target, the list's entries (as bytes), and
 // the size and time of the script the journal stopped in (stampFound false when it is gone).
 struct ResumeTarget {
@@ -26,3 +28,5 @@ enum JournalFound { JOURNAL_NONE, JOURNAL_REFUSED, JOURNAL_RESUMABLE };
 // counted, or the journalled run completed.
 bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePoint& point,
                  std::string& message);
+
+} // namespace odbcrun

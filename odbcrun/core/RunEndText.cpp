@@ -1,5 +1,7 @@
 #include "odbcrun/core/RunEndText.h"
 
+namespace odbcrun {
+
 namespace {
 
 std::u16string Decimal(int n) {
@@ -73,3 +75,5 @@ const char* JournalEndWord(RunEnd end) {
     }
     return "completed";
 }
+
+} // namespace odbcrun

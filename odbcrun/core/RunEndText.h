@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace odbcrun {
+
 // What the progress page and the batch mode say when a run has ended.
 
 // One line: "Completed: D done, E errors in N entries", "Stopped by you: D done, E errors in
@@ -24,3 +26,5 @@ const char* JournalEndWord(RunEnd end);
 
 // The message about a lost connection, naming the server's text.
 std::u16string ConnectionLostText(const RunTotals& totals);
+
+} // namespace odbcrun

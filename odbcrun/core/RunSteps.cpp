@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/ExecutionRun.h"
 
+namespace odbcrun {
+
 RunSteps::RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
                    std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath)
     : m_connection(connection), m_view(view), m_runState(runState), m_bIgnoreErrors(ignoreErrors),
@@ -109,3 +111,5 @@ void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
     m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError());
 }
+
+} // namespace odbcrun

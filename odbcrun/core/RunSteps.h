@@ -8,6 +8,8 @@
 #include <atomic>
 #include <string>
 
+namespace odbcrun {
+
 // Carries out the steps of one entry after another against the connection: executes the
 // statements (asking about failures or logging them), commits, switches autocommit around
 // each script, moves "Current file", and counts the entry's successes and failures, each
@@ -67,3 +69,5 @@ private:
     bool m_bPendingFailed = false;
     std::u16string m_strUncommitted;
 };
+
+} // namespace odbcrun

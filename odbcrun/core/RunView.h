@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace odbcrun {
+
 // What a run shows: the diagnostics rows, the two progress values, message boxes, and the
 // question asked when a statement fails. The wizard's progress page and the batch mode's
 // printer implement it.
@@ -27,9 +29,9 @@ public:
 
     virtual ~RunView() = default;
 
-    // The command ID_RUN_STARTED (998) to the host: Back and Next are locked.
+    // The run begins and ends. The wizard locks its navigation for the whole of its busy
+    // work itself, so its view does nothing here; the batch mode ends its progress line.
     virtual void RunStarted() = 0;
-    // The command ID_RUN_FINISHED (999) to the host: Back and Next are free again.
     virtual void RunFinished() = 0;
 
     // The diagnostics list: columns "Message", "Done", "Errors".
@@ -54,3 +56,5 @@ public:
     virtual StatementErrorAnswer AskStatementError(std::u16string& statement,
                                                    const std::u16string& errorMessage) = 0;
 };
+
+} // namespace odbcrun

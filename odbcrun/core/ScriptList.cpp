@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+namespace odbcrun {
+
 namespace {
 
 struct FileCloser {
@@ -170,3 +172,5 @@ std::u16string CurrentFolder() {
     std::error_code ec;
     return FromNativeBytes(std::filesystem::current_path(ec).native());
 }
+
+} // namespace odbcrun

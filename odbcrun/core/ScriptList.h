@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace odbcrun {
+
 // The list file and its folder, as the application object holds them.
 struct ScriptList {
     std::u16string m_strListFile;             // path of the list file found at start-up
@@ -50,3 +52,5 @@ std::u16string AbsolutePath(std::u16string_view path, std::u16string_view folder
 
 // The process's current folder, its name's bytes kept as FromNativeBytes keeps them.
 std::u16string CurrentFolder();
+
+} // namespace odbcrun

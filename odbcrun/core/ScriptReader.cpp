@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstring>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr size_t kRawBytes = 64 * 1024;
@@ -218,3 +220,5 @@ bool ScriptReader::DecideAnsiEncoding() {
     m_encoding = valid && validator.Finish() ? Encoding::Utf8 : Encoding::Windows1252;
     return true;
 }
+
+} // namespace odbcrun

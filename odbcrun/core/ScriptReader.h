@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // Reads a script file as a stream of UTF-16 text, a buffer at a time, so that memory does
 // not grow with the file. FF FE starts UTF-16 little-endian text and EF BB BF UTF-8 text;
 // without either mark the bytes are UTF-8 when they are valid UTF-8 throughout, otherwise
@@ -65,3 +67,5 @@ private:
     uint64_t m_consumedBytes = 0;
     uint64_t m_unitsOut = 0;
 };
+
+} // namespace odbcrun

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace odbcrun {
+
 // The steps one list entry turns into, in order; the run carries them out.
 // A script gives Begin, then Execute/Commit/Progress steps, then End; a data file gives a
 // single Execute without a script path.
@@ -21,3 +23,5 @@ public:
     virtual void Progress(int percent) = 0;
     virtual void End() = 0;
 };
+
+} // namespace odbcrun

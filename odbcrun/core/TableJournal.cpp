@@ -2,6 +2,8 @@
 
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 namespace {
 
 bool IsIdentifier(std::string_view part) {
@@ -89,3 +91,5 @@ void TableJournal::BatchStarting(int entry, uint64_t batch, uint64_t offset) {
     m_connection.Execute(JournalTableInsert(m_strTable, m_strList, entry, batch, offset));
     m_next.BatchStarting(entry, batch, offset);
 }
+
+} // namespace odbcrun

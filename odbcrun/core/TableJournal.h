@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // A table of the target database that records each batch inside the batch's own
 // transaction, so the record and the batch's work are committed together or not at all.
 // Every other call goes on to the journal it wraps.
@@ -51,3 +53,5 @@ private:
     std::u16string m_strTable;
     std::u16string m_strList;
 };
+
+} // namespace odbcrun

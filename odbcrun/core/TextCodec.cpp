@@ -1,5 +1,7 @@
 #include "odbcrun/core/TextCodec.h"
 
+namespace odbcrun {
+
 namespace {
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -166,3 +168,5 @@ size_t Utf8LeadLength(unsigned char lead) {
     }
     return 0;
 }
+
+} // namespace odbcrun

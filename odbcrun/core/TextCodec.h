@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace odbcrun {
+
 // UTF-16 is the program's text; UTF-8 is what this platform's file system and terminals
 // take. Invalid input is never dropped: an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
@@ -32,3 +34,5 @@ size_t DecodeUtf8Sequence(std::string_view bytes, char32_t& c);
 // How many bytes a sequence starting with this lead byte claims (1 to 4), or 0 when the
 // byte can't start one.
 size_t Utf8LeadLength(unsigned char lead);
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr size_t kBlock = 64;
@@ -98,3 +100,5 @@ bool Utf8Validator::Feed(const unsigned char* bytes, size_t n) {
     }
     return m_valid;
 }
+
+} // namespace odbcrun

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace odbcrun {
+
 // Tells whether a byte stream fed to it a buffer at a time is valid UTF-8 throughout. A
 // sequence may be split between two buffers.
 class Utf8Validator {
@@ -16,3 +18,5 @@ private:
     unsigned char m_pending[4] = {};
     size_t m_pendingLength = 0;
 };
+
+} // namespace odbcrun

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace odbcrun {
+
 // The last-chance report of a crash: one error record in the system log under the source
 // "Lanternfish", written once per process, after which the process dies as it would have.
 // The record is made when the report is installed; a crash only writes it, which is safe
@@ -21,3 +23,5 @@ void UseCrashStackOnThisThread();
 // The record as the system log takes it: "<11>Lanternfish[pid]: Internal shell error.
 // Please contact software developers." (facility user, priority error).
 std::string CrashRecord(int pid);
+
+} // namespace odbcrun

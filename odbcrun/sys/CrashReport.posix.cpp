@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace odbcrun {
+
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -111,3 +113,5 @@ void InstallCrashReport(int fd) {
         sigaction(signal, &action, nullptr);
     }
 }
+
+} // namespace odbcrun

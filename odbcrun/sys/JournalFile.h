@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace odbcrun {
+
 // The journal file of a run, `<list>.journal`. Each record is handed to the system as soon
 // as it is made, so a killed process loses none; it reaches the disk (fsync) when the run
 // ends, not after every batch.
@@ -51,8 +53,6 @@ private:
     uint64_t m_nScriptSize = 0;
     int64_t m_nScriptTime = 0;
 };
-
-namespace odbcrun {
 
 // Journals as files beside their lists.
 class FileJournalStore : public JournalStore {

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace odbcrun {
+
 std::u16string CJournalFile::PathFor(const std::u16string& listPath) {
     return odbcrun::JournalPathFor(listPath);
 }
@@ -108,3 +110,5 @@ void CJournalFile::BatchCommitted(int entry, uint64_t batch, uint64_t offset) {
 void CJournalFile::EntryFinished(int entry) {
     Write(JournalEntryLine(entry, m_strEntry));
 }
+
+} // namespace odbcrun

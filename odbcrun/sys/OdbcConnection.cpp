@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace odbcrun {
+
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC calls must take UTF-16");
 
 namespace {
@@ -351,3 +353,5 @@ int COdbcConnection::GetServers(std::vector<std::u16string>& servers) {
     servers = ParseBrowseResult(TextOf(result));
     return 0;
 }
+
+} // namespace odbcrun

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // A diagnostic record of a failed call, field by field.
 struct OdbcDiagnostic {
     std::u16string m_strState; // SQLSTATE, five characters; empty when none could be read
@@ -113,3 +115,5 @@ private:
 };
 
 extern COdbcConnection theConnection;
+
+} // namespace odbcrun

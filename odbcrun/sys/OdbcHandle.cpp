@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+namespace odbcrun {
+
 static_assert(static_cast<short>(OdbcHandleType::Environment) == SQL_HANDLE_ENV);
 static_assert(static_cast<short>(OdbcHandleType::Connection) == SQL_HANDLE_DBC);
 static_assert(static_cast<short>(OdbcHandleType::Statement) == SQL_HANDLE_STMT);
@@ -46,3 +48,5 @@ template <OdbcHandleType Type> void OdbcHandle<Type>::Free() noexcept {
 template class OdbcHandle<OdbcHandleType::Environment>;
 template class OdbcHandle<OdbcHandleType::Connection>;
 template class OdbcHandle<OdbcHandleType::Statement>;
+
+} // namespace odbcrun

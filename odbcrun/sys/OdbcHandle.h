@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace odbcrun {
+
 // ODBC's handle types, by their values (SQL_HANDLE_ENV, SQL_HANDLE_DBC, SQL_HANDLE_STMT).
 enum class OdbcHandleType : short { Environment = 1, Connection = 2, Statement = 3 };
 
@@ -44,3 +46,5 @@ using OdbcStatement = OdbcHandle<OdbcHandleType::Statement>;
 extern template class OdbcHandle<OdbcHandleType::Environment>;
 extern template class OdbcHandle<OdbcHandleType::Connection>;
 extern template class OdbcHandle<OdbcHandleType::Statement>;
+
+} // namespace odbcrun

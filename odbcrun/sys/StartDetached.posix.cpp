@@ -5,7 +5,10 @@
 
 #include <thread>
 
+// The process environment, which no header declares.
 extern char** environ;
+
+namespace odbcrun {
 
 int StartDetached(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -23,3 +26,5 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     }).detach();
     return 0;
 }
+
+} // namespace odbcrun

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace odbcrun {
+
 COdbcRunApp theApp;
 
 namespace {
@@ -41,22 +43,23 @@ std::u16string StripQuotes(const std::u16string& commandLine) {
 bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
     std::u16string path = StripQuotes(commandLine);
     if (!path.empty() && !IsFullPath(path)) {
-        ShowMessage(nullptr, QStringLiteral("File name should contain full path."), kWarning,
-                    MessageIcon::None);
+        wizard::ShowMessage(nullptr, QStringLiteral("File name should contain full path."),
+                            kWarning, wizard::MessageIcon::None);
     }
     while (path.empty() || !Exists(path)) {
-        const int answer = ShowMessage(nullptr,
-                                       QStringLiteral("List of files does not specified or could "
-                                                      "not found!\nDo you wish to select it "
-                                                      "manually?"),
-                                       kWarning, MessageIcon::Question, MessageButtons::YesNo);
-        if (answer != IDYES)
+        const int answer = wizard::ShowMessage(
+            nullptr,
+            QStringLiteral("List of files does not specified or could "
+                           "not found!\nDo you wish to select it "
+                           "manually?"),
+            kWarning, wizard::MessageIcon::Question, wizard::MessageButtons::YesNo);
+        if (answer != wizard::IDYES)
             return false;
-        FileDialogSpec dialog;
+        wizard::FileDialogSpec dialog;
         dialog.initialName = QStringLiteral("scripts.txt");
         dialog.filter = QStringLiteral(
             "Script lists (*.txt)|*.txt|SQL script (*.sql)|*.sql|All Files (*.*)|*.*||");
-        const std::optional<QString> chosen = FileDialogs().Run(dialog);
+        const std::optional<QString> chosen = wizard::FileDialogs().Run(dialog);
         if (!chosen)
             return false;
         path = chosen->toStdU16String();
@@ -71,10 +74,10 @@ bool COdbcRunApp::InitInstance(const std::u16string& commandLine) {
             ? std::u16string()
             : FromUtf8(common::NotRegularFileReason(NativePath(path)));
     if (!singleScript && !notRegular.empty()) {
-        ShowMessage(nullptr,
-                    QString::fromStdU16String(DisplayName(path) + u" " + notRegular +
-                                              u".\nThe wizard starts without scripts."),
-                    kWarning, MessageIcon::Exclamation);
+        wizard::ShowMessage(nullptr,
+                            QString::fromStdU16String(DisplayName(path) + u" " + notRegular +
+                                                      u".\nThe wizard starts without scripts."),
+                            kWarning, wizard::MessageIcon::Exclamation);
     }
 
     COdbcRunDlg dialog(*this);
@@ -103,3 +106,5 @@ std::u16string JoinCommandLine(int argc, const char* const* argv) {
     }
     return commandLine;
 }
+
+} // namespace odbcrun

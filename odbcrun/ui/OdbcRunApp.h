@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace odbcrun {
+
 // The application object: the list file, its folder and its entries for the whole program
 // run, and the start-up that finds the list file and shows the wizard.
 class COdbcRunApp : public ScriptList {
@@ -23,3 +25,5 @@ std::u16string JoinCommandLine(int argc, const char* const* argv);
 // The wizard's entry: the arguments after the program name make the command line. Returns
 // the exit status.
 int OdbcRunWizardMain(int argc, char** argv);
+
+} // namespace odbcrun

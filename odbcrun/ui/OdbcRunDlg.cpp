@@ -10,30 +10,33 @@
 #include "odbcrun/ui/RunGlobals.h"
 #include "wizard/MessageService.h"
 
+namespace odbcrun {
+
 namespace {
 
-constexpr ControlSpec kControls[] = {
-    {IDC_STATIC, ControlKind::Icon, "", 10, 8, 20, 20},
-    {IDC_WIZ_FRAME, ControlKind::Frame, "", 41, 7, 300, 247, CS_HIDDEN},
-    {IDC_WIZ_BACK, ControlKind::PushButton, "< Back", 182, 259, 50, 17},
-    {IDC_WIZ_NEXT, ControlKind::PushButton, "Next >", 236, 259, 50, 17},
-    {IDC_WIZ_FINISH, ControlKind::PushButton, "Finish", 290, 259, 50, 17},
-    {IDCANCEL, ControlKind::PushButton, "Cancel", 7, 259, 50, 17},
+constexpr wizard::ControlSpec kControls[] = {
+    {wizard::IDC_STATIC, wizard::ControlKind::Icon, "", 10, 8, 20, 20},
+    {wizard::IDC_WIZ_FRAME, wizard::ControlKind::Frame, "", 41, 7, 300, 247, wizard::CS_HIDDEN},
+    {wizard::IDC_WIZ_BACK, wizard::ControlKind::PushButton, "< Back", 182, 259, 50, 17},
+    {wizard::IDC_WIZ_NEXT, wizard::ControlKind::PushButton, "Next >", 236, 259, 50, 17},
+    {wizard::IDC_WIZ_FINISH, wizard::ControlKind::PushButton, "Finish", 290, 259, 50, 17},
+    {wizard::IDCANCEL, wizard::ControlKind::PushButton, "Cancel", 7, 259, 50, 17},
 };
 
-constexpr DialogTemplate kTemplate{IDD_ODBCRUN_DIALOG, 348, 284, "Arial", 8, "", kControls};
+constexpr wizard::DialogTemplate kTemplate{IDD_ODBCRUN_DIALOG, 348, 284, "Arial", 8, "", kControls};
 
 constexpr const char* kProductName = "Greywater";
 
 } // namespace
 
 COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection, QWidget* parent)
-    : CWizardHost(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()), m_connection(connection) {
+    : wizard::CWizardHost(IDD_ODBCRUN_DIALOG, parent), m_hIcon(OdbcRunIcon()),
+      m_connection(connection) {
     m_plan.m_list = scripts;
     // The journal beside the list; a stopped load is offered to be continued.
     m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_FILE;
     m_plan.m_journal.m_resume = odbcrun::JournalChoice::RESUME_ASK;
-    AddDialogTemplate(kTemplate);
+    wizard::AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.
     setWindowIcon(m_hIcon);
 }
@@ -42,7 +45,7 @@ COdbcRunDlg::~COdbcRunDlg() = default;
 
 bool COdbcRunDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("%1 Database Creation Wizard").arg(kProductName));
-    return CWizardHost::OnInitDialog();
+    return wizard::CWizardHost::OnInitDialog();
 }
 
 void COdbcRunDlg::CreatePages() {
@@ -60,12 +63,13 @@ bool COdbcRunDlg::CanAdvance(int page) {
     if (!progress.m_bHaveRun || database != m_strRunDatabase)
         return true;
     // A second run duplicates the rows of every table without a key.
-    return ShowMessage(this,
-                       QStringLiteral("The scripts have already been run against %1. Run them "
-                                      "again?")
-                           .arg(QString::fromStdU16String(database.value_or(u""))),
-                       QStringLiteral("Warning!"), MessageIcon::Question, MessageButtons::YesNo,
-                       IDNO) == IDYES;
+    return wizard::ShowMessage(
+               this,
+               QStringLiteral("The scripts have already been run against %1. Run them "
+                              "again?")
+                   .arg(QString::fromStdU16String(database.value_or(u""))),
+               QStringLiteral("Warning!"), wizard::MessageIcon::Question,
+               wizard::MessageButtons::YesNo, wizard::IDNO) == wizard::IDYES;
 }
 
 void COdbcRunDlg::OnAdvanced(int page) {
@@ -78,12 +82,12 @@ void COdbcRunDlg::OnFinish() {
         AskToBreakRun();
         return;
     }
-    EndDialog(IDOK);
+    EndDialog(wizard::IDOK);
 }
 
 void COdbcRunDlg::OnCancel() {
     if (g_nRunState.load() < RUN_STATE_RUNNING) {
-        EndDialog(IDCANCEL);
+        EndDialog(wizard::IDCANCEL);
         return;
     }
     AskToBreakRun();
@@ -92,12 +96,14 @@ void COdbcRunDlg::OnCancel() {
 void COdbcRunDlg::AskToBreakRun() {
     if (g_nRunState.load() > RUN_STATE_RUNNING)
         return;
-    const int answer =
-        ShowMessage(this, QStringLiteral("Do you wish to break execution?"),
-                    QStringLiteral("Warning!"), MessageIcon::Question, MessageButtons::YesNo, IDNO);
-    if (answer != IDYES)
+    const int answer = wizard::ShowMessage(
+        this, QStringLiteral("Do you wish to break execution?"), QStringLiteral("Warning!"),
+        wizard::MessageIcon::Question, wizard::MessageButtons::YesNo, wizard::IDNO);
+    if (answer != wizard::IDYES)
         return;
     // The run may have ended while the question was open; a stop is for a running run only.
     int running = RUN_STATE_RUNNING;
     g_nRunState.compare_exchange_strong(running, RUN_STATE_STOP);
 }
+
+} // namespace odbcrun

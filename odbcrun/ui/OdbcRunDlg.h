@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace odbcrun {
+
 // The wizard's main window: the four pages (connection, database, script list, progress)
 // one at a time with Back, Next, Finish and Cancel. Cancel and Finish follow g_nRunState:
 // they close the wizard outside a run and ask to break a run that goes on. A second run
@@ -53,3 +55,5 @@ private:
     // The database the last run started on.
     std::optional<std::u16string> m_strRunDatabase;
 };
+
+} // namespace odbcrun

@@ -2,6 +2,10 @@
 
 #include "wizard/SvgIcon.h"
 
+namespace odbcrun {
+
 QIcon OdbcRunIcon() {
-    return SvgIcon(QStringLiteral(":/icons/odbcrun.svg"));
+    return wizard::SvgIcon(QStringLiteral(":/icons/odbcrun.svg"));
 }
+
+} // namespace odbcrun

@@ -9,37 +9,42 @@
 #include <QApplication>
 #include <vector>
 
+namespace odbcrun {
+
 namespace {
 
-constexpr ControlSpec kControls[] = {
-    {IDC_RADIO_EXISTING, ControlKind::RadioButton, "Save recovered data into an existing database",
-     17, 11, 276, 10},
-    {IDC_COMBO_DATABASE, ControlKind::DropList, "", 34, 28, 216, 177, CS_SORTED},
-    {IDC_REFRESH, ControlKind::PushButton, "Refresh", 252, 27, 42, 14},
-    {IDC_RADIO_NEW, ControlKind::RadioButton, "Create new database", 17, 50, 162, 10},
+constexpr wizard::ControlSpec kControls[] = {
+    {IDC_RADIO_EXISTING, wizard::ControlKind::RadioButton,
+     "Save recovered data into an existing database", 17, 11, 276, 10},
+    {IDC_COMBO_DATABASE, wizard::ControlKind::DropList, "", 34, 28, 216, 177, wizard::CS_SORTED},
+    {IDC_REFRESH, wizard::ControlKind::PushButton, "Refresh", 252, 27, 42, 14},
+    {IDC_RADIO_NEW, wizard::ControlKind::RadioButton, "Create new database", 17, 50, 162, 10},
     // The right-aligned labels reach further left than their text needs, so that a font
     // wider than the one they were laid out in never cuts them.
-    {IDC_STATIC_DBNAME, ControlKind::Label, "Database name :", 15, 66, 66, 8, CS_RIGHT},
-    {IDC_EDIT_DBNAME, ControlKind::Edit, "", 85, 64, 183, 14},
-    {IDC_STATIC_DATAFILE, ControlKind::Label, "Database file :", 15, 85, 66, 8, CS_RIGHT},
-    {IDC_EDIT_DATAFILE, ControlKind::Edit, "", 85, 82, 183, 14},
-    {IDC_BROWSE_DATAFILE, ControlKind::PushButton, "...", 272, 83, 21, 14},
-    {IDC_STATIC_LOGFILE, ControlKind::Label, "Log file :", 15, 103, 66, 8, CS_RIGHT},
-    {IDC_EDIT_LOGFILE, ControlKind::Edit, "", 85, 100, 183, 14},
-    {IDC_BROWSE_LOGFILE, ControlKind::PushButton, "...", 272, 100, 21, 14},
-    {IDC_STATIC, ControlKind::Label,
+    {IDC_STATIC_DBNAME, wizard::ControlKind::Label, "Database name :", 15, 66, 66, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_DBNAME, wizard::ControlKind::Edit, "", 85, 64, 183, 14},
+    {IDC_STATIC_DATAFILE, wizard::ControlKind::Label, "Database file :", 15, 85, 66, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_DATAFILE, wizard::ControlKind::Edit, "", 85, 82, 183, 14},
+    {IDC_BROWSE_DATAFILE, wizard::ControlKind::PushButton, "...", 272, 83, 21, 14},
+    {IDC_STATIC_LOGFILE, wizard::ControlKind::Label, "Log file :", 15, 103, 66, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_LOGFILE, wizard::ControlKind::Edit, "", 85, 100, 183, 14},
+    {IDC_BROWSE_LOGFILE, wizard::ControlKind::PushButton, "...", 272, 100, 21, 14},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label,
      "Please note that new database will be created with default settings. To create a "
      "database with custom properties, use the administration tools of your SQL Server and "
      "then choose it above as an existing database.",
      35, 120, 256, 28},
 };
 
-constexpr DialogTemplate kTemplate{IDD_PAGE_DATABASE, 300, 247, "Arial", 8, "", kControls};
+constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_DATABASE, 300, 247, "Arial", 8, "", kControls};
 
 const QString kWarning = QStringLiteral("Warning!");
 
 void Warn(QWidget* owner, const char* text) {
-    ShowMessage(owner, QString::fromUtf8(text), kWarning, MessageIcon::Stop);
+    wizard::ShowMessage(owner, QString::fromUtf8(text), kWarning, wizard::MessageIcon::Stop);
 }
 
 // Runs a call to the server under the busy cursor; the page stays drawn meanwhile.
@@ -54,12 +59,12 @@ template <class Call> int Busy(Call call) {
 
 COdbcRunPageDatabase::COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection,
                                            odbcrun::DatabaseChoice& choice)
-    : WizardPage(IDD_PAGE_DATABASE, hostWnd), m_connection(connection), m_choice(choice) {
-    AddDialogTemplate(kTemplate);
+    : wizard::WizardPage(IDD_PAGE_DATABASE, hostWnd), m_connection(connection), m_choice(choice) {
+    wizard::AddDialogTemplate(kTemplate);
 }
 
 bool COdbcRunPageDatabase::OnInitDialog() {
-    m_comboDatabase = GetDlgItemAs<ComboBox>(IDC_COMBO_DATABASE);
+    m_comboDatabase = GetDlgItemAs<wizard::ComboBox>(IDC_COMBO_DATABASE);
     CheckDlgButton(IDC_RADIO_EXISTING, true);
     UpdateModeControls();
     OnClicked(IDC_RADIO_NEW, [this] { OnModeClicked(); });
@@ -89,13 +94,13 @@ void COdbcRunPageDatabase::OnModeClicked() {
 
 void COdbcRunPageDatabase::BrowseFile(int editId, const QString& defaultExt,
                                       const QString& filter) {
-    FileDialogSpec dialog;
+    wizard::FileDialogSpec dialog;
     dialog.owner = this;
     dialog.save = true;
     dialog.initialName = GetDlgItemText(editId);
     dialog.defaultExt = defaultExt;
     dialog.filter = filter;
-    if (const std::optional<QString> path = FileDialogs().Run(dialog))
+    if (const std::optional<QString> path = wizard::FileDialogs().Run(dialog))
         SetDlgItemText(editId, *path);
 }
 
@@ -130,7 +135,7 @@ bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
         GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String());
     while (Busy([&] { return m_connection.Execute(statement); }) != 0) {
         CSqlErrorDlg dialog(this, statement, m_connection.LastError());
-        if (dialog.DoModal() != IDOK)
+        if (dialog.DoModal() != wizard::IDOK)
             return false;
     }
     return true;
@@ -142,8 +147,8 @@ bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
     // Loading into another database than the one chosen must be the user's decision.
     const QString text = QString::fromStdU16String(m_connection.LastError()) +
                          QStringLiteral("\nDo you wish to continue in the current database?");
-    return ShowMessage(this, text, kWarning, MessageIcon::Question, MessageButtons::YesNo, IDNO) ==
-           IDYES;
+    return wizard::ShowMessage(this, text, kWarning, wizard::MessageIcon::Question,
+                               wizard::MessageButtons::YesNo, wizard::IDNO) == wizard::IDYES;
 }
 
 bool COdbcRunPageDatabase::CanLeaveForward() {
@@ -180,3 +185,5 @@ bool COdbcRunPageDatabase::CanLeaveForward() {
     m_choice.m_strLogFile = create ? GetDlgItemText(IDC_EDIT_LOGFILE).toStdU16String() : u"";
     return true;
 }
+
+} // namespace odbcrun

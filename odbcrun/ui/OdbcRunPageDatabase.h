@@ -5,10 +5,12 @@
 #include "wizard/ComboBox.h"
 #include "wizard/WizardPage.h"
 
+namespace odbcrun {
+
 // The second page: an existing database of the connected server, or a new one created
 // here. Leaving it with Next makes the choice the connection's current database and the
 // load's database choice.
-class COdbcRunPageDatabase : public WizardPage {
+class COdbcRunPageDatabase : public wizard::WizardPage {
     Q_OBJECT
 public:
     COdbcRunPageDatabase(QWidget* hostWnd, ServerConnection& connection,
@@ -24,7 +26,7 @@ public:
     void OnBrowseLogFile();
     void OnRefresh();
 
-    ComboBox* m_comboDatabase = nullptr;
+    wizard::ComboBox* m_comboDatabase = nullptr;
 
 protected:
     bool OnInitDialog() override;
@@ -38,3 +40,5 @@ private:
     // The database chosen when the page was last left with Next.
     odbcrun::DatabaseChoice& m_choice;
 };
+
+} // namespace odbcrun

@@ -9,29 +9,34 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 namespace {
 
-constexpr ControlSpec kControls[] = {
-    {IDC_STATIC, ControlKind::Label,
+constexpr wizard::ControlSpec kControls[] = {
+    {wizard::IDC_STATIC, wizard::ControlKind::Label,
      " Welcome to Greywater. This utility will load recovered data into an existing or newly "
      "created database.",
      7, 7, 286, 18},
-    {IDC_STATIC, ControlKind::Label,
+    {wizard::IDC_STATIC, wizard::ControlKind::Label,
      "Enter or select the name of SQL Server to load recovered data into", 7, 29, 286, 8},
-    {IDC_COMBO_SERVER, ControlKind::ComboBox, "", 23, 40, 270, 143, CS_SORTED},
-    {IDC_STATIC, ControlKind::Label, "Authentication", 9, 68, 79, 8},
-    {IDC_RADIO_TRUSTED, ControlKind::RadioButton, "&Windows authentication (trusted connection)",
-     22, 82, 196, 10},
-    {IDC_RADIO_LOGIN, ControlKind::RadioButton, "SQL Server &authentication", 22, 99, 116, 10},
-    {IDC_STATIC_USER, ControlKind::Label, "&User name : ", 37, 114, 45, 8, CS_RIGHT},
-    {IDC_EDIT_USER, ControlKind::Edit, "", 87, 111, 130, 14},
-    {IDC_STATIC_PASSWORD, ControlKind::Label, "&Password : ", 37, 131, 45, 8, CS_RIGHT},
-    {IDC_EDIT_PASSWORD, ControlKind::Edit, "", 87, 128, 130, 14, CS_PASSWORD},
-    {IDC_STATIC, ControlKind::Label,
+    {IDC_COMBO_SERVER, wizard::ControlKind::ComboBox, "", 23, 40, 270, 143, wizard::CS_SORTED},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Authentication", 9, 68, 79, 8},
+    {IDC_RADIO_TRUSTED, wizard::ControlKind::RadioButton,
+     "&Windows authentication (trusted connection)", 22, 82, 196, 10},
+    {IDC_RADIO_LOGIN, wizard::ControlKind::RadioButton, "SQL Server &authentication", 22, 99, 116,
+     10},
+    {IDC_STATIC_USER, wizard::ControlKind::Label, "&User name : ", 37, 114, 45, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_USER, wizard::ControlKind::Edit, "", 87, 111, 130, 14},
+    {IDC_STATIC_PASSWORD, wizard::ControlKind::Label, "&Password : ", 37, 131, 45, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_PASSWORD, wizard::ControlKind::Edit, "", 87, 128, 130, 14, wizard::CS_PASSWORD},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label,
      "Important: before pressing Next make sure the selected server is running.", 7, 171, 286, 8},
 };
 
-constexpr DialogTemplate kTemplate{IDD_PAGE_LOGIN, 300, 212, "Arial", 8, "", kControls};
+constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_LOGIN, 300, 212, "Arial", 8, "", kControls};
 
 const QString kWarning = QStringLiteral("Warning!");
 
@@ -39,18 +44,18 @@ const QString kWarning = QStringLiteral("Warning!");
 
 COdbcRunPageLogin::COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection,
                                      odbcrun::ConnectionSettings& settings)
-    : WizardPage(IDD_PAGE_LOGIN, hostWnd), m_connection(connection), m_settings(settings) {
-    AddDialogTemplate(kTemplate);
+    : wizard::WizardPage(IDD_PAGE_LOGIN, hostWnd), m_connection(connection), m_settings(settings) {
+    wizard::AddDialogTemplate(kTemplate);
 }
 
 bool COdbcRunPageLogin::OnInitDialog() {
-    m_comboServer = GetDlgItemAs<ComboBox>(IDC_COMBO_SERVER);
+    m_comboServer = GetDlgItemAs<wizard::ComboBox>(IDC_COMBO_SERVER);
     m_comboServer->setEditText(QStringLiteral("localhost"));
     CheckDlgButton(IDC_RADIO_TRUSTED, true);
     UpdateAuthControls();
     OnClicked(IDC_RADIO_TRUSTED, [this] { OnAuthModeClicked(); });
     OnClicked(IDC_RADIO_LOGIN, [this] { OnAuthModeClicked(); });
-    connect(m_comboServer, &ComboBox::dropDown, this, [this] { OnDropdownServer(); });
+    connect(m_comboServer, &wizard::ComboBox::dropDown, this, [this] { OnDropdownServer(); });
     return true;
 }
 
@@ -78,8 +83,8 @@ void COdbcRunPageLogin::OnDropdownServer() {
 bool COdbcRunPageLogin::CanLeaveForward() {
     const QString server = GetDlgItemText(IDC_COMBO_SERVER);
     if (server.isEmpty()) {
-        ShowMessage(this, QStringLiteral("You must enter Server name!"), kWarning,
-                    MessageIcon::Stop);
+        wizard::ShowMessage(this, QStringLiteral("You must enter Server name!"), kWarning,
+                            wizard::MessageIcon::Stop);
         return false;
     }
     int rc;
@@ -92,10 +97,10 @@ bool COdbcRunPageLogin::CanLeaveForward() {
         const QString user = GetDlgItemText(IDC_EDIT_USER);
         const QString password = GetDlgItemText(IDC_EDIT_PASSWORD);
         if (user.isEmpty()) {
-            ShowMessage(
+            wizard::ShowMessage(
                 this,
                 QStringLiteral("You must enter user name with SQL server authentication mode!"),
-                kWarning, MessageIcon::Stop);
+                kWarning, wizard::MessageIcon::Stop);
             return false;
         }
         login = user.toStdU16String();
@@ -105,11 +110,13 @@ bool COdbcRunPageLogin::CanLeaveForward() {
         QApplication::restoreOverrideCursor();
     }
     if (rc != 0) {
-        ShowMessage(this, QString::fromStdU16String(m_connection.LastError()),
-                    QStringLiteral("Connection Error!"), MessageIcon::Stop);
+        wizard::ShowMessage(this, QString::fromStdU16String(m_connection.LastError()),
+                            QStringLiteral("Connection Error!"), wizard::MessageIcon::Stop);
         return false;
     }
     m_settings.m_strServer = server.toStdU16String();
     m_settings.m_strLogin = login;
     return true;
 }
+
+} // namespace odbcrun

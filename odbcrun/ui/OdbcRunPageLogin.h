@@ -5,10 +5,12 @@
 #include "wizard/ComboBox.h"
 #include "wizard/WizardPage.h"
 
+namespace odbcrun {
+
 // The first page: the server, typed or picked from the browsed list, and the
 // authentication. Next connects; the open connection is the page's result, and the
 // server and login (never the password) go into the load's connection settings.
-class COdbcRunPageLogin : public WizardPage {
+class COdbcRunPageLogin : public wizard::WizardPage {
     Q_OBJECT
 public:
     COdbcRunPageLogin(QWidget* hostWnd, ServerConnection& connection,
@@ -20,7 +22,7 @@ public:
     void OnAuthModeClicked();
     void OnDropdownServer();
 
-    ComboBox* m_comboServer = nullptr;
+    wizard::ComboBox* m_comboServer = nullptr;
 
 protected:
     bool OnInitDialog() override;
@@ -29,3 +31,5 @@ private:
     ServerConnection& m_connection;
     odbcrun::ConnectionSettings& m_settings;
 };
+
+} // namespace odbcrun

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // The last page. Entering it runs the prepared load as the host's busy work, on one
 // worker thread, while this thread keeps its event loop going: the wizard repaints, Cancel
 // answers, and every call the run makes on this view is carried out here while the worker
 // waits for it. The load's journal is then ended, and what its preparation and end tell
 // (a journal that could not be made or finished, a resumed script that splits elsewhere)
 // follows the entries' rows.
-class COdbcRunPageProgress : public WizardPage, public RunView {
+class COdbcRunPageProgress : public wizard::WizardPage, public RunView {
     Q_OBJECT
 public:
     COdbcRunPageProgress(wizard::CWizardHost* host, ServerConnection& connection,
@@ -65,3 +67,5 @@ private:
     const odbcrun::LoadPlan& m_plan;
     odbcrun::PreparedLoad& m_load;
 };
+
+} // namespace odbcrun

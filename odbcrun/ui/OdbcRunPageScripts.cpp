@@ -17,22 +17,25 @@
 #include <optional>
 #include <system_error>
 
+namespace odbcrun {
+
 namespace {
 
-constexpr ControlSpec kControls[] = {
-    {IDC_STATIC, ControlKind::Label,
+constexpr wizard::ControlSpec kControls[] = {
+    {wizard::IDC_STATIC, wizard::ControlKind::Label,
      "The following SQL scripts will be executed for selected database. Press Next button to "
      "start. DoubleClick on the script name to file preview.",
      7, 7, 286, 17},
-    {IDC_LIST_SCRIPTS, ControlKind::ListView, "", 7, 24, 286, 182},
-    {IDC_STATIC, ControlKind::Label, "Error log :", 8, 212, 47, 8, CS_RIGHT},
-    {IDC_EDIT_ERRORLOG, ControlKind::Edit, "", 61, 210, 211, 13},
-    {IDC_BROWSE_ERRORLOG, ControlKind::PushButton, "...", 275, 209, 18, 14},
-    {IDC_CHECK_IGNORE, ControlKind::CheckBox,
+    {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 182},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 212, 47, 8,
+     wizard::CS_RIGHT},
+    {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 210, 211, 13},
+    {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 209, 18, 14},
+    {IDC_CHECK_IGNORE, wizard::ControlKind::CheckBox,
      "Ignore all errors (do not show wrong statements, write log only)", 62, 228, 230, 10},
 };
 
-constexpr DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};
+constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};
 
 // The size of a file that can be read, or nothing.
 std::optional<long long> ReadableFileSize(const std::u16string& path) {
@@ -51,35 +54,37 @@ std::optional<long long> ReadableFileSize(const std::u16string& path) {
 COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection,
                                          odbcrun::LoadPlan& plan, odbcrun::PreparedLoad& load,
                                          odbcrun::JournalStore& journals)
-    : WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_connection(connection), m_plan(plan), m_load(load),
-      m_journals(journals) {
-    AddDialogTemplate(kTemplate);
+    : wizard::WizardPage(IDD_PAGE_SCRIPTS, hostWnd), m_connection(connection), m_plan(plan),
+      m_load(load), m_journals(journals) {
+    wizard::AddDialogTemplate(kTemplate);
 }
 
 bool COdbcRunPageScripts::OnInitDialog() {
     m_listScripts = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
     SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("qld_error.log"));
     CheckDlgButton(IDC_CHECK_IGNORE, true);
-    InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft, 300);
-    InsertListColumn(m_listScripts, 1, QStringLiteral("Size"), Qt::AlignRight, 100);
-    SetListGridLines(m_listScripts);
+    wizard::InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft,
+                             300);
+    wizard::InsertListColumn(m_listScripts, 1, QStringLiteral("Size"), Qt::AlignRight, 100);
+    wizard::SetListGridLines(m_listScripts);
 
     g_nMaxScriptSize = 0;
     const ScriptList& scripts = m_plan.m_list;
     const auto& entries = scripts.m_arrScripts;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const std::u16string path = ResolveEntryPath(scripts, entries[i]);
-        InsertListItem(m_listScripts, i, QString::fromStdU16String(DisplayName(entries[i])));
+        wizard::InsertListItem(m_listScripts, i,
+                               QString::fromStdU16String(DisplayName(entries[i])));
         if (!InvalidEntryReason(entries[i]).empty()) {
-            SetListItemText(m_listScripts, i, 1, QStringLiteral("invalid entry"));
+            wizard::SetListItemText(m_listScripts, i, 1, QStringLiteral("invalid entry"));
             continue;
         }
         const std::optional<long long> size = ReadableFileSize(path);
         if (!size) {
-            SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));
+            wizard::SetListItemText(m_listScripts, i, 1, QStringLiteral("not found"));
             continue;
         }
-        SetListItemText(m_listScripts, i, 1, QStringLiteral("%1 bytes").arg(*size));
+        wizard::SetListItemText(m_listScripts, i, 1, QStringLiteral("%1 bytes").arg(*size));
         if (*size > g_nMaxScriptSize && !IsDataFile(path))
             g_nMaxScriptSize = *size;
     }
@@ -95,7 +100,7 @@ bool COdbcRunPageScripts::eventFilter(QObject* watched, QEvent* event) {
         OnDblclkList();
         return true;
     }
-    return WizardPage::eventFilter(watched, event);
+    return wizard::WizardPage::eventFilter(watched, event);
 }
 
 bool COdbcRunPageScripts::CanLeaveForward() {
@@ -121,34 +126,35 @@ bool COdbcRunPageScripts::AskToContinue(const odbcrun::StoppedLoad& stopped) {
             .arg(QString::fromStdU16String(DisplayName(stopped.m_strEntry)))
             .arg(static_cast<qulonglong>(stopped.m_nBatches))
             .arg(at);
-    return ShowMessage(this, text, QString(), MessageIcon::Question, MessageButtons::YesNo) ==
-           IDYES;
+    return wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
+                               wizard::MessageButtons::YesNo) == wizard::IDYES;
 }
 
 bool COdbcRunPageScripts::Refuse(const odbcrun::PreparedLoad& load) {
     if (load.m_strErrorLogProblem.empty()) {
-        ShowMessage(this, QString::fromStdString(load.m_strRefusal), QStringLiteral("Warning!"),
-                    MessageIcon::Exclamation);
+        wizard::ShowMessage(this, QString::fromStdString(load.m_strRefusal),
+                            QStringLiteral("Warning!"), wizard::MessageIcon::Exclamation);
         return false;
     }
-    ShowMessage(this,
-                QStringLiteral("The error log can't be written:\n%1\n%2\nChoose another file, "
-                               "or empty the field to write no log.")
-                    .arg(QString::fromStdU16String(DisplayName(m_plan.m_strErrorLog)),
-                         QString::fromStdU16String(load.m_strErrorLogProblem)),
-                QStringLiteral("Warning!"), MessageIcon::Exclamation);
+    wizard::ShowMessage(
+        this,
+        QStringLiteral("The error log can't be written:\n%1\n%2\nChoose another file, "
+                       "or empty the field to write no log.")
+            .arg(QString::fromStdU16String(DisplayName(m_plan.m_strErrorLog)),
+                 QString::fromStdU16String(load.m_strErrorLogProblem)),
+        QStringLiteral("Warning!"), wizard::MessageIcon::Exclamation);
     GetDlgItem(IDC_EDIT_ERRORLOG)->setFocus();
     return false;
 }
 
 void COdbcRunPageScripts::OnBrowseErrorLog() {
-    FileDialogSpec dialog;
+    wizard::FileDialogSpec dialog;
     dialog.owner = this;
     dialog.save = true;
     dialog.initialName = GetDlgItemText(IDC_EDIT_ERRORLOG);
     dialog.defaultExt = QStringLiteral("log");
     dialog.filter = QStringLiteral("Error logs (*.log)|*.log|All Files (*.*)|*.*||");
-    if (const std::optional<QString> path = FileDialogs().Run(dialog))
+    if (const std::optional<QString> path = wizard::FileDialogs().Run(dialog))
         SetDlgItemText(IDC_EDIT_ERRORLOG, *path);
 }
 
@@ -164,14 +170,17 @@ void COdbcRunPageScripts::OnDblclkList() {
     // The wizard goes on while the viewer is open.
     const int error = StartDetached(m_strPreviewProgram.toStdString(), {NativePath(path)});
     if (error == ENOENT) {
-        ShowMessage(this,
-                    QStringLiteral("The preview needs the program %1, which was not found. "
-                                   "Install it (xdg-open comes with xdg-utils) or open the file "
-                                   "yourself:\n%2")
-                        .arg(m_strPreviewProgram, shownPath),
-                    QStringLiteral("Execute Error!"), MessageIcon::Stop);
+        wizard::ShowMessage(
+            this,
+            QStringLiteral("The preview needs the program %1, which was not found. "
+                           "Install it (xdg-open comes with xdg-utils) or open the file "
+                           "yourself:\n%2")
+                .arg(m_strPreviewProgram, shownPath),
+            QStringLiteral("Execute Error!"), wizard::MessageIcon::Stop);
     } else if (error != 0) {
-        ShowMessage(this, QStringLiteral("%1 \"%2\"").arg(m_strPreviewProgram, shownPath),
-                    QStringLiteral("Execute Error!"), MessageIcon::Stop);
+        wizard::ShowMessage(this, QStringLiteral("%1 \"%2\"").arg(m_strPreviewProgram, shownPath),
+                            QStringLiteral("Execute Error!"), wizard::MessageIcon::Stop);
     }
 }
+
+} // namespace odbcrun

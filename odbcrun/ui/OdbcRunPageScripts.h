@@ -9,11 +9,13 @@
 #include <QString>
 #include <QTreeWidget>
 
+namespace odbcrun {
+
 // The third page: every entry of the list with its size, the error log, and whether
 // failed statements are only logged. A double click opens the entry in the desktop's
 // editor. Next puts the choices into the load plan and prepares the load from it (the
 // error log, the journal, a stopped load to continue); a load that is refused stays here.
-class COdbcRunPageScripts : public WizardPage {
+class COdbcRunPageScripts : public wizard::WizardPage {
     Q_OBJECT
 public:
     COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& connection, odbcrun::LoadPlan& plan,
@@ -44,3 +46,5 @@ private:
     odbcrun::PreparedLoad& m_load;
     odbcrun::JournalStore& m_journals;
 };
+
+} // namespace odbcrun

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace odbcrun {
+
 // Template and control ids of the SQL Server wizard. Ids are per dialog, so one number
 // can name different controls on different pages.
 
@@ -49,3 +51,5 @@ inline constexpr int IDC_STATIC_RUNEND = 1025;
 inline constexpr int IDC_EDIT_STATEMENT = 1026;
 inline constexpr int IDC_STATIC_ERROR = 1027;
 inline constexpr int IDC_CHECK_LOGONLY = 1029;
+
+} // namespace odbcrun

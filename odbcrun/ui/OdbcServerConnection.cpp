@@ -1,5 +1,7 @@
 #include "odbcrun/ui/OdbcServerConnection.h"
 
+namespace odbcrun {
+
 int OdbcServerConnection::ConnectTrusted(const std::u16string& server) {
     return m_connection.ConnectTrusted(server);
 }
@@ -51,3 +53,5 @@ ServerConnection& TheServerConnection() {
     static OdbcServerConnection connection(theConnection);
     return connection;
 }
+
+} // namespace odbcrun

@@ -3,6 +3,8 @@
 #include "odbcrun/sys/OdbcConnection.h"
 #include "odbcrun/ui/ServerConnection.h"
 
+namespace odbcrun {
+
 // A ServerConnection over an ODBC connection object.
 class OdbcServerConnection : public ServerConnection {
 public:
@@ -28,3 +30,5 @@ public:
 protected:
     COdbcConnection& m_connection;
 };
+
+} // namespace odbcrun

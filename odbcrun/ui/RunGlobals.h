@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+namespace odbcrun {
+
 // The wizard's process-wide run values. The run itself receives them as parameters; what
 // a load is (its list, connection, database, log and journal) passes from page to page in
 // the host's load plan.
@@ -20,3 +22,5 @@ extern std::u16string g_strErrorLogPath;
 // the script list page is built. The reader streams each script to its end, so the run
 // takes no bound or buffer size from it.
 extern long long g_nMaxScriptSize;
+
+} // namespace odbcrun

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace odbcrun {
+
 // What the wizard's pages need of the database connection: connecting, the two pick
 // lists, the statements of Connection, and what preparing a load asks of its server (the
 // server's name and current database, which the journal of a run names). The program's
@@ -26,3 +28,5 @@ public:
 
 // theConnection, as the pages see it.
 ServerConnection& TheServerConnection();
+
+} // namespace odbcrun

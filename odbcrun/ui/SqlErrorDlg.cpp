@@ -7,31 +7,33 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+namespace odbcrun {
+
 namespace {
 
-constexpr ControlSpec kControls[] = {
-    {IDC_STATIC, ControlKind::Label, "Error message", 8, 5, 82, 8},
-    {IDC_STATIC_ERROR, ControlKind::Label, "", 7, 17, 331, 25, CS_SUNKEN},
-    {IDC_STATIC, ControlKind::Label, "SQL statement", 10, 46, 82, 8},
-    {IDC_EDIT_STATEMENT, ControlKind::EditMultiLine, "", 7, 58, 332, 136},
-    {IDOK, ControlKind::PushButton, "&Save changes and rerun statement", 38, 214, 134, 19,
-     CS_DEFAULT},
-    {IDCANCEL, ControlKind::PushButton, "&Cancel", 174, 214, 134, 19},
-    {IDC_CHECK_LOGONLY, ControlKind::CheckBox,
+constexpr wizard::ControlSpec kControls[] = {
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error message", 8, 5, 82, 8},
+    {IDC_STATIC_ERROR, wizard::ControlKind::Label, "", 7, 17, 331, 25, wizard::CS_SUNKEN},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "SQL statement", 10, 46, 82, 8},
+    {IDC_EDIT_STATEMENT, wizard::ControlKind::EditMultiLine, "", 7, 58, 332, 136},
+    {wizard::IDOK, wizard::ControlKind::PushButton, "&Save changes and rerun statement", 38, 214,
+     134, 19, wizard::CS_DEFAULT},
+    {wizard::IDCANCEL, wizard::ControlKind::PushButton, "&Cancel", 174, 214, 134, 19},
+    {IDC_CHECK_LOGONLY, wizard::ControlKind::CheckBox,
      "Do not show this window again, write error messages to log only", 39, 200, 216, 10},
 };
 
-constexpr DialogTemplate kTemplate{IDD_SQL_ERROR,   346,         241,
-                                   "MS Sans Serif", 8,           "SQL Statement Execution Error",
-                                   kControls,       DS_NOSYSMENU};
+constexpr wizard::DialogTemplate kTemplate{
+    IDD_SQL_ERROR,       346, 241, "MS Sans Serif", 8, "SQL Statement Execution Error", kControls,
+    wizard::DS_NOSYSMENU};
 
 } // namespace
 
 CSqlErrorDlg::CSqlErrorDlg(QWidget* owner, std::u16string& statement,
                            const std::u16string& errorMessage)
-    : TemplateDialog(IDD_SQL_ERROR, owner), m_pStatement(statement),
+    : wizard::TemplateDialog(IDD_SQL_ERROR, owner), m_pStatement(statement),
       m_strErrorMessage(errorMessage) {
-    AddDialogTemplate(kTemplate);
+    wizard::AddDialogTemplate(kTemplate);
 }
 
 bool CSqlErrorDlg::OnInitDialog() {
@@ -65,11 +67,13 @@ bool CSqlErrorDlg::OnInitDialog() {
 
 void CSqlErrorDlg::accept() {
     m_pStatement = m_pEdited->Text();
-    TemplateDialog::accept();
+    wizard::TemplateDialog::accept();
 }
 
 void CSqlErrorDlg::done(int result) {
     m_bLogOnly = IsDlgButtonChecked(IDC_CHECK_LOGONLY);
     g_bIgnoreErrors = m_bLogOnly;
-    TemplateDialog::done(result);
+    wizard::TemplateDialog::done(result);
 }
+
+} // namespace odbcrun

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+namespace odbcrun {
+
 // The statement error dialog: the server's message and the failed statement, which the
 // user may edit and run again ("Save changes and rerun statement", IDOK) or give up
 // (Cancel or Escape, IDCANCEL). What the user did not edit comes back exactly as it was. Its check
 // box "Do not show this window again, write error messages to log only" becomes g_bIgnoreErrors
 // whichever way it closes.
-class CSqlErrorDlg : public TemplateDialog {
+class CSqlErrorDlg : public wizard::TemplateDialog {
     Q_OBJECT
 public:
     // statement is read when the dialog opens and replaced only on IDOK.
@@ -33,3 +35,5 @@ private:
     bool m_bLogOnly = false;
     std::unique_ptr<EditedText> m_pEdited; // the field's text and the statement it stands for
 };
+
+} // namespace odbcrun

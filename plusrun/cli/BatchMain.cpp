@@ -9,6 +9,8 @@
 #include "plusrun/cli/BatchRun.h"
 #include "plusrun/sys/StopRun.h"
 
+namespace plusrun {
+
 int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchOptions options;
     std::string error;
@@ -30,3 +32,5 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return plusrun::kExitNothingRan;
     return plusrun::RunBatchLoad(load, out, err);
 }
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // The batch mode: what the wizard does from the first Next to the end, with a view that
 // prints. args are the program's arguments without its name, the first one --batch,
 // --help or --version. Rows, progress and a closing summary go to `out`, messages to
@@ -14,3 +16,5 @@
 // 3 every script ran but Oracle error lines appeared; 130 Ctrl-C; 143 SIGTERM. Never
 // exits itself.
 int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace plusrun {
+
 const char* const kBatchUsage =
     "usage: plusrun --batch --database NAME [--user NAME --password-env VAR]\n"
     "               [--client-dir DIR] [--from SCRIPT | --resume] FOLDER\n"
@@ -135,3 +137,5 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
     options.m_strFolder = operands[0];
     return true;
 }
+
+} // namespace plusrun

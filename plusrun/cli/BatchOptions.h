@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // The batch mode's command line:
 //   plusrun --batch --database NAME [--user NAME --password-env VAR] [--client-dir DIR]
 //                   [--from SCRIPT | --resume] FOLDER
@@ -35,3 +37,5 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
                        std::string& strError);
 
 extern const char* const kBatchUsage;
+
+} // namespace plusrun

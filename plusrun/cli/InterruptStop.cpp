@@ -2,6 +2,8 @@
 
 #include "plusrun/sys/RunningChild.h"
 
+namespace plusrun {
+
 namespace {
 
 void SetStopFlag(void* bStopRun) {
@@ -21,3 +23,5 @@ common::InterruptActions Actions(std::atomic<bool>& bStopRun) {
 } // namespace
 
 InterruptStop::InterruptStop(std::atomic<bool>& bStopRun) : m_stop(Actions(bStopRun)) {}
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace plusrun {
+
 // While it lives, the first Ctrl-C (SIGINT) requests a stop as the wizard's Cancel does: it
 // sets the stop flag, so the script in progress runs to its end and the next one doesn't
 // start. A second Ctrl-C, or SIGTERM, stops the run for good: SQL*Plus and every process it
@@ -21,3 +23,5 @@ public:
 private:
     common::InterruptStop m_stop;
 };
+
+} // namespace plusrun

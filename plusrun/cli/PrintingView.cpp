@@ -1,5 +1,7 @@
 #include "plusrun/cli/PrintingView.h"
 
+namespace plusrun {
+
 void PrintingView::AddRow(std::string_view text) {
     if (m_bOutputLost)
         return;
@@ -27,3 +29,5 @@ void PrintingView::CheckOutput() {
     m_bOutputLost = true;
     m_bStopRun = true;
 }
+
+} // namespace plusrun

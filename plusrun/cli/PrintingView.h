@@ -5,6 +5,8 @@
 #include <atomic>
 #include <ostream>
 
+namespace plusrun {
+
 // The batch mode's view: each diagnostics row and each progress text is one line of
 // output; the progress bar has no picture here. Output is flushed after each script. Once
 // the output can't be written (a reader that went away, as `| head` does), it requests a
@@ -32,3 +34,5 @@ private:
     std::atomic<bool>& m_bStopRun;
     bool m_bOutputLost = false;
 };
+
+} // namespace plusrun

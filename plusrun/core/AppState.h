@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // The values plusrun's parts share. The application object holds one; the core receives it
 // by reference. Written on the user-interface thread only and never while a run's worker
 // exists, so the worker reads it without a lock.
@@ -23,3 +25,5 @@ struct AppState {
     // A ClientKind value.
     int m_nClientKind = 0;
 };
+
+} // namespace plusrun

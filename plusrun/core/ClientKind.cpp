@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace plusrun {
+
 namespace {
 
 bool FileExists(const std::string& path) {
@@ -19,3 +21,5 @@ int ChooseClientKind(const std::string& strOracleBin, const ClientFileNames& nam
         return CLIENT_SQLPLUS;
     return CLIENT_NONE;
 }
+
+} // namespace plusrun

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // Which SQL*Plus executable the client folder holds. 0 means not determined yet and is
 // never used to build a command line.
 enum ClientKind : int {
@@ -21,3 +23,5 @@ struct ClientFileNames {
 
 // plus80 wins when the folder holds both; CLIENT_NONE when it holds neither.
 int ChooseClientKind(const std::string& strOracleBin, const ClientFileNames& names);
+
+} // namespace plusrun

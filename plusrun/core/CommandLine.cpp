@@ -1,5 +1,7 @@
 #include "plusrun/core/CommandLine.h"
 
+namespace plusrun {
+
 std::string BuildCommandLine(const ClientFileNames& names, int nClientKind, bool bOsAuth,
                              const std::string& strOracleBin, const std::string& strUser,
                              const std::string& strPassword, const std::string& strDatabase,
@@ -40,3 +42,5 @@ SqlPlusCommand BuildSqlPlusCommand(const ClientFileNames& names, int nClientKind
     command.m_strScript = strScript;
     return command;
 }
+
+} // namespace plusrun

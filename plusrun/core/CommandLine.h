@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // The SQL*Plus command line for one script, as Windows starts it (one string). The
 // executable path is never quoted; the script argument is always one quoted word starting
 // with "@". With OS authentication the logon is fixed (SYSTEM/vintner for plus80,
@@ -36,3 +38,5 @@ SqlPlusCommand BuildSqlPlusCommand(const ClientFileNames& names, int nClientKind
                                    const std::string& strOracleBin, const std::string& strUser,
                                    const std::string& strPassword, const std::string& strDatabase,
                                    const std::string& strScript);
+
+} // namespace plusrun

@@ -5,6 +5,8 @@
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/ScriptRunner.h"
 
+namespace plusrun {
+
 ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
                                        const ClientFileNames& names, ScriptRunner& runner,
                                        std::size_t nFirst) {
@@ -64,3 +66,5 @@ std::string ConnectionTestMessage(int nResult, const std::string& strFailure) {
         return std::string();
     }
 }
+
+} // namespace plusrun

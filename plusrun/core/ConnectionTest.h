@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 class ScriptRunner;
 
 // The connection test: the first script of the list, run for real in the caller's working
@@ -50,3 +52,5 @@ std::string ConnectionTestKeptNote(const std::string& strScript);
 // The message for a result other than RUN_OK; strFailure is the run's RunReport failure,
 // used for the results that have one (a failed start, a script not opened, a signal).
 std::string ConnectionTestMessage(int nResult, const std::string& strFailure);
+
+} // namespace plusrun

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace plusrun {
+
 namespace {
 
 constexpr std::array<std::string_view, 6> kErrorPrefixes = {"ORA-", "SP2-", "PLS-",
@@ -22,3 +24,5 @@ bool IsErrorLine(std::string_view line) {
     return std::none_of(kRecognitionTable.begin(), kRecognitionTable.end(),
                         [&](const RecognisedText& row) { return starts(row.m_text); });
 }
+
+} // namespace plusrun

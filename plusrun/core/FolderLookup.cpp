@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace plusrun {
+
 namespace {
 
 char FoldCase(char c) {
@@ -68,3 +70,5 @@ std::string FindIgnoringCase(const std::string& strFolder, std::string_view name
         name.remove_prefix(end + 1);
     }
 }
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plusrun {
+
 // What the lookup of names written on Windows reads of the file system.
 class FolderReader {
 public:
@@ -29,3 +31,5 @@ public:
 // stays as written (with '/' between its parts), so a missing file is still named.
 std::string FindIgnoringCase(const std::string& strFolder, std::string_view name,
                              const FolderReader& folders);
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace plusrun {
+
 // A small tree of keys holding named string values, as the Oracle client discovery reads
 // it: the root key of the Oracle installations and its direct subkeys, each enumerated by
 // index. Windows has the registry key SOFTWARE\ORACLE behind it; other platforms map their
@@ -32,3 +34,5 @@ public:
     // The name of the root's direct subkey at nIndex.
     virtual KeyEnum EnumSubkey(std::size_t nIndex, std::string& strName) const = 0;
 };
+
+} // namespace plusrun

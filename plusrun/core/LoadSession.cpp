@@ -47,7 +47,7 @@ std::optional<std::string> LoadSession::LoggedStopPoint() const {
 }
 
 std::optional<std::size_t> LoadSession::FindScript(const std::string& strName) const {
-    return ::FindScript(*m_app.m_pScripts, strName, m_app.m_strScriptDir, m_ports.m_folders);
+    return plusrun::FindScript(*m_app.m_pScripts, strName, m_app.m_strScriptDir, m_ports.m_folders);
 }
 
 std::optional<std::size_t> LoadSession::ResumeOffer() const {
@@ -87,7 +87,7 @@ std::string LoadSession::SkippedText() const {
 }
 
 std::string LoadSession::LogPath() const {
-    return ::LogPath(m_app.m_strScriptDir);
+    return plusrun::LogPath(m_app.m_strScriptDir);
 }
 
 bool LoadSession::KeepPassedTest() {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 class FolderReader;
 class KeyTree;
 class RunView;
 class ScriptRunner;
 class SessionLog;
-
-namespace plusrun {
 
 // What a load runs its scripts with and shows them on. The runner writes its entries to the
 // same session log that the load opens, and sets the stop flag on a failed script; a cancel

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace plusrun {
+
 namespace {
 
 constexpr std::string_view kCall = "call ";
@@ -125,3 +127,5 @@ std::string BatchFileProblem(const std::string& strPath) {
     }
     return bTooLong ? "has a line longer than 32 KiB" : "could not be read";
 }
+
+} // namespace plusrun

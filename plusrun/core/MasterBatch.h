@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 class FolderReader;
 
 // The master batch file COMMIT_ALL.bat names further batch files by its "call " lines; those
@@ -29,3 +31,5 @@ bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDi
 // Why a batch file could not be read: "is a FIFO (named pipe), not a regular file", "does
 // not exist", "has a line longer than 32 KiB" ...
 std::string BatchFileProblem(const std::string& strPath);
+
+} // namespace plusrun

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace plusrun {
+
 // plusrun's own texts, shown as they stand.
 inline constexpr const char* kMsgSqlPlusNotFound = "Sqlplus don't found, please reinstall Oracle";
 inline constexpr const char* kMsgCantCreateLog =
@@ -36,3 +38,5 @@ inline constexpr const char* kCaptionPlus80Radio = "OS Authenticated connection 
 inline constexpr const char* kEndRowRule = "------";
 inline constexpr const char* kLogFileName = "plusrun.log";
 inline constexpr const char* kMasterBatchName = "COMMIT_ALL.bat";
+
+} // namespace plusrun

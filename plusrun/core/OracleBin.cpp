@@ -1,5 +1,7 @@
 #include "plusrun/core/OracleBin.h"
 
+namespace plusrun {
+
 namespace {
 
 bool IsSeparator(char c) {
@@ -62,3 +64,5 @@ std::string CutAtLastSeparator(const std::string& strPath) {
     }
     return std::string();
 }
+
+} // namespace plusrun

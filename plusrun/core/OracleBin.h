@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // Looks through one key's values, in order, for the first named exactly "ORACLE_HOME" or
 // "ORA_CRS_HOME". On success strHome is its data up to its first NUL byte; otherwise empty.
 bool FindHomeValue(const RegistryKey& key, std::string& strHome);
@@ -23,3 +25,5 @@ std::string AddBrowseSeparator(const std::string& strPath, char separator);
 // without one becomes empty. So a chosen folder loses its trailing separator, a drive root
 // its only one, and a cancelled browse stays empty.
 std::string CutAtLastSeparator(const std::string& strPath);
+
+} // namespace plusrun

@@ -3,6 +3,8 @@
 #include "plusrun/core/ErrorLines.h"
 #include "plusrun/core/RunView.h"
 
+namespace plusrun {
+
 namespace {
 
 // Whether text holds a tab or a NUL, which a row shows otherwise: two memchr, where
@@ -97,3 +99,5 @@ void ShowOutputLines(RunView& view, std::string_view transcript) {
     rows.Add(transcript);
     rows.Finish();
 }
+
+} // namespace plusrun

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace plusrun {
+
 class RunView;
 
 // Turns a run's output, chunk by chunk as it is read, into rows of the diagnostics list:
@@ -45,3 +47,5 @@ private:
 
 // Appends a whole non-empty transcript to the diagnostics list by the same rules.
 void ShowOutputLines(RunView& view, std::string_view transcript);
+
+} // namespace plusrun

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace plusrun {
+
 namespace {
 
 // The table's rows grouped by their first byte, so a search looks for each distinct first
@@ -68,3 +70,5 @@ int OutputScanner::Scan(std::string_view bytes) {
         m_strTail.assign(m_strJoint, m_strJoint.size() > kKeep ? m_strJoint.size() - kKeep : 0);
     return row < kRecognitionTable.size() ? kRecognitionTable[row].m_nResult : RUN_OK;
 }
+
+} // namespace plusrun

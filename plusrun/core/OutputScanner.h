@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace plusrun {
+
 // Watches a child's output, chunk by chunk as it is read, for the texts of the recognition
 // table. A text counts wherever it stands, also when it is split across chunks. Each chunk
 // is looked at once, together with the few bytes before it that could start a split text,
@@ -19,3 +21,5 @@ private:
     // The kept bytes and the start of the new ones, where a split text would be.
     std::string m_strJoint;
 };
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace plusrun {
+
 const std::array<RecognisedText, 13> kRecognitionTable = {{
     {"ORA-12514:", RUN_ORA_12514},
     {"ORA-28009:", RUN_ORA_28009},
@@ -28,3 +30,5 @@ std::size_t LongestRecognisedText() {
         longest = std::max(longest, row.m_text.size());
     return longest;
 }
+
+} // namespace plusrun

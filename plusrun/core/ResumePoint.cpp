@@ -7,6 +7,8 @@
 #include <fstream>
 #include <regex>
 
+namespace plusrun {
+
 namespace {
 
 // An end line written as a log entry: its time stamp, then "Completed: " or "Stopped by ".
@@ -85,3 +87,5 @@ std::string ReadLogTail(const std::string& strPath) {
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
     return tail;
 }
+
+} // namespace plusrun

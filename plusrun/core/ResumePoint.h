@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plusrun {
+
 class FolderReader;
 
 // Where the last run recorded in a session log stopped, by the end lines the run wrote there
@@ -25,3 +27,5 @@ std::string ReadLogTail(const std::string& strPath);
 std::optional<std::size_t> FindScript(const std::vector<std::string>& scripts,
                                       const std::string& strName, const std::string& strScriptDir,
                                       const FolderReader& folders);
+
+} // namespace plusrun

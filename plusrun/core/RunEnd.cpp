@@ -2,6 +2,8 @@
 
 #include "plusrun/core/RunResult.h"
 
+namespace plusrun {
+
 namespace {
 
 std::string Count(std::size_t n, const char* one, const char* many) {
@@ -71,3 +73,5 @@ std::string RunEndLogText(const std::vector<std::string>& lines) {
         text += line + "\n";
     return text;
 }
+
+} // namespace plusrun

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // How a run ended, said in one line and then the names of the scripts that never ran, one
 // a line ("Not run: s3.sql"), the scripts named relative to the scripts folder:
 //   "Completed: 3 scripts ran", with ", 2 Oracle error lines in s2.sql" when error lines
@@ -27,3 +29,5 @@ std::string RunEndLogText(const std::vector<std::string>& lines);
 std::string ScriptShortName(const std::string& strScript, const std::string& strScriptDir);
 
 inline constexpr const char* kNotRunPrefix = "Not run: ";
+
+} // namespace plusrun

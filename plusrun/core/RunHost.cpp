@@ -5,6 +5,8 @@
 #include "plusrun/core/RunView.h"
 #include "plusrun/core/SessionLog.h"
 
+namespace plusrun {
+
 int HandOffStartFailure(const RunHost& host, const std::string& strFailure) {
     const std::string text = "SQL*Plus could not be started: " + strFailure + "\n";
     WriteLog(host.m_pLogFile, text);
@@ -38,3 +40,5 @@ std::string HeldOutputNote(const std::string& strScript) {
            ", but a process it started still held its output 2 seconds later; that process "
            "group was killed";
 }
+
+} // namespace plusrun

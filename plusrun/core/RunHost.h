@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+namespace plusrun {
+
 class RunView;
 class SessionLog;
 
@@ -29,3 +31,5 @@ std::string SignalNote(const std::string& strScript, int nSignal, const std::str
 std::string KilledByUserNote(const std::string& strScript);
 // SQL*Plus ended, but a process it started held its output on; that group was killed.
 std::string HeldOutputNote(const std::string& strScript);
+
+} // namespace plusrun

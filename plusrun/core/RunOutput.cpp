@@ -3,6 +3,8 @@
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/SessionLog.h"
 
+namespace plusrun {
+
 RunOutput::RunOutput(const RunHost& host) : m_host(host), m_rows(host.m_view) {
     BeginLogEntry(m_host.m_pLogFile);
 }
@@ -28,3 +30,5 @@ int RunOutput::Finish(int nResult) {
         m_host.m_bStopRun = true;
     return nResult;
 }
+
+} // namespace plusrun

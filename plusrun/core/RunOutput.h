@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace plusrun {
+
 // One SQL*Plus run's output as it is read. It is taken in chunks of at most 4096 bytes: each
 // chunk goes at once, every byte of it (NUL bytes too), to the run's session-log entry and
 // to the diagnostics rows, is watched for the recognised texts and has its error lines
@@ -37,3 +39,5 @@ private:
     OutputScanner m_scanner;
     OutputRows m_rows;
 };
+
+} // namespace plusrun

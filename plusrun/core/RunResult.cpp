@@ -1,5 +1,7 @@
 #include "plusrun/core/RunResult.h"
 
+namespace plusrun {
+
 std::string StopCause(int nResult) {
     switch (nResult) {
     case RUN_OK:
@@ -32,3 +34,5 @@ std::string StopCause(int nResult) {
         return "result " + std::to_string(nResult);
     }
 }
+
+} // namespace plusrun

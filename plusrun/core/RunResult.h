@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // Result codes of one SQL*Plus run. The numbers are fixed: the connection test switches on
 // them to pick its message.
 enum RunResult : int {
@@ -27,3 +29,5 @@ enum RunResult : int {
 
 // What stopped a run with this result, for summaries: "ORA-01031", "SP2-0310" ...
 std::string StopCause(int nResult);
+
+} // namespace plusrun

@@ -2,6 +2,8 @@
 
 #include "plusrun/core/RunResult.h"
 
+namespace plusrun {
+
 namespace {
 
 std::string ShortName(const std::string& strScript, const std::string& strScriptDir) {
@@ -47,3 +49,5 @@ std::string RunSummary(const std::vector<ScriptTally>& tallies, std::size_t nScr
     }
     return summary;
 }
+
+} // namespace plusrun

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 // What became of one script that SQL*Plus ran.
 struct ScriptTally {
     std::string m_strScript;
@@ -24,3 +26,5 @@ std::string RunSummary(const std::vector<ScriptTally>& tallies, std::size_t nScr
 std::size_t ScriptsDone(const std::vector<ScriptTally>& tallies);
 // Error lines of all scripts.
 int ErrorLinesOf(const std::vector<ScriptTally>& tallies);
+
+} // namespace plusrun

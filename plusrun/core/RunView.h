@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace plusrun {
+
 // What SQL*Plus runs and the script run show: the rows of the diagnostics list, the
 // progress bar and the progress text beside it. The wizard's diagnostics page and the batch
 // mode's printer implement it.
@@ -35,3 +37,5 @@ public:
     // Scrolls the diagnostics list to its last row.
     virtual void ScrollToEnd() = 0;
 };
+
+} // namespace plusrun

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace plusrun {
+
 std::string WithTrailingSeparator(const std::string& strFolder, char separator) {
     if (strFolder.empty() || strFolder.back() == '\\' || strFolder.back() == '/')
         return strFolder;
@@ -14,3 +16,5 @@ std::string FullScriptDir(const std::string& strFolder, char separator) {
     const std::filesystem::path full = std::filesystem::absolute(strFolder, error);
     return WithTrailingSeparator(error ? strFolder : full.string(), separator);
 }
+
+} // namespace plusrun

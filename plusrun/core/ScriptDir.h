@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // The scripts folder is a plain prefix of file names, so it must end with a separator; a
 // folder given without one gets `separator` appended. An empty folder (the current one)
 // stays empty.
@@ -11,3 +13,5 @@ std::string WithTrailingSeparator(const std::string& strFolder, char separator);
 // run in the client folder, so a relative folder would name the wrong files there; a folder
 // that can't be made full is kept as it is.
 std::string FullScriptDir(const std::string& strFolder, char separator);
+
+} // namespace plusrun

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace plusrun {
+
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
                      ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
                      std::vector<ScriptTally>& tallies, std::size_t nFirst) {
@@ -50,3 +52,5 @@ void AddEndRows(RunView& view, const std::string& strLogPath) {
     view.AddRow(kEndRowRule);
     view.AddRow("Log-file saved to : " + strLogPath);
 }
+
+} // namespace plusrun

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace plusrun {
+
 class RunView;
 class ScriptRunner;
 
@@ -36,3 +38,5 @@ std::string LogPath(const std::string& strScriptDir);
 
 // The two rows that close a run: "------" and "Log-file saved to : " with the log path.
 void AddEndRows(RunView& view, const std::string& strLogPath);
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // What one SQL*Plus run leaves besides its result code.
 struct RunReport {
     // Why the run failed beyond a recognised text: why SQL*Plus could not be started, or
@@ -33,3 +35,5 @@ public:
     // The report of the last RunSqlPlus.
     virtual const RunReport& LastRun() const = 0;
 };
+
+} // namespace plusrun

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace plusrun {
+
 namespace {
 
 constexpr std::size_t kPendingLimit = 1 << 20;
@@ -95,3 +97,5 @@ void WriteLog(SessionLog* pLog, std::string_view text) {
     AppendLogEntry(pLog, text);
     EndLogEntry(pLog);
 }
+
+} // namespace plusrun

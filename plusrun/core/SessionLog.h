@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace plusrun {
+
 // The session log "plusrun.log" in the scripts folder: one entry per SQL*Plus run, a time
 // stamp directly followed by the run's output, unchanged, with nothing after it. A run
 // writes its entry piece by piece as the output arrives, so no output is held in memory,
@@ -55,3 +57,5 @@ void EndLogEntry(SessionLog* pLog);
 
 // One whole entry: the current stamp, the text, flushed.
 void WriteLog(SessionLog* pLog, std::string_view text);
+
+} // namespace plusrun

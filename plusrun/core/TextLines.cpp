@@ -1,5 +1,7 @@
 #include "plusrun/core/TextLines.h"
 
+namespace plusrun {
+
 bool ReadTextLine(std::istream& in, std::string& line, bool& bTooLong) {
     line.clear();
     bTooLong = false;
@@ -25,3 +27,5 @@ bool ReadTextLine(std::istream& in, std::string& line, bool& bTooLong) {
             bTooLong = true;
     }
 }
+
+} // namespace plusrun

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+namespace plusrun {
+
 // One child process whose standard output reaches us through a pipe. Its standard input
 // holds what the caller hands it and then ends (a child that waits for more input ends
 // instead of hanging), and its standard error is discarded (a child that floods it is never
@@ -66,3 +68,5 @@ private:
     std::int64_t m_nEndedAtMs = 0;
     bool m_bOutputHeld = false;
 };
+
+} // namespace plusrun

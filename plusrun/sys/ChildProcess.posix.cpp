@@ -13,7 +13,10 @@
 #include <unistd.h>
 #include <utility>
 
+// The process environment, which no header declares.
 extern char** environ;
+
+namespace plusrun {
 
 namespace {
 
@@ -237,3 +240,5 @@ int ChildProcess::Wait() noexcept {
     m_bEnded = false;
     return bKnown && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
+
+} // namespace plusrun

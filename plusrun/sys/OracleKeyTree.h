@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace plusrun {
+
 // The Oracle installations of this platform as a key tree. The root key holds one value,
 // "ORACLE_HOME", when that environment variable is set (even to nothing); the oratab file's
 // lines "SID:home:flag" are the subkeys, in file order, each named SID and holding
@@ -29,3 +31,5 @@ private:
     // (SID, home) in file order.
     std::vector<std::pair<std::string, std::string>> m_entries;
 };
+
+} // namespace plusrun

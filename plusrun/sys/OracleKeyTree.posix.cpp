@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace plusrun {
+
 namespace {
 
 // A key with at most one value, "ORACLE_HOME".
@@ -70,3 +72,5 @@ KeyEnum OracleKeyTree::EnumSubkey(std::size_t nIndex, std::string& strName) cons
     strName = m_entries[nIndex].first;
     return KeyEnum::ITEM;
 }
+
+} // namespace plusrun

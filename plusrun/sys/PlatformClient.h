@@ -2,7 +2,11 @@
 
 #include "plusrun/core/ClientKind.h"
 
+namespace plusrun {
+
 // How this platform names the SQL*Plus executables and the client folder below an Oracle
 // home, and the separator it puts between folders.
 const ClientFileNames& PlatformClientNames();
 char PlatformSeparator();
+
+} // namespace plusrun

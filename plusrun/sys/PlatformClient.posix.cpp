@@ -1,5 +1,7 @@
 #include "plusrun/sys/PlatformClient.h"
 
+namespace plusrun {
+
 const ClientFileNames& PlatformClientNames() {
     static const ClientFileNames names{"/plus80", "/sqlplus", "/bin"};
     return names;
@@ -8,3 +10,5 @@ const ClientFileNames& PlatformClientNames() {
 char PlatformSeparator() {
     return '/';
 }
+
+} // namespace plusrun

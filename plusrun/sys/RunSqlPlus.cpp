@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace plusrun {
+
 namespace {
 
 // The output is taken in chunks of 4096 bytes; reading many with one system call gives the
@@ -109,5 +111,7 @@ int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::st
 }
 
 int SqlPlusRunner::RunSqlPlus(const SqlPlusCommand& command, const std::string& strWorkingDir) {
-    return ::RunSqlPlus(m_host, command, strWorkingDir, m_report);
+    return plusrun::RunSqlPlus(m_host, command, strWorkingDir, m_report);
 }
+
+} // namespace plusrun

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace plusrun {
+
 // Runs one SQL*Plus command as a child process, its arguments each whole as built and the
 // command's input (the password) as its standard input, and reads its standard output in
 // chunks of at most 4096 bytes. Each chunk goes at once to the run's session-log entry and
@@ -34,3 +36,5 @@ private:
     RunHost m_host;
     RunReport m_report;
 };
+
+} // namespace plusrun

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace plusrun {
+
 // The process group of the SQL*Plus child that runs now (0: none). The batch mode's signal
 // handler ends it at once when the user stops the run for good (a second Ctrl-C, SIGTERM),
 // and notes that in g_bChildKilledByUser, so the run tells a kill by the user from a crash.
@@ -10,3 +12,5 @@ extern std::atomic<bool> g_bChildKilledByUser;
 
 // Kills the running child's process group and notes it; safe in a signal handler.
 void KillRunningChildForUser() noexcept;
+
+} // namespace plusrun

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace plusrun {
+
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
@@ -13,3 +15,5 @@ void KillRunningChildForUser() noexcept {
     if (const int group = g_nRunningChildGroup.load(); group > 0)
         kill(-group, SIGKILL);
 }
+
+} // namespace plusrun

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <array>
 
+namespace plusrun {
+
 namespace {
 
 // Windows-1252 for 0x80 to 0x9F; the five bytes it leaves unassigned keep their Latin-1
@@ -38,3 +40,5 @@ std::string ToAnsi(const QString& text) {
 QString FilledMessage(const char* format, std::string_view value) {
     return QString::fromUtf8(format).replace(QStringLiteral("%s"), FromAnsi(value));
 }
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace plusrun {
+
 // plusrun works in 8-bit text: paths, typed logon values and SQL*Plus output. Its code page
 // is UTF-8 where the bytes are valid UTF-8 and Windows-1252 otherwise, so output of an old
 // client in a Western code page still reads right.
@@ -14,3 +16,5 @@ std::string ToAnsi(const QString& text);
 
 // A message of ours with its %s filled with 8-bit text.
 QString FilledMessage(const char* format, std::string_view value);
+
+} // namespace plusrun

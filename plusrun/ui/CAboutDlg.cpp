@@ -3,6 +3,10 @@
 #include "plusrun/ui/PlusrunTemplates.h"
 #include "plusrun/ui/Resource.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : TemplateDialog(IDD_ABOUTBOX, parent) {
+namespace plusrun {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : wizard::TemplateDialog(IDD_ABOUTBOX, parent) {
     AddPlusrunTemplates();
 }
+
+} // namespace plusrun

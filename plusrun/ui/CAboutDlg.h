@@ -2,9 +2,13 @@
 
 #include "wizard/TemplateDialog.h"
 
+namespace plusrun {
+
 // The About box: the program's icon, name and version, and OK.
-class CAboutDlg : public TemplateDialog {
+class CAboutDlg : public wizard::TemplateDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent);
 };
+
+} // namespace plusrun

@@ -9,13 +9,15 @@
 
 #include <QTreeWidget>
 
+namespace plusrun {
+
 CPlusRunPageDiagnostic::CPlusRunPageDiagnostic(unsigned templateId, CplusrunDlg& host)
-    : WizardPage(templateId, &host), m_host(host) {}
+    : wizard::WizardPage(templateId, &host), m_host(host) {}
 
 bool CPlusRunPageDiagnostic::OnInitDialog() {
     // As wide as the page less 25 pixels, so it fits beside the list's scroll bar.
     auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
-    InsertListColumn(list, 0, QStringLiteral("Message"), Qt::AlignLeft, width() - 25);
+    wizard::InsertListColumn(list, 0, QStringLiteral("Message"), Qt::AlignLeft, width() - 25);
     MakeRowsReadable(list);
     return true;
 }
@@ -24,7 +26,7 @@ void CPlusRunPageDiagnostic::OnEnter() {
     // A wizard closed before the page was entered runs nothing more.
     if (!m_host.isVisible())
         return;
-    m_host.EnableDlgItem(IDC_WIZ_FINISH, false);
+    m_host.EnableDlgItem(wizard::IDC_WIZ_FINISH, false);
     // Cleared here, before the worker starts, and never by it: a Cancel that comes before
     // the worker reaches its first script still stops the run.
     m_host.App().m_bStopRun = false;
@@ -40,3 +42,5 @@ void CPlusRunPageDiagnostic::OnEnter() {
     repaint();
     m_host.EndIfAsked();
 }
+
+} // namespace plusrun

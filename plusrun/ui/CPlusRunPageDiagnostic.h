@@ -2,11 +2,13 @@
 
 #include "wizard/WizardPage.h"
 
+namespace plusrun {
+
 class CplusrunDlg;
 
 // The diagnostics page: SQL*Plus output, line by line, and the run's overall progress. The
 // run writes into its controls (DiagnosticsView). Entering it runs the rest of the load.
-class CPlusRunPageDiagnostic : public WizardPage {
+class CPlusRunPageDiagnostic : public wizard::WizardPage {
     Q_OBJECT
 public:
     CPlusRunPageDiagnostic(unsigned templateId, CplusrunDlg& host);
@@ -21,3 +23,5 @@ protected:
 private:
     CplusrunDlg& m_host;
 };
+
+} // namespace plusrun

@@ -11,8 +11,10 @@
 
 #include <QProgressBar>
 
+namespace plusrun {
+
 CPlusRunPageLogin::CPlusRunPageLogin(unsigned templateId, CplusrunDlg& host)
-    : WizardPage(templateId, &host), m_host(host) {}
+    : wizard::WizardPage(templateId, &host), m_host(host) {}
 
 bool CPlusRunPageLogin::OnInitDialog() {
     CheckDlgButton(IDC_RADIO_OS_AUTH, true);
@@ -60,11 +62,13 @@ bool CPlusRunPageLogin::CanLeaveForward() {
     case ConnectionTestResult::PASSED:
         return true;
     case ConnectionTestResult::NO_SCRIPTS:
-        ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(), MessageIcon::Exclamation);
+        wizard::ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(),
+                            wizard::MessageIcon::Exclamation);
         return false;
     case ConnectionTestResult::FAILED:
-        ShowMessage(&m_host, FromAnsi(test.m_strMessage),
-                    QString::fromUtf8(kCaptionConnectionProblem), MessageIcon::Exclamation);
+        wizard::ShowMessage(&m_host, FromAnsi(test.m_strMessage),
+                            QString::fromUtf8(kCaptionConnectionProblem),
+                            wizard::MessageIcon::Exclamation);
         return false;
     }
     return false;
@@ -101,3 +105,5 @@ void CPlusRunPageLogin::ShowTestStatus(const QString& text) {
     EnableDlgItem(IDC_RADIO_DB_AUTH, !bTesting);
     EnableLogonControls(!bTesting && !m_bOsAuth);
 }
+
+} // namespace plusrun

@@ -2,11 +2,13 @@
 
 #include "wizard/WizardPage.h"
 
+namespace plusrun {
+
 class CplusrunDlg;
 
 // The connection page: the database name and how to log on. Leaving it forward runs the
 // connection test: the load's first script, run for real with the logon typed here.
-class CPlusRunPageLogin : public WizardPage {
+class CPlusRunPageLogin : public wizard::WizardPage {
     Q_OBJECT
 public:
     CPlusRunPageLogin(unsigned templateId, CplusrunDlg& host);
@@ -33,3 +35,5 @@ private:
     CplusrunDlg& m_host;
     bool m_bTestShown = false;
 };
+
+} // namespace plusrun

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace plusrun {
+
 namespace {
 
 // The folder of a chosen file: the path up to and including its last separator; empty
@@ -56,8 +58,9 @@ bool CplusrunApp::LocateScriptDir() {
         m_strScriptDir = FullScriptDir(m_lpCmdLine, PlatformSeparator());
         return true;
     }
-    if (ShowMessage(nullptr, QString::fromUtf8(kMsgNoBatchFile), QString::fromUtf8(kCaptionWarning),
-                    MessageIcon::Question, MessageButtons::YesNo) != IDYES)
+    if (wizard::ShowMessage(nullptr, QString::fromUtf8(kMsgNoBatchFile),
+                            QString::fromUtf8(kCaptionWarning), wizard::MessageIcon::Question,
+                            wizard::MessageButtons::YesNo) != wizard::IDYES)
         return false;
     return AskForMasterBatch();
 }
@@ -68,8 +71,9 @@ bool CplusrunApp::ConfirmMasterBatch() {
     while (!folders.Exists(FindIgnoringCase(m_strScriptDir, kMasterBatchName, folders))) {
         QString text = QString::fromUtf8(kMsgNoMasterBatchIn);
         text.replace(QStringLiteral("%s"), FromAnsi(m_strScriptDir));
-        if (ShowMessage(nullptr, text, QString::fromUtf8(kCaptionWarning), MessageIcon::Question,
-                        MessageButtons::YesNo) != IDYES ||
+        if (wizard::ShowMessage(nullptr, text, QString::fromUtf8(kCaptionWarning),
+                                wizard::MessageIcon::Question,
+                                wizard::MessageButtons::YesNo) != wizard::IDYES ||
             !AskForMasterBatch())
             return false;
     }
@@ -77,10 +81,10 @@ bool CplusrunApp::ConfirmMasterBatch() {
 }
 
 bool CplusrunApp::AskForMasterBatch() {
-    FileDialogSpec dialog;
+    wizard::FileDialogSpec dialog;
     dialog.filter = QStringLiteral("Command bat-file (COMMIT_ALL.bat)|COMMIT_ALL.bat|");
     for (;;) {
-        const std::optional<QString> chosen = FileDialogs().Run(dialog);
+        const std::optional<QString> chosen = wizard::FileDialogs().Run(dialog);
         if (!chosen)
             return false;
         const std::string strPath = ToAnsi(*chosen);
@@ -101,3 +105,5 @@ const KeyTree& CplusrunApp::OracleKeys() {
 void CplusrunApp::SetOracleKeys(std::unique_ptr<KeyTree> keys) {
     m_pOracleKeys = std::move(keys);
 }
+
+} // namespace plusrun

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace plusrun {
+
 // The application: the state plusrun's parts share, its start-up and its end. The
 // QApplication is made by the wizard's entry before InitInstance runs.
 class CplusrunApp : public AppState {
@@ -50,3 +52,5 @@ private:
 
 // The program's one application object, with the process's stop flag.
 extern CplusrunApp theApp;
+
+} // namespace plusrun

@@ -23,6 +23,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+namespace plusrun {
+
 namespace {
 
 // The About box's entry. A system menu takes no entries of ours here, so the entry is on
@@ -46,7 +48,7 @@ std::string BrowseForOracleBin(QWidget* owner) {
 } // namespace
 
 CplusrunDlg::CplusrunDlg(CplusrunApp& app)
-    : CWizardHost(IDD_PLUSRUN_DIALOG, nullptr), m_hIcon(ProgramIcon()), m_app(app) {
+    : wizard::CWizardHost(IDD_PLUSRUN_DIALOG, nullptr), m_hIcon(ProgramIcon()), m_app(app) {
     AddPlusrunTemplates();
 }
 
@@ -63,7 +65,7 @@ bool CplusrunDlg::OnInitDialog() {
     // The script list page reads the batch files into the list as it is created.
     if (!m_app.m_pScripts)
         m_app.m_pScripts = std::make_unique<std::vector<std::string>>();
-    CWizardHost::OnInitDialog();
+    wizard::CWizardHost::OnInitDialog();
 
     m_pView = std::make_unique<DiagnosticsView>(*m_pPages[2]);
     m_pRunner = std::make_unique<SqlPlusRunner>(RunHost{&m_log, *m_pView, m_app.m_bStopRun});
@@ -72,13 +74,14 @@ bool CplusrunDlg::OnInitDialog() {
                                   PlatformClientNames(), m_folders});
 
     // Tab goes from the page's fields along the buttons as they stand, left to right.
-    setTabOrder(GetDlgItem(IDC_HELP_BUTTON), GetDlgItem(IDC_WIZ_BACK));
-    setTabOrder(GetDlgItem(IDC_WIZ_BACK), GetDlgItem(IDC_WIZ_NEXT));
-    setTabOrder(GetDlgItem(IDC_WIZ_NEXT), GetDlgItem(IDC_WIZ_FINISH));
-    setTabOrder(GetDlgItem(IDC_WIZ_FINISH), GetDlgItem(IDC_CANCEL_RUN));
+    setTabOrder(GetDlgItem(IDC_HELP_BUTTON), GetDlgItem(wizard::IDC_WIZ_BACK));
+    setTabOrder(GetDlgItem(wizard::IDC_WIZ_BACK), GetDlgItem(wizard::IDC_WIZ_NEXT));
+    setTabOrder(GetDlgItem(wizard::IDC_WIZ_NEXT), GetDlgItem(wizard::IDC_WIZ_FINISH));
+    setTabOrder(GetDlgItem(wizard::IDC_WIZ_FINISH), GetDlgItem(IDC_CANCEL_RUN));
     OnClicked(IDC_CANCEL_RUN, [this] { reject(); });
     OnClicked(IDC_HELP_BUTTON, [this] {
-        ShowMessage(this, QString::fromUtf8(kMsgHelp), QString(), MessageIcon::Question);
+        wizard::ShowMessage(this, QString::fromUtf8(kMsgHelp), QString(),
+                            wizard::MessageIcon::Question);
     });
 
     m_nResumeOffer = m_pSession->ResumeOffer();
@@ -101,9 +104,9 @@ void CplusrunDlg::FindClient() {
     if (m_app.m_nClientKind == CLIENT_PLUS80)
         m_pPages[0]->SetDlgItemText(IDC_RADIO_OS_AUTH, QString::fromUtf8(kCaptionPlus80Radio));
     if (!bFound) {
-        ShowMessage(this, QString::fromUtf8(kMsgSqlPlusNotFound), QString(),
-                    MessageIcon::Exclamation);
-        m_nPendingEnd = IDCANCEL;
+        wizard::ShowMessage(this, QString::fromUtf8(kMsgSqlPlusNotFound), QString(),
+                            wizard::MessageIcon::Exclamation);
+        m_nPendingEnd = wizard::IDCANCEL;
     }
 }
 
@@ -113,8 +116,9 @@ void CplusrunDlg::OfferToResume() {
     const std::size_t nStop = *m_nResumeOffer;
     m_nResumeOffer.reset();
     const std::string strName = ScriptShortName((*m_app.m_pScripts)[nStop], m_app.m_strScriptDir);
-    if (ShowMessage(this, FilledMessage(kMsgResumeAt, strName), QString(), MessageIcon::Question,
-                    MessageButtons::YesNo, IDYES) == IDYES)
+    if (wizard::ShowMessage(this, FilledMessage(kMsgResumeAt, strName), QString(),
+                            wizard::MessageIcon::Question, wizard::MessageButtons::YesNo,
+                            wizard::IDYES) == wizard::IDYES)
         m_pSession->TakeUp(nStop);
 }
 
@@ -124,8 +128,9 @@ bool CplusrunDlg::OpenLoad() {
     OfferToResume();
     if (m_pSession->OpenLog())
         return true;
-    ShowMessage(this, QString::fromUtf8(kMsgCantCreateLog), QString(), MessageIcon::Stop);
-    EndDialog(IDCANCEL);
+    wizard::ShowMessage(this, QString::fromUtf8(kMsgCantCreateLog), QString(),
+                        wizard::MessageIcon::Stop);
+    EndDialog(wizard::IDCANCEL);
     return false;
 }
 
@@ -133,27 +138,29 @@ void CplusrunDlg::ShowLogWriteFailure() {
     if (m_bLogFailureShown || !m_log.WriteFailed())
         return;
     m_bLogFailureShown = true;
-    ShowMessage(this, FilledMessage(kMsgLogWriteFailed, m_pSession->LogPath()), QString(),
-                MessageIcon::Exclamation);
+    wizard::ShowMessage(this, FilledMessage(kMsgLogWriteFailed, m_pSession->LogPath()), QString(),
+                        wizard::MessageIcon::Exclamation);
 }
 
 void CplusrunDlg::ShowRunEnded() {
     ShowLogWriteFailure();
-    ShowDlgItem(IDC_WIZ_BACK, false);
+    ShowDlgItem(wizard::IDC_WIZ_BACK, false);
     EnableDlgItem(IDC_CANCEL_RUN, false);
-    EnableDlgItem(IDC_WIZ_FINISH, true);
+    EnableDlgItem(wizard::IDC_WIZ_FINISH, true);
 }
 
 void CplusrunDlg::OnCancel() {
     if (!IsBusy()) {
         m_app.m_bStopRun = true;
-        EndNow(IDCANCEL);
+        EndNow(wizard::IDCANCEL);
         return;
     }
     // A script can't be stopped halfway without harm: the user is asked, and the wizard
     // ends once the script in progress has ended.
-    if (m_bStopAsked || ShowMessage(this, QString::fromUtf8(kMsgStopAfterScript), QString(),
-                                    MessageIcon::Question, MessageButtons::YesNo, IDNO) != IDYES)
+    if (m_bStopAsked ||
+        wizard::ShowMessage(this, QString::fromUtf8(kMsgStopAfterScript), QString(),
+                            wizard::MessageIcon::Question, wizard::MessageButtons::YesNo,
+                            wizard::IDNO) != wizard::IDYES)
         return;
     m_bStopAsked = true;
     m_app.m_bStopRun = true;
@@ -165,7 +172,7 @@ void CplusrunDlg::OnCancel() {
             .ShowTestStatus(QString::fromUtf8(kStoppingAfterScript));
     }
     EnableDlgItem(IDC_CANCEL_RUN, false);
-    m_nPendingEnd = IDCANCEL;
+    m_nPendingEnd = wizard::IDCANCEL;
 }
 
 bool CplusrunDlg::EndIfAsked() {
@@ -204,3 +211,5 @@ int CplusrunDlg::exec() {
     }
     return QDialog::exec();
 }
+
+} // namespace plusrun

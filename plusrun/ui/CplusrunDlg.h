@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace plusrun {
+
 class CplusrunApp;
 class DiagnosticsView;
 class SqlPlusRunner;
@@ -85,3 +87,5 @@ private:
     // The result the dialog was ended with while it couldn't end yet; 0 for none.
     int m_nPendingEnd = 0;
 };
+
+} // namespace plusrun

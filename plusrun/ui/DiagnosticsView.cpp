@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-DiagnosticsView::DiagnosticsView(TemplateDialog& page) : m_page(page) {
+namespace plusrun {
+
+DiagnosticsView::DiagnosticsView(wizard::TemplateDialog& page) : m_page(page) {
     m_moveTimer.setSingleShot(true);
     m_moveTimer.setInterval(kRowDelayMs);
     QObject::connect(&m_moveTimer, &QTimer::timeout, [this] { MoveQueuedRows(); });
@@ -29,11 +31,11 @@ void DiagnosticsView::AddRow(std::string_view text) {
     if (bFull)
         FlushRows();
     else if (bSchedule)
-        PostToThreadOf(&m_page, [this] { m_moveTimer.start(); });
+        wizard::PostToThreadOf(&m_page, [this] { m_moveTimer.start(); });
 }
 
 void DiagnosticsView::FlushRows() {
-    CallOnUiThread([this] { MoveQueuedRows(); });
+    wizard::CallOnUiThread([this] { MoveQueuedRows(); });
 }
 
 void DiagnosticsView::MoveQueuedRows() {
@@ -84,7 +86,7 @@ QString DroppedRowsNote(long long nDropped) {
 }
 
 void DiagnosticsView::SetProgressRange(int nMaximum) {
-    CallOnUiThread([this, nMaximum] {
+    wizard::CallOnUiThread([this, nMaximum] {
         MoveQueuedRows();
         auto* bar = m_page.GetDlgItemAs<QProgressBar>(IDC_PROGRESS);
         bar->setRange(0, nMaximum);
@@ -93,14 +95,14 @@ void DiagnosticsView::SetProgressRange(int nMaximum) {
 }
 
 void DiagnosticsView::ShowProgress(bool bShown) {
-    CallOnUiThread([this, bShown] {
+    wizard::CallOnUiThread([this, bShown] {
         MoveQueuedRows();
         m_page.ShowDlgItem(IDC_PROGRESS, bShown);
     });
 }
 
 void DiagnosticsView::StepProgress() {
-    CallOnUiThread([this] {
+    wizard::CallOnUiThread([this] {
         MoveQueuedRows();
         auto* bar = m_page.GetDlgItemAs<QProgressBar>(IDC_PROGRESS);
         bar->setValue(bar->value() + 1);
@@ -108,14 +110,14 @@ void DiagnosticsView::StepProgress() {
 }
 
 void DiagnosticsView::SetProgressText(const std::string& strText) {
-    CallOnUiThread([this, &strText] {
+    wizard::CallOnUiThread([this, &strText] {
         MoveQueuedRows();
         m_page.SetDlgItemText(IDC_STATIC_PROGRESS, QString::fromStdString(strText));
     });
 }
 
 void DiagnosticsView::ScrollToEnd() {
-    CallOnUiThread([this] {
+    wizard::CallOnUiThread([this] {
         MoveQueuedRows();
         // Not while the user reads further up.
         auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
@@ -125,7 +127,7 @@ void DiagnosticsView::ScrollToEnd() {
 }
 
 void DiagnosticsView::DeleteAllRows() {
-    CallOnUiThread([this] {
+    wizard::CallOnUiThread([this] {
         {
             std::lock_guard lock(m_mutex);
             m_queuedRows.clear();
@@ -135,3 +137,5 @@ void DiagnosticsView::DeleteAllRows() {
         m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS)->clear();
     });
 }
+
+} // namespace plusrun

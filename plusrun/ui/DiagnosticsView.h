@@ -7,7 +7,11 @@
 #include <mutex>
 #include <vector>
 
+namespace wizard {
 class TemplateDialog;
+}
+
+namespace plusrun {
 
 // The diagnostics page as the view of SQL*Plus runs: rows go to its list 1001, progress to
 // its bar 1005 and its text 1010. Callable from the run's worker as from the
@@ -29,7 +33,7 @@ class TemplateDialog;
 class DiagnosticsView : public RunView {
 public:
     // Made on the user-interface thread.
-    explicit DiagnosticsView(TemplateDialog& page);
+    explicit DiagnosticsView(wizard::TemplateDialog& page);
 
     void AddRow(std::string_view text) override;
     void SetProgressRange(int nMaximum) override;
@@ -58,7 +62,7 @@ private:
     // the note in the first row.
     void DropOldestRows();
 
-    TemplateDialog& m_page;
+    wizard::TemplateDialog& m_page;
     // Moves the rows waiting; the user-interface thread's.
     QTimer m_moveTimer;
     std::mutex m_mutex;
@@ -72,3 +76,5 @@ private:
 
 // The first row of a list that dropped nDropped rows.
 QString DroppedRowsNote(long long nDropped);
+
+} // namespace plusrun

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 
+namespace plusrun {
+
 namespace {
 
 // Folders as QFileDialog shows them, starting at the top of the file system as the
@@ -55,3 +57,5 @@ QPoint CentredOver(const QWidget* owner, QSize size) {
     }
     return centre - QPoint(size.width() / 2, size.height() / 2);
 }
+
+} // namespace plusrun

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace plusrun {
+
 // The folder-browse dialog, through one service that tests replace.
 class FolderBrowseService {
 public:
@@ -23,3 +25,5 @@ void SetFolderBrowseService(FolderBrowseService* service);
 // Where a dialog of this size goes to be centred over owner: over the owner's window when it
 // is shown, otherwise over the middle of its screen, where a wizard not yet shown appears.
 QPoint CentredOver(const QWidget* owner, QSize size);
+
+} // namespace plusrun

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+namespace plusrun {
+
 CplusrunApp theApp(g_bStopRun);
 
 int RunPlusrunWizard(int argc, char** argv) {
@@ -24,3 +26,5 @@ int RunPlusrunWizard(int argc, char** argv) {
     theApp.InitInstance();
     return theApp.ExitInstance();
 }
+
+} // namespace plusrun

@@ -2,6 +2,10 @@
 
 #include "wizard/SvgIcon.h"
 
+namespace plusrun {
+
 QIcon ProgramIcon() {
-    return SvgIcon(QStringLiteral(":/icons/plusrun.svg"));
+    return wizard::SvgIcon(QStringLiteral(":/icons/plusrun.svg"));
 }
+
+} // namespace plusrun

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+namespace plusrun {
+
 namespace {
 
 // Draws with the list's own delegate and asks for rows of at least a fixed height.
@@ -36,3 +38,5 @@ void MakeRowsReadable(QTreeWidget* list) {
     const int nHeight = QFontMetrics(list->font()).height() + 5;
     list->setItemDelegate(new RowHeightDelegate(list->itemDelegate(), nHeight, list));
 }
+
+} // namespace plusrun

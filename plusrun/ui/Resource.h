@@ -1,5 +1,7 @@
 #pragma once
 
+namespace plusrun {
+
 // Resource ids of plusrun: its dialog templates and their controls.
 
 inline constexpr unsigned IDD_ABOUTBOX = 100;
@@ -33,3 +35,5 @@ inline constexpr int IDC_STATIC_START_NOTE = 1006;
 inline constexpr int IDC_LIST_DIAGNOSTICS = 1001;
 inline constexpr int IDC_PROGRESS = 1005;
 inline constexpr int IDC_STATIC_PROGRESS = 1010;
+
+} // namespace plusrun

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+namespace plusrun {
+
 std::string ScriptSizeText(const std::string& strPath) {
     std::error_code error;
     const std::filesystem::path path(strPath);
@@ -15,3 +17,5 @@ std::string ScriptSizeText(const std::string& strPath) {
         return "not found";
     return std::to_string(size) + " bytes";
 }
+
+} // namespace plusrun

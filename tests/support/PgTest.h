@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace odbcrun;
+
 // Tests against the private PostgreSQL server (fixture pg), with an observer: a
 // connection of the test's own that looks at the server from outside the code under test.
 // Test processes run in parallel against the one server, so every object a test makes

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wizard;
+
 namespace {
 
 TEST(SvgIconTest, NullWhenTheFileIsMissingOrNoSvg) {

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace wizard;
+
 namespace {
 
 constexpr unsigned IDD_KINDS = 9130;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+using namespace wizard;
+
 // A small wizard for the library's tests: a host with n pages, each answering Next as
 // told and recording what it was asked and when.
 

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+using namespace wizard;
+
 namespace {
 
 struct ButtonsShown {

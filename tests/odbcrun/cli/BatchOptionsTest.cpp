@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 TEST(OdbcrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSignAndTheLastOneCounts) {
     BatchOptions o;
     std::string error;

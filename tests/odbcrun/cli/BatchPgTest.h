@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 // The batch mode against a database of its own on the private server, with a folder of
 // scripts of its own.
 class BatchPgTest : public PgDatabaseTest {

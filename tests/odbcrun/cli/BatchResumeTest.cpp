@@ -12,6 +12,8 @@
 #include <csignal>
 #include <thread>
 
+using namespace odbcrun;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+using namespace odbcrun;
+
 TEST(BatchView, RowsBecomeLinesOnceFinal) {
     std::ostringstream out, err;
     BatchView view(out, err, false);

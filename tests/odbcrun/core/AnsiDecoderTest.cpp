@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace odbcrun;
+
 namespace {
 
 const unsigned char* Bytes(const std::string& s) {

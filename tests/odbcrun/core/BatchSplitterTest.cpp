@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace odbcrun;
+
 namespace {
 
 using Steps = std::vector<std::string>;

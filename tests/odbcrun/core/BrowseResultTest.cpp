@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 namespace {
 
 using Names = std::vector<std::u16string>;

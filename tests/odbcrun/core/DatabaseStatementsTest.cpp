@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 TEST(DatabaseStatements, NamesAndPathsArriveWhole) {
     struct Case {
         std::u16string name, data, log;

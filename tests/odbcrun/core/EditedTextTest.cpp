@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 namespace {
 
 // The characters a statement may hold that a text field would show alike or change.

@@ -3,6 +3,8 @@
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/RerunLog.h"
 
+using namespace odbcrun;
+
 namespace {
 
 const std::u16string kHeaderA = u"/* ===== File '/r/a.sql' ===== */";

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace odbcrun;
+
 namespace {
 
 std::u16string U16(const std::string& ascii) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <random>
 
+using namespace odbcrun;
+
 namespace {
 
 using Steps = std::vector<std::string>;

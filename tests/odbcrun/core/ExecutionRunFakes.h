@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 // A connection that records what it is asked to do. A statement fails when it contains
 // "FAIL"; its error text then names it.
 class FakeConnection : public Connection {

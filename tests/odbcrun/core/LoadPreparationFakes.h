@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace odbcrun;
+
 // A journal kept in a string of its store.
 class MemoryJournal : public odbcrun::JournalSink {
 public:

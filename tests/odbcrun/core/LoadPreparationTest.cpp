@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 
+using namespace odbcrun;
+
 using odbcrun::JournalChoice;
 
 namespace {

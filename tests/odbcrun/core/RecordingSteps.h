@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+
 // Writes every step down as one line of text, so a test compares whole transcripts:
 // "Begin", "Execute:<batch>" (a script's) or "Data:<statement>" (a data file's), "Commit",
 // "Progress 33", "End". onStep, when set, runs after each step is written down.

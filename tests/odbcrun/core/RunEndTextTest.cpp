@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 namespace {
 
 RunTotals Totals(RunEnd end, int entries, int notRun, int done, int errors, int notFound = 0,

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+using namespace odbcrun;
+
 namespace {
 
 using Entries = std::vector<std::u16string>;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 // The table's name goes into statements unquoted, so only names that read the same on
 // every server pass.
 TEST(TableJournalTest, OnlyPlainNamesPass) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace odbcrun;
+
 TEST(TextCodec, RoundTripsEveryPlaneThroughUtf8) {
     const std::u16string text = u"plain \u00e9t\u00e9 \u20ac \U0001F600 end";
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);

@@ -9,6 +9,8 @@
 #include <regex>
 #include <thread>
 
+using namespace odbcrun;
+
 namespace {
 
 using namespace std::chrono_literals;

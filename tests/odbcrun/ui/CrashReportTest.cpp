@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace odbcrun;
+
 namespace {
 
 // Deep enough to overflow any thread's stack; the condition keeps the compiler from

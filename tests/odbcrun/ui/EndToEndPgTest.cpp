@@ -13,6 +13,9 @@
 
 #include <unistd.h>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 // The whole program against the private PostgreSQL server, as a user goes through it:

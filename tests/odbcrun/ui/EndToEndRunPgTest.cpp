@@ -18,6 +18,9 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 const QString kAsk = QStringLiteral(

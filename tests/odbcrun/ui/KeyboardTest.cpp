@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 class KeyboardTest : public WizardTest {

@@ -2,6 +2,9 @@
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 const std::u16string kUseFailed = u"[fake] Could not locate entry in sysdatabases,08004,911";

@@ -2,6 +2,9 @@
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 class PageLoginTest : public WizardTest {

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <sys/stat.h>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 class PageScriptsTest : public WizardTest {

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 class SqlErrorDlgTest : public ::testing::Test {

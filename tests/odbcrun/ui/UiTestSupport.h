@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+using namespace odbcrun;
+using namespace wizard;
+
 // A connection for the wizard's tests: records what it is asked and answers as told. The
 // run calls it from its worker thread.
 class FakeConnection : public ServerConnection {

@@ -7,6 +7,9 @@
 #include "wizard/ListView.h"
 #include "wizard/UiThreadCall.h"
 
+using namespace odbcrun;
+using namespace wizard;
+
 namespace {
 
 class WizardRunTest : public WizardTest {

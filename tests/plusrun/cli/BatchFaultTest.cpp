@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace plusrun;
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace std::chrono_literals;

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+using namespace plusrun;
+
 using ::testing::AllOf;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;

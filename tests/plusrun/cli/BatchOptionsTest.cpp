@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 // The options as one line, to compare a whole parse at once.

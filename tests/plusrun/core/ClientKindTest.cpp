@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+
 namespace {
 
 const ClientFileNames kNames{"/plus80", "/sqlplus", "/bin"};

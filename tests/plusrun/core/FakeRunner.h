@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace plusrun;
+
 // A ScriptRunner that records each call and answers with a scripted result and error-line
 // count per call (RUN_OK and none by default), keeping the runner's contract: a result
 // other than RUN_OK sets the stop flag. m_onRun, when set, runs during the call (a user's

@@ -15,6 +15,8 @@
 #include <memory>
 #include <regex>
 
+using namespace plusrun;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::EndsWith;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace plusrun;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+using namespace plusrun;
+
 // An in-memory key tree: the root's values and its subkeys in enumeration order. Values
 // named "!fail" stand for an index whose read fails; a subkey can be marked unopenable.
 struct MemoryKey {

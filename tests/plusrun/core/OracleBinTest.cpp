@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+
 namespace {
 
 const std::string kBin = "\\BIN";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace plusrun;
+
 namespace {
 
 // Feeds the pieces in order and returns the first code other than RUN_OK, with the index

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <regex>
 
+using namespace plusrun;
+
 namespace {
 
 struct StampCase {

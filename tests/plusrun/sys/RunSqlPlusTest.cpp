@@ -18,6 +18,8 @@
 #include <regex>
 #include <unistd.h>
 
+using namespace plusrun;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

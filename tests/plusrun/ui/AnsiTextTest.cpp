@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+
 namespace {
 
 TEST(AnsiText, Utf8WhenValid) {

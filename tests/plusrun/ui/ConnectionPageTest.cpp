@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+using namespace wizard;
+
 namespace {
 
 using ConnectionPageTest = WizardFixture;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+
 namespace {
 
 // The icon comes from the SVG compiled into the program, at every size a window asks for,

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+using namespace wizard;
+
 namespace {
 
 using ScreenshotTest = WizardFixture;

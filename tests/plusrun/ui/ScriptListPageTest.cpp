@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+using namespace wizard;
+
 namespace {
 
 using ScriptListPageTest = WizardFixture;

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+using namespace wizard;
+
 namespace {
 
 class StartupTest : public WizardFixture {

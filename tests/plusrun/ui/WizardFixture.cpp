@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 #include <regex>
 
+using namespace plusrun;
+using namespace wizard;
+
 WizardFixture::WizardFixture() {
     m_app.m_strScriptDir = m_folder.Path();
     m_app.m_pScripts = std::make_unique<std::vector<std::string>>();

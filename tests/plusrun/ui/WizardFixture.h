@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+using namespace plusrun;
+using namespace wizard;
+
 class QTreeWidget;
 
 // QStrings in test failures as text.

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace plusrun;
+using namespace wizard;
+
 namespace {
 
 class WizardHostTest : public WizardFixture {

@@ -1,5 +1,7 @@
 #include "tests/support/gui/ScriptedFileDialogs.h"
 
+using namespace wizard;
+
 ScriptedFileDialogs::ScriptedFileDialogs() {
     SetFileDialogService(this);
 }

@@ -5,6 +5,8 @@
 #include <deque>
 #include <vector>
 
+using namespace wizard;
+
 // File dialogs for tests: records every dialog and answers from a script (a path, or
 // nothing for Cancel). A dialog with no scripted answer left is cancelled. While it lives
 // it is the service in use.

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace wizard;
+
 namespace {
 
 int DefaultAnswer(const ScriptedMessages::Box& box) {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace wizard;
+
 // A message service for tests: records every box and answers from a script. While it
 // lives it is the service in use. A box with no scripted answer left gets its default
 // answer (the default button, else the first one).

@@ -7,7 +7,7 @@
 
 // A RunView that records every call as one line of text, in order, and the rows on their
 // own.
-class RecordingView : public RunView {
+class RecordingView : public plusrun::RunView {
 public:
     void AddRow(std::string_view text) override {
         m_rows.emplace_back(text);
