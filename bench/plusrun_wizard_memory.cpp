@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
@@ -23,8 +24,16 @@
 #include <sys/resource.h>
 
 using namespace plusrun;
+using namespace wizard;
 
 namespace {
+
+// A click on Next returns before the new page is entered, and the run starts there: the
+// events are served until the wizard has nothing left to do.
+void WaitUntilIdle(const CWizardHost& host) {
+    while (!host.IsIdle())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
 long PeakKilobytes() {
     rusage usage{};
@@ -70,12 +79,14 @@ int main(int argc, char** argv) {
     dlg.show();
     const long before = PeakKilobytes();
     dlg.GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+    WaitUntilIdle(dlg);
     if (dlg.m_nCurPage != 1) {
         std::fprintf(stderr, "plusrun_wizard_memory: the connection test failed\n");
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
     dlg.GetDlgItemAs<QAbstractButton>(IDC_WIZ_NEXT)->click();
+    WaitUntilIdle(dlg);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = PeakKilobytes();
