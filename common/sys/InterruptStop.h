@@ -46,7 +46,7 @@ public:
 
     // A Ctrl-C or SIGTERM arrived while this object lived.
     bool Interrupted() const;
-    // The run was told to stop at once (a second Ctrl-C, SIGTERM).
+    // The run was told to stop at once (a second Ctrl-C, SIGTERM, SIGHUP when asked).
     bool StoppedAtOnce() const;
     // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
     int ExitStatus() const;
