@@ -33,8 +33,9 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
         }
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const auto option = std::find_if(table.begin(), table.end(),
-                                         [&](const Option& o) { return o.name == name; });
+        const auto option = std::find_if(table.begin(), table.end(), [&](const Option& o) {
+            return o.name == name || (!o.shortName.empty() && o.shortName == name);
+        });
         if (option == table.end()) {
             error = "unknown option " + name;
             return false;

@@ -23,6 +23,8 @@ struct Option {
     // Set: the option is known but never accepted, for this reason (a secret that must not
     // be an argument); its value, if any, is not read.
     std::string_view refusal = {};
+    // A one-letter form with one dash ("-q"), read when single-dash words are options.
+    std::string_view shortName = {};
 };
 
 struct OptionRules {

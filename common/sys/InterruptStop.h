@@ -23,10 +23,20 @@ struct InterruptActions {
     // can't do, such as cancelling a statement inside a driver. With it, the Ctrl-C after
     // that ends the process the usual way, should even the cancel hang.
     std::function<void()> cancel;
+    // The program's name, for the notices below.
+    const char* program = "";
+    // Written to standard error from inside the handler, so a signal is answered at once:
+    // "PROGRAM: Ctrl-C: " and firstNotice on the first Ctrl-C (what happens now and what a
+    // second one does); "PROGRAM: SIGNAL: " and atOnceNotice when the run stops at once.
+    const char* firstNotice = nullptr;
+    const char* atOnceNotice = nullptr;
+    // SIGHUP (the terminal went away) too, handled as SIGTERM is.
+    bool bHangUp = false;
 };
 
-// While it lives, Ctrl-C and SIGTERM run the program's actions instead of ending the
-// process; the previous handling of both comes back when it goes. One at a time per process.
+// While it lives, Ctrl-C and SIGTERM (and SIGHUP when asked) run the program's actions
+// instead of ending the process; the previous handling of each comes back when it goes. One
+// at a time per process.
 class InterruptStop {
 public:
     explicit InterruptStop(InterruptActions actions);
@@ -36,10 +46,12 @@ public:
 
     // A Ctrl-C or SIGTERM arrived while this object lived.
     bool Interrupted() const;
-    // The run was told to stop at once (a second Ctrl-C, SIGTERM).
+    // The run was told to stop at once (a second Ctrl-C, SIGTERM, SIGHUP when asked).
     bool StoppedAtOnce() const;
-    // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM.
+    // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
     int ExitStatus() const;
+    // The last signal as a user names it: "Ctrl-C", "SIGTERM" or "SIGHUP".
+    const char* SignalName() const;
 
 private:
     // The watcher and what it reads; platform-specific.

@@ -31,8 +31,42 @@ std::atomic<bool> g_bStoppedAtOnce{false};
 std::atomic<bool> g_bCancelGiven{false};
 // The watcher's pipe; -1 without one.
 std::atomic<int> g_nWakeFd{-1};
+std::atomic<const char*> g_program{""};
+std::atomic<const char*> g_firstNotice{nullptr};
+std::atomic<const char*> g_atOnceNotice{nullptr};
+std::atomic<bool> g_bHangUp{false};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
+struct sigaction g_previousHup;
+
+const char* NameOf(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "Ctrl-C";
+    }
+}
+
+std::size_t Length(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0')
+        ++n;
+    return n;
+}
+
+// "PROGRAM: SIGNAL: notice" on standard error, with write() only: a handler may not use
+// streams or allocate.
+void Notify(int signal, const char* notice) {
+    if (notice == nullptr)
+        return;
+    for (const char* part : {g_program.load(), ": ", NameOf(signal), ": ", notice, "\n"}) {
+        if (write(STDERR_FILENO, part, Length(part)) < 0)
+            return;
+    }
+}
 
 void Call(const std::atomic<SignalFn>& fn, const std::atomic<void*>& context) {
     if (const SignalFn f = fn.load())
@@ -43,8 +77,10 @@ extern "C" void OnInterrupt(int signal) {
     const int saved = errno;
     g_nLastSignal = signal;
     Call(g_requestStop, g_requestStopContext);
-    if (++g_nInterrupts > 1 || signal == SIGTERM) {
+    if (++g_nInterrupts > 1 || signal != SIGINT) {
         const bool first = !g_bStoppedAtOnce.exchange(true);
+        if (first)
+            Notify(signal, g_atOnceNotice);
         // Every time, not only the first: it also reaches what started since.
         Call(g_stopAtOnce, g_stopAtOnceContext);
         if (first && g_bCancelGiven) {
@@ -54,6 +90,8 @@ extern "C" void OnInterrupt(int signal) {
             dfl.sa_handler = SIG_DFL;
             sigaction(SIGINT, &dfl, nullptr);
         }
+    } else {
+        Notify(signal, g_firstNotice);
     }
     errno = saved;
 }
@@ -91,6 +129,10 @@ InterruptStop::InterruptStop(InterruptActions actions) {
     g_stopAtOnce = actions.stopAtOnce.fn;
     g_stopAtOnceContext = actions.stopAtOnce.context;
     g_bCancelGiven = static_cast<bool>(actions.cancel);
+    g_program = actions.program;
+    g_firstNotice = actions.firstNotice;
+    g_atOnceNotice = actions.atOnceNotice;
+    g_bHangUp = actions.bHangUp;
     if (actions.cancel) {
         m_watcher = std::make_unique<Watcher>();
         m_watcher->cancel = std::move(actions.cancel);
@@ -104,17 +146,24 @@ InterruptStop::InterruptStop(InterruptActions actions) {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     // Interrupted system calls resume, so the step in progress finishes unless the program's
     // actions end it.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &g_previousInt);
     sigaction(SIGTERM, &action, &g_previousTerm);
+    if (g_bHangUp)
+        sigaction(SIGHUP, &action, &g_previousHup);
 }
 
 InterruptStop::~InterruptStop() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
+    if (g_bHangUp)
+        sigaction(SIGHUP, &g_previousHup, nullptr);
     g_requestStop = nullptr;
+    g_firstNotice = nullptr;
+    g_atOnceNotice = nullptr;
     g_stopAtOnce = nullptr;
     g_nWakeFd = -1;
     if (!m_watcher)
@@ -146,7 +195,12 @@ bool InterruptStop::StoppedAtOnce() const {
 }
 
 int InterruptStop::ExitStatus() const {
-    return 128 + (g_nLastSignal == SIGTERM ? SIGTERM : SIGINT);
+    const int signal = g_nLastSignal;
+    return 128 + (signal == SIGTERM || signal == SIGHUP ? signal : SIGINT);
+}
+
+const char* InterruptStop::SignalName() const {
+    return NameOf(g_nLastSignal);
 }
 
 } // namespace common

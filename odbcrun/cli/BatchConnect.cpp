@@ -1,10 +1,8 @@
 #include "odbcrun/cli/BatchConnect.h"
 
-#include "common/sys/Terminal.h"
+#include "common/cli/ProcessPassword.h"
 #include "odbcrun/core/DatabaseStatements.h"
 #include "odbcrun/core/TextCodec.h"
-
-#include <cstdlib>
 
 namespace odbcrun {
 
@@ -14,19 +12,9 @@ bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& pa
     if (!options.m_strUser || options.m_bDryRun) {
         return true;
     }
-    if (options.m_strPasswordEnv) {
-        const char* value = std::getenv(options.m_strPasswordEnv->c_str());
-        if (!value) {
-            error = "the environment variable " + *options.m_strPasswordEnv + " is not set";
-            return false;
-        }
-        password = value;
-        return true;
-    }
-    if (common::StdinIsTerminal()) {
-        common::ReadHiddenLine("Password for " + *options.m_strUser + ": ", err, password);
-    }
-    return true;
+    return common::FindPassword(
+        common::ProcessPasswordSource(options.m_strPasswordEnv, "ODBCRUN_PASSWORD", err),
+        *options.m_strUser, password, error);
 }
 
 int Connect(COdbcConnection& connection, const odbcrun::ConnectionSettings& settings,

@@ -11,8 +11,8 @@
 namespace odbcrun {
 
 // The password of --user, unless a dry run needs none: from the variable --password-env
-// names, else asked for on a terminal, else empty. False, with the reason in error, when
-// the variable is not set.
+// names, else ODBCRUN_PASSWORD, else asked for on a terminal. False, with the reason in
+// error, when there is none or it is empty.
 bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& password,
                  std::string& error);
 

@@ -1,5 +1,6 @@
 #include "odbcrun/cli/BatchEnd.h"
 
+#include "odbcrun/cli/BatchText.h"
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
@@ -11,9 +12,17 @@ namespace odbcrun {
 
 namespace {
 
-// How the run ended and, when anything was logged, where.
-void PrintSummary(const RunTotals& totals, const std::u16string& errorLog, std::ostream& out) {
-    out << ToUtf8(RunEndText(totals)) << "\n";
+// How the run ended and what became of its failures: where they were logged, or that they
+// were not.
+void PrintSummary(const RunTotals& totals, const std::u16string& errorLog,
+                  const RunEndReport& report, std::ostream& out) {
+    out << RunEndLine(totals, report.m_strStoppedBy, report.m_elapsed) << "\n";
+    if (errorLog.empty()) {
+        if (totals.m_nErrors > 0)
+            out << Counted(totals.m_nErrors, "failed batch was", "failed batches were")
+                << " not logged (--error-log '')\n";
+        return;
+    }
     const std::u16string logText =
         ErrorLogEndText(totals, DisplayName(AbsolutePath(errorLog, CurrentFolder())));
     if (!logText.empty())
@@ -28,32 +37,40 @@ void PrintNotes(const std::vector<std::string>& notes, std::ostream& err) {
     }
 }
 
-int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, int interruptStatus,
+int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, const RunEndReport& report,
               std::ostream& out, std::ostream& err) {
     if (!plan.m_options.m_bDryRun) {
-        PrintSummary(totals, plan.m_strErrorLog, out);
+        PrintSummary(totals, plan.m_strErrorLog, report, out);
+    }
+    out.flush();
+    if (report.m_bOutputLost) {
+        err << "odbcrun: the output was closed; the run stopped after the statement in "
+               "progress\n";
     }
     if (totals.m_end == RUN_END_CONNECTION_LOST) {
         err << "odbcrun: connection lost: " << ToUtf8(totals.m_strLostError) << "\n";
-        return EXIT_CONNECTION_LOST;
+        return common::kExitStopped;
     }
-    if (interruptStatus != 0) {
-        return interruptStatus;
+    if (report.m_nInterruptStatus != 0) {
+        return report.m_nInterruptStatus;
+    }
+    if (totals.m_end == RUN_END_STOPPED_BY_ERROR || report.m_bOutputLost) {
+        return common::kExitStopped;
     }
     const bool allDone = totals.m_nErrors == 0 && totals.m_nNotFound == 0 &&
                          totals.m_nUnreadable == 0 && totals.m_nInvalid == 0;
-    return allDone ? EXIT_ALL_DONE : EXIT_FAILURES;
+    return allDone ? common::kExitDone : common::kExitFailures;
 }
 
 void EndUnanswered(const std::u16string* statement, const ScriptList& list, int row,
-                   const std::u16string& errorLog, int exitStatus) {
+                   const std::u16string& errorLog, const std::u16string& by, int exitStatus) {
     if (statement && !errorLog.empty()) {
         bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size()) &&
                       !IsDataFile(list.m_arrScripts[row]);
         const std::u16string script =
             header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
         LogFailure(errorLog, &header, header ? &script : nullptr, *statement,
-                   u"Cancelled by the user: the server did not answer the cancel");
+                   u"Cancelled by " + by + u": the server did not answer the cancel");
     }
     const std::string line = "odbcrun: the server did not answer the cancel within " +
                              std::to_string(kCancelGrace.count() / 1000) +

@@ -2,6 +2,7 @@
 
 #include "ProjectVersion.h"
 #include "common/cli/UsageError.h"
+#include "common/core/ExitStatus.h"
 #include "odbcrun/cli/BatchConnect.h"
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/BatchOptions.h"
@@ -10,37 +11,36 @@
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/sys/JournalFile.h"
 
+#include <chrono>
+
 namespace odbcrun {
 
-bool IsBatchModeArgument(const std::string& arg) {
-    return arg == "--batch" || arg == "--help" || arg == "--version";
-}
-
 int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto start = std::chrono::steady_clock::now();
     BatchOptions options;
     std::string error;
     if (!ParseBatchOptions(args, options, error)) {
         common::PrintUsageError(err, "odbcrun", error);
-        return EXIT_NOT_STARTED;
+        return common::kExitNotStarted;
     }
     if (options.m_action == BatchOptions::ACTION_HELP) {
         out << BatchUsage();
-        return EXIT_ALL_DONE;
+        return common::kExitDone;
     }
     if (options.m_action == BatchOptions::ACTION_VERSION) {
         out << "odbcrun " << PROJECT_VERSION_TEXT << "\n";
-        return EXIT_ALL_DONE;
+        return common::kExitDone;
     }
     odbcrun::LoadPlan plan;
     std::string password;
     if (!PlanFromOptions(options, plan, error) || !GetPassword(options, err, password, error)) {
         err << "odbcrun: " << error << "\n";
-        return EXIT_NOT_STARTED;
+        return common::kExitNotStarted;
     }
 
-    BatchSession session(plan, out, err);
+    BatchSession session(plan, options.m_verbosity, out, err);
     if (!session.Open(password)) {
-        return EXIT_NOT_STARTED;
+        return common::kExitNotStarted;
     }
     if (session.InterruptStatus() != 0) {
         return session.InterruptStatus();
@@ -53,11 +53,14 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     PrintNotes(load.m_notes, err);
     if (load.Refused()) {
         err << "odbcrun: " << load.m_strRefusal << "\n";
-        return EXIT_NOT_STARTED;
+        return common::kExitNotStarted;
     }
     const RunTotals totals = session.Run(load);
     PrintNotes(odbcrun::FinishLoad(load, totals), err);
-    return ReportRun(totals, plan, session.InterruptStatus(), out, err);
+    const RunEndReport report{session.InterruptStatus(), session.StoppedBy(), session.OutputLost(),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start)};
+    return ReportRun(totals, plan, report, out, err);
 }
 
 } // namespace odbcrun

@@ -58,11 +58,37 @@ auto StoreGiven(std::string& field, bool& given) {
 
 std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
     return {
-        {"--batch", Option::FLAG, Option::LAST_WINS, nullptr},
-        {"--help", Option::FLAG, Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::ACTION_HELP)},
-        {"--version", Option::FLAG, Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::ACTION_VERSION)},
+        {"--batch", Option::FLAG, Option::LAST_WINS, Set(o.m_bBatch)},
+        {"--help",
+         Option::FLAG,
+         Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::ACTION_HELP),
+         {},
+         "-h"},
+        {"--version",
+         Option::FLAG,
+         Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::ACTION_VERSION),
+         {},
+         "-V"},
+        {"--quiet",
+         Option::FLAG,
+         Option::LAST_WINS,
+         [&o](const std::string&, std::string&) {
+             o.m_verbosity = BatchOptions::VERBOSITY_QUIET;
+             return true;
+         },
+         {},
+         "-q"},
+        {"--verbose",
+         Option::FLAG,
+         Option::LAST_WINS,
+         [&o](const std::string&, std::string&) {
+             o.m_verbosity = BatchOptions::VERBOSITY_VERBOSE;
+             return true;
+         },
+         {},
+         "-v"},
         {"--server", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strServer, given.server)},
         {"--user", Option::VALUE, Option::LAST_WINS, Store(o.m_strUser)},
         {"--password-env", Option::VALUE, Option::LAST_WINS, Store(o.m_strPasswordEnv)},
@@ -98,6 +124,10 @@ bool CheckCombinations(const BatchOptions& o, const Given& given, std::string& e
     if (o.m_strConnect && (given.server || o.m_strUser || o.m_strPasswordEnv)) {
         error = "--connect replaces --server, --user and --password-env; give only one way "
                 "to connect";
+        return false;
+    }
+    if (o.m_bRestart && !o.m_bResume) {
+        error = "--restart goes with --resume";
         return false;
     }
     if (o.m_strPasswordEnv && !o.m_strUser) {
@@ -174,12 +204,16 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
     options = BatchOptions{};
     Given given;
     std::vector<std::string> operands;
-    if (!common::ParseOptions(args, OptionTable(options, given), common::OptionRules{}, operands,
-                              error)) {
+    if (!common::ParseOptions(args, OptionTable(options, given),
+                              common::OptionRules{.bSingleDashIsOption = true}, operands, error)) {
         return false;
     }
     if (options.m_action != BatchOptions::ACTION_RUN) {
         return true;
+    }
+    if (!options.m_bBatch) {
+        error = "the options other than --help and --version go with --batch";
+        return false;
     }
     const bool rerun = !options.m_strRerunLog.empty();
     if (rerun ? !CheckRerun(options, operands, error) : !CheckLoad(options, operands, error)) {
@@ -191,19 +225,23 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
 const char* BatchUsage() {
     return R"(Usage: odbcrun --batch [options] LIST
        odbcrun --batch [connection options] --rerun-log PATH
-       odbcrun --help | --version
+       odbcrun -h | --help | -V | --version
 
 Loads the scripts and data files named in the list file LIST (scripts.txt), or the single
 script LIST ending in "sql", into a SQL Server database through ODBC, without the wizard.
 Every script runs batch by batch (batches end at lines reading "go"), with a commit after
-each batch. Failed statements are counted and appended to the error log.
+each batch. Failed batches are counted and appended to the error log, and each one is
+told on standard error with its entry, its first line and the server's message. --batch
+may stand anywhere on the line; a value follows its option as the next word or after
+"=" (--server=db1).
 
 Connection (the driver registered as "SQL Server"):
   --server NAME            server to connect to (default localhost), trusted login
   --user NAME              log in with SQL Server authentication as NAME
   --password-env VAR       read the password from the environment variable VAR; without
-                           it the password is asked for when standard input is a
-                           terminal, else it is empty
+                           it from ODBCRUN_PASSWORD when that is set, else it is asked
+                           for when standard input is a terminal. An empty password is
+                           refused
   --connect STRING         use this whole ODBC connection string instead of --server and
                            --user (a DSN, another driver)
 
@@ -223,7 +261,10 @@ Run:
                            default) sets no limit
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
-  --help, --version        print this text or the version, and exit
+  -q, --quiet              tell no failed statement on standard error
+  -v, --verbose            tell each failed statement whole on standard error
+  -h, --help, -V, --version
+                           print this text or the version, and exit
 
 Journal (LIST.journal beside the list file, a line per committed batch):
   --resume                 go on where the last run of LIST stopped: entries it loaded
@@ -231,8 +272,8 @@ Journal (LIST.journal beside the list file, a line per committed batch):
                            of the script it stopped in are read but not sent. Refused
                            (status 2) when that run loaded into another server or
                            database or the script changed since
-  --restart                with --resume: load LIST from its start when the journal
-                           can't be resumed
+  --restart                with --resume (only): load LIST from its start when the
+                           journal can't be resumed
   --journal-table NAME     also record each batch in the table NAME of the target
                            database (created when missing), inside the batch's own
                            transaction, so that no batch is repeated or skipped even
@@ -247,25 +288,31 @@ Rerunning the error log:
                            (as repaired in an editor, UTF-16 or UTF-8) as its own batch
                            with its commit; the log then keeps only those still failing,
                            with their new messages, and the old log is kept as PATH.1.
-                           Status 0 when the log is empty afterwards, else 1
+                           Status 0 when the log is empty afterwards, else 3
 
-Output: one line per entry ("<entry>: <done> done, <errors> errors", "File not found:
+Output: one line per entry ("<entry>: <n> batches done, <m> failed", "File not found:
 <entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
 FIFO, a device or a folder, "Invalid entry: ..." for a list line longer than 32 KiB or
 holding a NUL byte, "<entry> (stopped): ..." or "<entry> (connection lost): ..." for
 the entry a stop cut short, "Not run: <entry>" for the entries after it), then how the
-run ended ("Completed: ...", "Stopped by you: ...", "Stopped by error: ...", "Connection
-lost: ...") and what became of the failures in the error log (its full path, and how
-many could not be written to it and why), on standard output; progress and messages on
-standard error. The error log is tried before anything runs. Ctrl-C stops the run after
-the statement being executed; a second Ctrl-C, or SIGTERM, cancels that statement (it is
-logged as cancelled) and stops at once. A relative LIST is taken from the current folder
-and made a full path, so that the log and BULK INSERT name full paths.
+run ended ("Completed: ...", "Stopped by you: ..." after Ctrl-C, "Stopped by SIGTERM:
+...", "Stopped by error: ...", "Connection lost: ...", with the time it took) and what
+became of the failures in the error log (its full path, how many could not be written
+to it and why, or that they were not logged), on standard output; progress (with a
+rate and the time left on a terminal) and messages on standard error. The error log is
+tried before anything runs. Ctrl-C stops the run after the statement being executed,
+and says so at once; a second Ctrl-C, SIGTERM or SIGHUP cancels that statement (it is
+logged as cancelled) and stops at once. A closed output stops the run after the
+statement in progress. A relative LIST is taken from the current folder and made a full
+path, so that the log and BULK INSERT name full paths.
 
-Exit status: 0 every entry found and every statement succeeded; 1 a statement failed or
-an entry was missing or unreadable; 2 usage error, failed connection, failed create or
-use statement, the error log not writable, or the connection lost during the run; 130
-stopped with Ctrl-C; 143 stopped with SIGTERM.
+Exit status:
+  0    completed, nothing failed
+  1    stopped before the end: --stop-on-error, a lost connection, a closed output
+  2    did not start: usage, setup, connection, or a refused resume
+  3    completed, but statements failed or entries were missing or unreadable
+  129, 130, 143
+       stopped by SIGHUP, Ctrl-C, SIGTERM
 )";
 }
 

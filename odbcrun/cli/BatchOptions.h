@@ -9,8 +9,13 @@ namespace odbcrun {
 // The command line of the batch mode: odbcrun --batch [options] LIST.
 struct BatchOptions {
     enum Action { ACTION_RUN, ACTION_HELP, ACTION_VERSION };
+    // What standard error tells of each failed statement: nothing, its first line, or
+    // all of it.
+    enum Verbosity { VERBOSITY_QUIET, VERBOSITY_NORMAL, VERBOSITY_VERBOSE };
 
     Action m_action = ACTION_RUN;
+    bool m_bBatch = false; // --batch, anywhere on the line
+    Verbosity m_verbosity = VERBOSITY_NORMAL;
     std::string m_strList; // the list file, or a single script
     std::string m_strServer = "localhost";
     std::optional<std::string> m_strUser;        // SQL Server authentication, else trusted
@@ -32,8 +37,9 @@ struct BatchOptions {
     std::string m_strRerunLog;     // rerun this error log instead of loading a list
 };
 
-// Reads the arguments after the program name (the first is --batch, --help or
-// --version). False with a one-line reason in error for a usage error.
+// Reads the arguments after the program name; --batch may stand anywhere, and a load
+// needs it. Words with one dash are options ("-q"); a file whose name starts with a dash
+// follows "--". False with a one-line reason in error for a usage error.
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& error);
 

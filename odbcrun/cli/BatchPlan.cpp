@@ -4,6 +4,7 @@
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace odbcrun {
@@ -22,8 +23,12 @@ std::optional<std::u16string> OptionalText(const std::optional<std::string>& tex
 // path the statement names, in its own current folder, and the log's headers name each
 // script's full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
-    const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
-    const std::string native = NativePath(path);
+    // "." and ".." are taken out, so the log and BULK INSERT name the plain path.
+    const std::string native =
+        std::filesystem::path(NativePath(AbsolutePath(FromNativeBytes(listFile), CurrentFolder())))
+            .lexically_normal()
+            .string();
+    const std::u16string path = FromNativeBytes(native);
     if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
         return false;

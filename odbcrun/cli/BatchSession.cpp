@@ -4,6 +4,7 @@
 #include "odbcrun/cli/BatchConnect.h"
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/DryRun.h"
+#include "odbcrun/cli/ReportingConnection.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/core/TextCodec.h"
@@ -12,16 +13,27 @@
 
 namespace odbcrun {
 
-BatchSession::BatchSession(const odbcrun::LoadPlan& plan, std::ostream& out, std::ostream& err)
+BatchSession::BatchSession(const odbcrun::LoadPlan& plan, BatchOptions::Verbosity verbosity,
+                           std::ostream& out, std::ostream& err)
     : m_plan(plan), m_out(out), m_err(err), m_ignoreErrors(plan.m_options.m_bIgnoreErrors),
-      m_batchView(out, err, &err == &std::cerr && common::StderrIsTerminal()),
+      m_batchView(out, err, &err == &std::cerr && common::StderrIsTerminal(), verbosity,
+                  &m_runState),
       m_interrupt(m_runState, [this] {
           if (CancellableConnection* connection = m_cancellable.load())
-              connection->Cancel(kCancelGrace, [this](const std::u16string* statement) {
-                  EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
-                                m_plan.m_strErrorLog, m_interrupt.ExitStatus());
-              });
+              connection->Cancel(
+                  kCancelGrace,
+                  [this](const std::u16string* statement) {
+                      EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
+                                    m_plan.m_strErrorLog, FromUtf8(CancelledBy()),
+                                    m_interrupt.ExitStatus());
+                  },
+                  FromUtf8(CancelledBy()));
       }) {}
+
+std::string BatchSession::CancelledBy() const {
+    const std::string by = m_interrupt.StoppedBy();
+    return by == "you" ? "the user" : by;
+}
 
 bool BatchSession::Open(const std::string& password) {
     if (m_plan.m_options.m_bDryRun) {
@@ -42,9 +54,12 @@ bool BatchSession::Open(const std::string& password) {
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     CancellableConnection stoppable(*m_connection,
                                     [this] { return m_odbc ? m_odbc->Cancel() : 0; });
-    StopOnErrorConnection stopOnError(stoppable, m_runState);
-    Connection& connection = m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError)
-                                                             : static_cast<Connection&>(stoppable);
+    ReportingConnection reporting(stoppable, m_batchView);
+    Connection& told = m_plan.m_options.m_bDryRun ? static_cast<Connection&>(stoppable)
+                                                  : static_cast<Connection&>(reporting);
+    StopOnErrorConnection stopOnError(told, m_runState);
+    Connection& connection =
+        m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : told;
     DryRunView dryRunView(m_out, m_err);
     RunView& view = m_plan.m_options.m_bDryRun ? static_cast<RunView&>(dryRunView)
                                                : static_cast<RunView&>(m_batchView);

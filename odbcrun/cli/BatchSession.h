@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/sys/BrokenPipe.h"
+#include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/CancellableConnection.h"
 #include "odbcrun/cli/InterruptStop.h"
@@ -22,7 +24,8 @@ namespace odbcrun {
 // which stop the run and, the second time, cancel the statement in progress.
 class BatchSession {
 public:
-    BatchSession(const odbcrun::LoadPlan& plan, std::ostream& out, std::ostream& err);
+    BatchSession(const odbcrun::LoadPlan& plan, BatchOptions::Verbosity verbosity,
+                 std::ostream& out, std::ostream& err);
     BatchSession(const BatchSession&) = delete;
     BatchSession& operator=(const BatchSession&) = delete;
 
@@ -36,10 +39,19 @@ public:
     // --rerun-log: reruns the error log's records instead of a list; the exit status.
     int Rerun(const std::string& logPath);
 
-    // 130 or 143 when a Ctrl-C or SIGTERM arrived; 0 when none did.
+    // 130, 143 or 129 when a Ctrl-C, SIGTERM or SIGHUP arrived; 0 when none did.
     int InterruptStatus() const { return m_interrupt.Interrupted() ? m_interrupt.ExitStatus() : 0; }
+    // Who stopped the run: "you" (Ctrl-C), "SIGTERM" or "SIGHUP".
+    std::string StoppedBy() const { return m_interrupt.StoppedBy(); }
+    // Some output could not be written: the run stopped after the statement in progress.
+    bool OutputLost() const { return m_batchView.OutputLost(); }
 
 private:
+    // Who cancelled a statement, as its failure in the error log names it.
+    std::string CancelledBy() const;
+
+    // A closed output fails a write instead of ending the process.
+    common::BrokenPipeIgnored m_brokenPipe;
     const odbcrun::LoadPlan& m_plan;
     std::ostream& m_out;
     std::ostream& m_err;

@@ -1,13 +1,37 @@
 #include "odbcrun/cli/BatchView.h"
 
+#include "odbcrun/cli/BatchText.h"
+#include "odbcrun/core/ExecutionRun.h"
 #include "odbcrun/core/TextCodec.h"
 
 namespace odbcrun {
 
-BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal)
-    : m_out(out), m_err(err), m_bErrIsTerminal(errIsTerminal) {}
+namespace {
 
-void BatchView::RunStarted() {}
+// A running entry's row reads the entry followed by "...".
+constexpr std::u16string_view kRunning = u"...";
+
+long long Number(const std::u16string& digits) {
+    long long n = 0;
+    for (const char16_t c : digits) {
+        if (c < u'0' || c > u'9')
+            break;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
+BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal,
+                     BatchOptions::Verbosity verbosity, std::atomic<int>* runState, Clock clock)
+    : m_out(out), m_err(err), m_bErrIsTerminal(errIsTerminal), m_verbosity(verbosity),
+      m_pRunState(runState), m_clock(std::move(clock)), m_start(m_clock()) {}
+
+void BatchView::RunStarted() {
+    m_start = m_clock();
+    m_nBatches = 0;
+}
 
 void BatchView::RunFinished() {
     ClearProgress();
@@ -22,6 +46,8 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
         message.starts_with(u"Invalid entry: ") || message.starts_with(u"Not a regular file: ") ||
         message.starts_with(u"Already loaded: ")) {
         PrintLine(ToUtf8(message));
+    } else if (message.ends_with(kRunning)) {
+        m_strEntry = ToUtf8(message.substr(0, message.size() - kRunning.size()));
     }
 }
 
@@ -30,7 +56,7 @@ void BatchView::SetRow(int, const std::u16string& message, const std::u16string&
     if (done.empty() && errors.empty()) {
         PrintLine(ToUtf8(message));
     } else {
-        PrintLine(ToUtf8(message) + ": " + ToUtf8(done) + " done, " + ToUtf8(errors) + " errors");
+        PrintLine(EntryCountsLine(ToUtf8(message), Number(done), Number(errors)));
     }
 }
 
@@ -65,9 +91,29 @@ RunView::StatementErrorAnswer BatchView::AskStatementError(std::u16string&, cons
     return {false, true};
 }
 
+void BatchView::BatchFailed(const std::u16string& statement, const std::u16string& error) {
+    if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
+        return;
+    ClearProgress();
+    m_err << "odbcrun: " << m_strEntry << ": " << FirstLine(statement) << ": " << FirstLine(error, std::u16string::npos)
+          << "\n";
+    if (m_verbosity == BatchOptions::VERBOSITY_VERBOSE)
+        m_err << ToUtf8(statement) << (statement.ends_with(u'\n') ? "" : "\n");
+    m_err << std::flush;
+}
+
 void BatchView::PrintLine(const std::string& line) {
     ClearProgress();
+    if (m_bOutputLost)
+        return;
     m_out << line << "\n" << std::flush;
+    if (m_out.good())
+        return;
+    m_bOutputLost = true;
+    // A stop already under way keeps its own reason.
+    int running = RUN_STATE_RUNNING;
+    if (m_pRunState)
+        m_pRunState->compare_exchange_strong(running, RUN_STATE_STOP);
 }
 
 void BatchView::ClearProgress() {
@@ -78,8 +124,9 @@ void BatchView::ClearProgress() {
 }
 
 void BatchView::DrawProgress() {
-    m_err << "\r\033[KCurrent file " << m_nFilePercent << "%, whole database " << m_nTotalPercent
-          << "%" << std::flush;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_start);
+    m_err << "\r\033[K" << ProgressLine(m_nFilePercent, m_nTotalPercent, m_nBatches, elapsed)
+          << std::flush;
     m_bProgressShown = true;
 }
 

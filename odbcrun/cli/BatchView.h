@@ -1,8 +1,11 @@
 #pragma once
 
+#include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/core/RunView.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -10,14 +13,21 @@ namespace odbcrun {
 
 // The run view of the batch mode. Each entry's row becomes one line on out once it is
 // final: "File not found: <entry>", "Invalid entry: ...", "Not a regular file: <entry>
-// (...)", "<entry>: <done> done, <errors> errors", "Could not
-// open: <entry>" (with its counts when some of it ran), "<entry> (stopped): ..." or
-// "<entry> (connection lost): ..." for the entry a stop cut short, "Not run: <entry>". Message
-// boxes go to err as "caption: text". Progress goes to err: redrawn in place on a
-// terminal, otherwise one line whenever the whole-run value moves.
+// (...)", "<entry>: <n> batches done, <m> failed", "Could not open: <entry>" (with its
+// counts when some of it ran), "<entry> (stopped): ..." or "<entry> (connection lost): ..."
+// for the entry a stop cut short, "Not run: <entry>". Message boxes go to err as "caption:
+// text", and so does a line for each failed statement. Progress goes to err: redrawn in
+// place on a terminal, with a rate and the time left, otherwise one line whenever the
+// whole-run value moves. Once out can't be written (a reader that went away, as `| head`
+// does) it asks the run to stop after the statement in progress.
 class BatchView : public RunView {
 public:
-    BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // runState, when given, is where a closed output requests the stop.
+    BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal,
+              BatchOptions::Verbosity verbosity = BatchOptions::VERBOSITY_NORMAL,
+              std::atomic<int>* runState = nullptr, Clock clock = std::chrono::steady_clock::now);
 
     void RunStarted() override;
     void RunFinished() override;
@@ -34,9 +44,17 @@ public:
     StatementErrorAnswer AskStatementError(std::u16string& statement,
                                            const std::u16string& errorMessage) override;
 
+    // A batch went to the server; counted for the rate.
+    void BatchSent() { ++m_nBatches; }
+    // A batch failed: unless quiet, "odbcrun: <entry>: <its first line>: <the server's
+    // first line>" on err, and when verbose the whole batch after it.
+    void BatchFailed(const std::u16string& statement, const std::u16string& error);
+
     // The row inserted last, which is the entry running now; -1 before the first. Read from
     // any thread.
     int LastRow() const { return m_nLastRow; }
+    // Some output could not be written.
+    bool OutputLost() const { return m_bOutputLost; }
 
 private:
     void PrintLine(const std::string& line);
@@ -46,9 +64,16 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_bErrIsTerminal;
+    BatchOptions::Verbosity m_verbosity;
+    std::atomic<int>* m_pRunState;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_start;
+    long long m_nBatches = 0;
     int m_nFilePercent = 0;
     int m_nTotalPercent = 0;
     bool m_bProgressShown = false;
+    bool m_bOutputLost = false;
+    std::string m_strEntry; // the entry running now
     std::atomic<int> m_nLastRow{-1};
 };
 

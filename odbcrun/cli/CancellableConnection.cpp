@@ -14,6 +14,7 @@ struct CancellableConnection::Shared {
     const std::u16string* executing = nullptr;
     bool cancelled = false;
     bool finished = false;
+    std::u16string by;
 };
 
 CancellableConnection::CancellableConnection(Connection& inner, DriverCancel cancel)
@@ -26,14 +27,16 @@ int CancellableConnection::Execute(const std::u16string& statement) {
     }
     const int result = m_inner.Execute(statement);
     bool cancelled;
+    std::u16string by;
     {
         const std::lock_guard<std::mutex> lock(m_shared->lock);
         m_shared->executing = nullptr;
         cancelled = m_shared->cancelled;
+        by = m_shared->by;
     }
     m_bCancelledHere = result != 0 && cancelled;
     if (m_bCancelledHere)
-        m_strCancelled = u"Cancelled by the user: " + m_inner.LastError();
+        m_strCancelled = u"Cancelled by " + by + u": " + m_inner.LastError();
     return result;
 }
 
@@ -46,12 +49,14 @@ bool CancellableConnection::LostConnection() {
     return !m_bCancelledHere && m_inner.LostConnection();
 }
 
-void CancellableConnection::Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer) {
+void CancellableConnection::Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer,
+                                   std::u16string by) {
     {
         const std::lock_guard<std::mutex> lock(m_shared->lock);
         if (m_shared->finished || m_shared->cancelled)
             return;
         m_shared->cancelled = true;
+        m_shared->by = std::move(by);
     }
     // Armed first: the cancel itself may wait for ever on a server that no longer answers.
     std::thread([shared = m_shared, grace, onNoAnswer] {

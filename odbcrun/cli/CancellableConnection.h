@@ -9,13 +9,13 @@
 
 namespace odbcrun {
 
-// The batch mode's connection, which the user can stop at once (a second Ctrl-C, SIGTERM).
-// Cancel, called from the thread that watches for the signals, asks the driver to cancel
-// the statement in progress; that statement then fails, and its failure reads "Cancelled
-// by the user: " followed by the driver's message, so the error log says so. A server that
-// no longer answers (its process stopped) may never give the statement back: when it is
-// still running after the grace time, onNoAnswer is called with it (null when none runs)
-// on a thread of its own, and must end the process.
+// The batch mode's connection, which the user can stop at once (a second Ctrl-C, SIGTERM,
+// SIGHUP). Cancel, called from the thread that watches for the signals, asks the driver to
+// cancel the statement in progress; that statement then fails, and its failure reads
+// "Cancelled by " and who asked ("the user", "SIGTERM") followed by the driver's message, so
+// the error log says so. A server that no longer answers (its process stopped) may never give
+// the statement back: when it is still running after the grace time, onNoAnswer is called
+// with it (null when none runs) on a thread of its own, and must end the process.
 class CancellableConnection : public Connection {
 public:
     using DriverCancel = std::function<int()>;
@@ -30,8 +30,8 @@ public:
     const std::u16string& LastError() const override;
     bool LostConnection() override;
 
-    // From another thread: cancels the statement in progress.
-    void Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer);
+    // From another thread: cancels the statement in progress; by names who asked.
+    void Cancel(std::chrono::milliseconds grace, NoAnswer onNoAnswer, std::u16string by);
     // The run is over: a late Cancel does nothing.
     void Finish();
 

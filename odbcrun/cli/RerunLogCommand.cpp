@@ -1,5 +1,6 @@
 #include "odbcrun/cli/RerunLogCommand.h"
 
+#include "common/core/ExitStatus.h"
 #include "odbcrun/core/RerunLog.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -46,7 +47,7 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
     std::ifstream in(logPath, std::ios::binary);
     if (!in) {
         err << "odbcrun: cannot read the error log " << logPath << "\n";
-        return 2;
+        return common::kExitNotStarted;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
@@ -69,12 +70,12 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
     if (std::rename(logPath.c_str(), kept.c_str()) != 0) {
         err << "odbcrun: cannot keep the error log as " << kept << ": " << std::strerror(errno)
             << "\n";
-        return 2;
+        return common::kExitNotStarted;
     }
     if (!WriteLog(logPath, RecordsText(stillFailing))) {
         err << "odbcrun: cannot write the error log " << logPath << "; the previous one is " << kept
             << "\n";
-        return 2;
+        return common::kExitNotStarted;
     }
     out << "Rerun: " << totals.m_nDone << " done, " << totals.m_nFailing << " still failing of "
         << records.size() << " records\n";
@@ -83,7 +84,9 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
     }
     out << (stillFailing.empty() ? "The error log is empty: " : "Still failing in: ") << logPath
         << " (the previous log is " << kept << ")\n";
-    return stillFailing.empty() ? 0 : 1;
+    if (totals.m_bConnectionLost)
+        return common::kExitStopped;
+    return stillFailing.empty() ? common::kExitDone : common::kExitFailures;
 }
 
 } // namespace odbcrun

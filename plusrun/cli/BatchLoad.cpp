@@ -4,8 +4,8 @@
 
 namespace plusrun {
 
-BatchLoad::BatchLoad(std::ostream& out, std::atomic<bool>& bStopRun)
-    : m_bStopRun(bStopRun), m_view(out, bStopRun), m_runner(RunHost{&m_log, m_view, bStopRun}),
+BatchLoad::BatchLoad(std::ostream& out, std::ostream& err, std::atomic<bool>& bStopRun)
+    : m_bStopRun(bStopRun), m_view(out, err, bStopRun), m_runner(RunHost{&m_log, m_view, bStopRun}),
       m_session(m_app,
                 LoadPorts{m_log, m_runner, m_view, bStopRun, PlatformClientNames(), m_folders}) {}
 

@@ -16,7 +16,7 @@ namespace plusrun {
 // SQL*Plus runner it works with, all on the one stop flag that Ctrl-C, a closed output
 // and a failed script set.
 struct BatchLoad {
-    BatchLoad(std::ostream& out, std::atomic<bool>& bStopRun);
+    BatchLoad(std::ostream& out, std::ostream& err, std::atomic<bool>& bStopRun);
     BatchLoad(const BatchLoad&) = delete;
     BatchLoad& operator=(const BatchLoad&) = delete;
 

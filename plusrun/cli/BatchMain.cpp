@@ -23,11 +23,11 @@ int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
         return plusrun::kExitDone;
     }
     if (options.m_action == BatchOptions::VERSION) {
-        out << "plusrun Version " PROJECT_VERSION_TEXT "\n";
+        out << "plusrun " PROJECT_VERSION_TEXT "\n";
         return plusrun::kExitDone;
     }
 
-    plusrun::BatchLoad load(out, g_bStopRun);
+    plusrun::BatchLoad load(out, err, g_bStopRun);
     if (!plusrun::PrepareBatchLoad(options, load, out, err))
         return plusrun::kExitNothingRan;
     return plusrun::RunBatchLoad(load, out, err);

@@ -7,19 +7,23 @@
 namespace plusrun {
 
 const char* const kBatchUsage =
-    "usage: plusrun --batch --database NAME [--user NAME --password-env VAR]\n"
+    "Usage: plusrun --batch --database NAME [--user NAME [--password-env VAR]]\n"
     "               [--client-dir DIR] [--from SCRIPT | --resume] FOLDER\n"
-    "       plusrun --help | --version\n"
+    "       plusrun -h | --help | -V | --version\n"
     "\n"
     "Runs the SQL scripts that FOLDER/COMMIT_ALL.bat names through SQL*Plus against the\n"
     "Oracle database NAME, as the wizard does, without the wizard: the first script tests\n"
     "the connection, the others follow in order, and every SQL*Plus output goes to\n"
-    "FOLDER/plusrun.log and, line by line, to standard output.\n"
+    "FOLDER/plusrun.log and, line by line, to standard output; progress and messages go\n"
+    "to standard error. SQL*Plus runs in the client folder. --batch may stand anywhere;\n"
+    "a value follows its option as the next word or after \"=\" (--database=ORCL).\n"
     "\n"
     "  --database NAME      the database (connect identifier)\n"
     "  --user NAME          log on as NAME; without it, OS authentication\n"
     "  --password-env VAR   with --user: the password is the value of the environment\n"
-    "                       variable VAR (never an argument)\n"
+    "                       variable VAR (never an argument); without it PLUSRUN_PASSWORD\n"
+    "                       when set, else it is asked for on a terminal. An empty\n"
+    "                       password is refused\n"
     "  --client-dir DIR     the folder holding sqlplus or plus80; without it, ORACLE_HOME\n"
     "                       or the first home in /etc/oratab, followed by /bin\n"
     "  --from SCRIPT        start at SCRIPT (its path, or its name below FOLDER): it is\n"
@@ -27,24 +31,30 @@ const char* const kBatchUsage =
     "  --resume             start at the script where the last run recorded in\n"
     "                       FOLDER/plusrun.log stopped (a script that stopped runs again\n"
     "                       from its start); the scripts before it are skipped\n"
-    "  With --from or --resume the skipped scripts are printed first, and plusrun.log\n"
-    "  is added to rather than emptied.\n"
+    "  -h, --help, -V, --version\n"
+    "                       print this text or the version, and exit\n"
+    "  A plain run keeps the previous plusrun.log as plusrun.log.1 (the one before as\n"
+    "  .2, and so on, keeping 5); with --from or --resume the skipped scripts are\n"
+    "  printed first, and plusrun.log is added to.\n"
     "\n"
-    "Ctrl-C stops the run after the script in progress; so does a closed output.\n"
-    "A second Ctrl-C, or SIGTERM, stops it at once: SQL*Plus and what it started are\n"
-    "killed, and the log keeps what SQL*Plus printed and says it was killed.\n"
-    "Exit status: 0 all scripts ran cleanly; 1 the run stopped (a recognised Oracle\n"
-    "error, a script SQL*Plus could not open, SQL*Plus killed or not started, a log that\n"
-    "could not be written, a closed output); 2 nothing ran (wrong arguments, no client,\n"
-    "no log, no scripts, a called batch file missing, a failed connection test, a\n"
-    "--from script not in the list, nothing to --resume); 3 all\n"
-    "scripts ran but their output held Oracle error lines (ORA-, SP2-, PLS-, TNS-, IMP-,\n"
-    "EXP-); 130 stopped by Ctrl-C; 143 stopped by SIGTERM.\n";
-
-bool IsBatchCommandLine(const std::vector<std::string>& args) {
-    return !args.empty() &&
-           (args.front() == "--batch" || args.front() == "--help" || args.front() == "--version");
-}
+    "Ctrl-C stops the run after the script in progress, and says so at once; so does a\n"
+    "closed output. A second Ctrl-C, or SIGTERM, stops it at once: SQL*Plus and what it\n"
+    "started are killed, and the log keeps what SQL*Plus printed and says it was killed.\n"
+    "A connection test whose output denies the logon (ORA-01004, ORA-01005, ORA-01017,\n"
+    "ORA-01045, ORA-28000, ORA-28001, ORA-12xxx) stops the run before the other scripts.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    completed, nothing failed\n"
+    "  1    stopped before the end: a recognised Oracle error, a script SQL*Plus could\n"
+    "       not open, SQL*Plus killed or not started, a log that could not be written,\n"
+    "       a closed output\n"
+    "  2    did not start: wrong arguments, no such folder, no client, no log, no\n"
+    "       scripts, a called batch file missing, an empty password, a failed\n"
+    "       connection test, a --from script not in the list, nothing to --resume\n"
+    "  3    completed, but the output held Oracle error lines (ORA-, SP2-, PLS-, TNS-,\n"
+    "       IMP-, EXP-)\n"
+    "  129, 130, 143\n"
+    "       stopped by SIGHUP, Ctrl-C, SIGTERM\n";
 
 namespace {
 
@@ -57,20 +67,41 @@ auto Store(std::optional<std::string>& field) {
     };
 }
 
+auto Set(bool& flag) {
+    return [&flag](const std::string&, std::string&) {
+        flag = true;
+        return true;
+    };
+}
+
+auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
+    return [&action, to](const std::string&, std::string&) {
+        action = to;
+        return true;
+    };
+}
+
 std::vector<Option> OptionTable(BatchOptions& o, std::optional<std::string>& database) {
     return {
+        {"--batch", Option::FLAG, Option::LAST_WINS, Set(o.m_bBatch)},
         {"--database", Option::VALUE, Option::ONCE, Store(database)},
         {"--user", Option::VALUE, Option::ONCE, Store(o.m_user)},
         {"--password-env", Option::VALUE, Option::ONCE, Store(o.m_passwordEnv)},
         {"--client-dir", Option::VALUE, Option::ONCE, Store(o.m_clientDir)},
         {"--from", Option::VALUE, Option::ONCE, Store(o.m_from)},
-        {"--resume", Option::FLAG, Option::LAST_WINS,
-         [&o](const std::string&, std::string&) {
-             o.m_bResume = true;
-             return true;
-         }},
-        // Found before the table is read; here only as "--help=...".
-        {"--help", Option::FLAG, Option::LAST_WINS, nullptr},
+        {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
+        {"--help",
+         Option::FLAG,
+         Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::HELP),
+         {},
+         "-h"},
+        {"--version",
+         Option::FLAG,
+         Option::LAST_WINS,
+         SetAction(o.m_action, BatchOptions::VERSION),
+         {},
+         "-V"},
         {"--password", Option::FLAG, Option::LAST_WINS, nullptr,
          "the password is never an argument; name the environment variable that holds it "
          "with --password-env"},
@@ -92,10 +123,6 @@ bool CheckCombinations(const BatchOptions& o, const std::optional<std::string>& 
         strError = "one scripts folder only (" + operands[0] + ", " + operands[1] + ")";
         return false;
     }
-    if (o.m_user && !o.m_passwordEnv) {
-        strError = "--user needs --password-env";
-        return false;
-    }
     if (o.m_from && o.m_bResume) {
         strError = "--from and --resume exclude each other";
         return false;
@@ -112,27 +139,24 @@ bool CheckCombinations(const BatchOptions& o, const std::optional<std::string>& 
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& strError) {
     // Help is given whatever else the command line holds.
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         options.m_action = BatchOptions::HELP;
         return true;
     }
-    if (!args.empty() && args.front() == "--version") {
-        options.m_action = BatchOptions::VERSION;
-        return true;
-    }
-    if (args.empty() || args.front() != "--batch") {
-        strError = "the batch mode starts with --batch";
-        return false;
-    }
     std::optional<std::string> database;
     std::vector<std::string> operands;
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (!common::ParseOptions(rest, OptionTable(options, database),
-                              common::OptionRules{.bSingleDashIsOption = true}, operands,
-                              strError) ||
-        !CheckCombinations(options, database, operands, strError)) {
+    if (!common::ParseOptions(args, OptionTable(options, database),
+                              common::OptionRules{.bSingleDashIsOption = true}, operands, strError))
+        return false;
+    if (options.m_action != BatchOptions::RUN)
+        return true;
+    if (!options.m_bBatch) {
+        strError = "the options other than --help and --version go with --batch";
         return false;
     }
+    if (!CheckCombinations(options, database, operands, strError))
+        return false;
     options.m_strDatabase = *database;
     options.m_strFolder = operands[0];
     return true;

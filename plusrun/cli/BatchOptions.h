@@ -7,12 +7,13 @@
 namespace plusrun {
 
 // The batch mode's command line:
-//   plusrun --batch --database NAME [--user NAME --password-env VAR] [--client-dir DIR]
+//   plusrun --batch --database NAME [--user NAME [--password-env VAR]] [--client-dir DIR]
 //                   [--from SCRIPT | --resume] FOLDER
-//   plusrun --help | --version
+//   plusrun -h | --help | -V | --version
 struct BatchOptions {
     enum Action { RUN, HELP, VERSION };
     Action m_action = RUN;
+    bool m_bBatch = false; // --batch, anywhere on the line
     std::string m_strDatabase;
     // Database authentication when set; OS authentication otherwise.
     std::optional<std::string> m_user;
@@ -27,12 +28,8 @@ struct BatchOptions {
     std::string m_strFolder;
 };
 
-// The command lines the batch mode serves (the rest is the wizard's): the first argument
-// is --batch, --help or --version.
-bool IsBatchCommandLine(const std::vector<std::string>& args);
-
-// Reads the arguments (the program's name left out). False with strError saying what is
-// wrong.
+// Reads the arguments (the program's name left out); --batch may stand anywhere, and a
+// load needs it; help wins wherever it stands. False with strError saying what is wrong.
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& strError);
 

@@ -1,5 +1,7 @@
 #include "plusrun/cli/BatchPrepare.h"
 
+#include "common/cli/ProcessPassword.h"
+#include "common/core/FileKind.h"
 #include "plusrun/cli/BatchLoad.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
@@ -8,6 +10,7 @@
 #include "plusrun/sys/PlatformClient.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace plusrun {
 
@@ -35,23 +38,61 @@ bool ReadScripts(const std::string& strFolder, BatchLoad& load, std::ostream& er
     return unopened.empty();
 }
 
-// --client-dir, or the Oracle homes; there is no folder browse headless.
-bool FindClient(const BatchOptions& options, LoadSession& session) {
-    if (options.m_clientDir)
-        return session.UseClient(*options.m_clientDir);
-    return session.FindClient(OracleKeyTree::FromEnvironment(), nullptr);
+// The scripts folder must be there and be a folder: told plainly, before anything else.
+bool CheckFolder(const std::string& strFolder, std::ostream& err) {
+    const common::FileKind kind = common::FileKindAt(strFolder);
+    if (kind == common::FileKind::Missing) {
+        err << "plusrun: no such folder: " << strFolder << '\n';
+        return false;
+    }
+    if (kind != common::FileKind::Folder) {
+        err << "plusrun: not a folder: " << strFolder << '\n';
+        return false;
+    }
+    return true;
 }
 
-// OS authentication without --user; the password only ever from the environment.
+// --client-dir, or the Oracle homes; there is no folder browse headless. When neither
+// holds a client, a plain line says where it was looked for, before the wizard's text.
+bool FindClient(const BatchOptions& options, LoadSession& session, std::ostream& err) {
+    const ClientFileNames& names = PlatformClientNames();
+    // The names as the folder holds them, without the separator they are joined with.
+    const auto name = [](const std::string& file) {
+        return std::filesystem::path(file).filename().string();
+    };
+    const std::string executables = name(names.m_strSqlPlus) + " or " + name(names.m_strPlus80);
+    if (options.m_clientDir) {
+        if (session.UseClient(*options.m_clientDir))
+            return true;
+        err << "plusrun: no " << executables << " in the client folder " << *options.m_clientDir
+            << " (--client-dir)\n";
+    } else {
+        if (session.FindClient(OracleKeyTree::FromEnvironment(), nullptr))
+            return true;
+        const char* home = std::getenv("ORACLE_HOME");
+        err << "plusrun: no " << executables << " found: looked in "
+            << (home ? "ORACLE_HOME (" + std::string(home) + ")" + names.m_strBin
+                     : std::string("ORACLE_HOME (not set)"))
+            << " and the Oracle homes of /etc/oratab; name the client folder with "
+               "--client-dir\n";
+    }
+    err << kMsgSqlPlusNotFound << '\n';
+    return false;
+}
+
+// OS authentication without --user; the password never from an argument. An empty one is
+// refused here: SQL*Plus would refuse it once per script.
 bool SetLogon(const BatchOptions& options, LoadSession& session, std::ostream& err) {
     if (!options.m_user) {
         session.SetLogon(std::string(), std::string(), options.m_strDatabase, true);
         return true;
     }
-    const char* password = std::getenv(options.m_passwordEnv->c_str());
-    if (password == nullptr) {
-        err << "plusrun: the environment variable " << *options.m_passwordEnv
-            << " (--password-env) is not set\n";
+    std::string password;
+    std::string error;
+    if (!common::FindPassword(
+            common::ProcessPasswordSource(options.m_passwordEnv, "PLUSRUN_PASSWORD", err),
+            *options.m_user, password, error)) {
+        err << "plusrun: " << error << '\n';
         return false;
     }
     session.SetLogon(*options.m_user, password, options.m_strDatabase, false);
@@ -86,16 +127,15 @@ bool StartAt(const BatchOptions& options, LoadSession& session, std::ostream& er
 bool PrepareBatchLoad(const BatchOptions& options, BatchLoad& load, std::ostream& out,
                       std::ostream& err) {
     LoadSession& session = load.m_session;
-    if (!ReadScripts(options.m_strFolder, load, err))
+    if (!CheckFolder(options.m_strFolder, err) || !ReadScripts(options.m_strFolder, load, err))
         return false;
-    if (!FindClient(options, session)) {
-        err << kMsgSqlPlusNotFound << '\n';
+    if (!FindClient(options, session, err))
         return false;
-    }
     if (!SetLogon(options, session, err) || !StartAt(options, session, err))
         return false;
     if (!session.OpenLog()) {
-        err << kMsgCantCreateLog << '\n';
+        err << "plusrun: the session log " << session.LogPath() << " can't be written\n"
+            << kMsgCantCreateLog << '\n';
         return false;
     }
     out << session.SkippedText();

@@ -17,7 +17,14 @@ void KillChild(void*) {
 // The kill of an earlier run is forgotten before the handler can note a new one.
 common::InterruptActions Actions(std::atomic<bool>& bStopRun) {
     g_bChildKilledByUser = false;
-    return {{SetStopFlag, &bStopRun}, {KillChild, nullptr}, {}};
+    return {.requestStop = {SetStopFlag, &bStopRun},
+            .stopAtOnce = {KillChild, nullptr},
+            .cancel = {},
+            .program = "plusrun",
+            .firstNotice = "stopping after the current script; press Ctrl-C again to kill "
+                           "SQL*Plus and stop at once",
+            .atOnceNotice = "killing SQL*Plus and stopping at once",
+            .bHangUp = false};
 }
 
 } // namespace

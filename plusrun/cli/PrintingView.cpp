@@ -10,10 +10,7 @@ void PrintingView::AddRow(std::string_view text) {
 }
 
 void PrintingView::SetProgressText(const std::string& strText) {
-    if (m_bOutputLost)
-        return;
-    m_out << strText << '\n';
-    CheckOutput();
+    m_err << strText << '\n' << std::flush;
 }
 
 void PrintingView::ScrollToEnd() {

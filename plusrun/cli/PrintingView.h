@@ -7,15 +7,15 @@
 
 namespace plusrun {
 
-// The batch mode's view: each diagnostics row and each progress text is one line of
-// output; the progress bar has no picture here. Output is flushed after each script. Once
+// The batch mode's view: each diagnostics row is one line of output, each progress text
+// one line on err; the progress bar has no picture here. Output is flushed after each script. Once
 // the output can't be written (a reader that went away, as `| head` does), it requests a
 // stop: the script in progress runs to its end and the session log keeps all of it, but
 // no further script starts.
 class PrintingView : public RunView {
 public:
-    PrintingView(std::ostream& out, std::atomic<bool>& bStopRun)
-        : m_out(out), m_bStopRun(bStopRun) {}
+    PrintingView(std::ostream& out, std::ostream& err, std::atomic<bool>& bStopRun)
+        : m_out(out), m_err(err), m_bStopRun(bStopRun) {}
 
     void AddRow(std::string_view text) override;
     void SetProgressRange(int) override {}
@@ -31,6 +31,7 @@ private:
     void CheckOutput();
 
     std::ostream& m_out;
+    std::ostream& m_err;
     std::atomic<bool>& m_bStopRun;
     bool m_bOutputLost = false;
 };

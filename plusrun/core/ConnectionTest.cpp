@@ -19,8 +19,18 @@ ConnectionTestResult RunConnectionTest(const AppState& app, bool bOsAuth,
     const SqlPlusCommand command =
         BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin, app.m_strUser,
                             app.m_strPassword, app.m_strDatabase, (*app.m_pScripts)[nFirst]);
-    test.m_nResult = runner.RunSqlPlus(command, std::string());
+    // In the client folder, as every other script runs: a relative @file or SPOOL means
+    // the same in all of them.
+    test.m_nResult = runner.RunSqlPlus(command, app.m_strOracleBin);
     test.m_nErrorLines = runner.LastRun().m_nErrorLines;
+    // A refused session stops the load like the recognised errors do: every later script
+    // would be refused too.
+    if (test.m_nResult == RUN_OK && !runner.LastRun().m_strLogonDenied.empty()) {
+        test.m_nResult = RUN_LOGON_DENIED;
+        test.m_strMessage = "ERROR:\n" + runner.LastRun().m_strLogonDenied;
+        test.m_outcome = ConnectionTestResult::FAILED;
+        return test;
+    }
     if (test.m_nResult != RUN_OK) {
         test.m_outcome = ConnectionTestResult::FAILED;
         test.m_strMessage = ConnectionTestMessage(test.m_nResult, runner.LastRun().m_strFailure);

@@ -9,16 +9,17 @@ namespace plusrun {
 
 class ScriptRunner;
 
-// The connection test: the first script of the list, run for real in the caller's working
-// directory when the user leaves the connection page. The wizard and the batch mode share
-// it; each shows the message its own way.
+// The connection test: the first script of the list, run for real in the client folder (as
+// every script is) when the user leaves the connection page. The wizard and the batch mode
+// share it; each shows the message its own way.
 struct ConnectionTestResult {
     enum Outcome {
         PASSED,
         // The list is empty: message kMsgNoScripts, nothing ran.
         NO_SCRIPTS,
-        // A recognised error, SQL*Plus could not be started or open the script, or it was
-        // ended by a signal: the message to show under kCaptionConnectionProblem.
+        // A recognised error, a denied logon, SQL*Plus could not be started or open the
+        // script, or it was ended by a signal: the message to show under
+        // kCaptionConnectionProblem.
         FAILED,
     };
     Outcome m_outcome = PASSED;

@@ -11,4 +11,9 @@ namespace plusrun {
 // so they don't go unnoticed among the rows.
 bool IsErrorLine(std::string_view line);
 
+// Whether a line says the server refused the session: ORA-01004, ORA-01005, ORA-01017,
+// ORA-01045, ORA-28000, ORA-28001 or a network error ORA-12xxx, each followed by ':'.
+// Other errors of a connection test (a DROP of a missing table) keep their meaning.
+bool DeniesLogon(std::string_view line);
+
 } // namespace plusrun

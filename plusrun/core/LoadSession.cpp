@@ -106,6 +106,10 @@ ConnectionTestResult LoadSession::TestConnection() {
         m_tallies = {
             ScriptTally{(*m_app.m_pScripts)[m_nFirst], test.m_nResult, test.m_nErrorLines}};
         m_testedLogon = LogonOf(m_app, m_bOsAuth);
+    } else if (test.m_outcome == ConnectionTestResult::FAILED) {
+        // What stopped the load, for its end lines should it end here.
+        m_tallies = {
+            ScriptTally{(*m_app.m_pScripts)[m_nFirst], test.m_nResult, test.m_nErrorLines}};
     }
     return test;
 }

@@ -87,7 +87,7 @@ public:
     // The first script is real work, so a passed test holds while the logon stays the same:
     // true then, with a note in the log, and nothing runs.
     bool KeepPassedTest();
-    // The connection test: the load's first script, run for real in the caller's folder. It
+    // The connection test: the load's first script, run for real in the client folder. It
     // forgets what an earlier test ran; a pass is kept for this logon.
     ConnectionTestResult TestConnection();
     // The second to the last script of the load, after a passed test. Returns the result of

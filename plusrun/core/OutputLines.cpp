@@ -72,8 +72,12 @@ void OutputRows::Finish() {
 }
 
 void OutputRows::CountLine(std::string_view line) {
-    if (!m_bInPieces && IsErrorLine(line))
+    if (m_bInPieces)
+        return;
+    if (IsErrorLine(line))
         ++m_nErrorLines;
+    if (m_strLogonDenied.empty() && DeniesLogon(line))
+        m_strLogonDenied = line;
 }
 
 void OutputRows::ShowLine(std::string_view line, bool bMayNeedCleaning) {

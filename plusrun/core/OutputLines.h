@@ -27,6 +27,8 @@ public:
     static constexpr std::size_t kLongestRow = 64 * 1024;
 
     int ErrorLines() const { return m_nErrorLines; }
+    // The first line that denied the logon (DeniesLogon); empty when none did.
+    const std::string& LogonDenied() const { return m_strLogonDenied; }
 
 private:
     // Keeps bytes of an unfinished line, showing each full piece of it.
@@ -43,6 +45,7 @@ private:
     // The unfinished line was begun as a piece of its own.
     bool m_bInPieces = false;
     int m_nErrorLines = 0;
+    std::string m_strLogonDenied;
 };
 
 // Appends a whole non-empty transcript to the diagnostics list by the same rules.

@@ -33,6 +33,8 @@ public:
 
     // The error lines counted so far (IsErrorLine).
     int ErrorLines() const { return m_rows.ErrorLines(); }
+    // The first line that denied the logon; empty when none did.
+    const std::string& LogonDenied() const { return m_rows.LogonDenied(); }
 
 private:
     RunHost m_host;

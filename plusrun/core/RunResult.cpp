@@ -30,6 +30,8 @@ std::string StopCause(int nResult) {
         return "a script that is no regular file";
     case RUN_KILLED_BY_USER:
         return "the user";
+    case RUN_LOGON_DENIED:
+        return "a denied logon";
     default:
         return "result " + std::to_string(nResult);
     }

@@ -25,6 +25,9 @@ enum RunResult : int {
     RUN_SCRIPT_NOT_REGULAR = 11,
     // The user stopped the run at once (a second Ctrl-C, SIGTERM): SQL*Plus was killed.
     RUN_KILLED_BY_USER = 12,
+    // The connection test's output denied the logon with an error the recognition table
+    // doesn't hold (DeniesLogon): the script ran without a session.
+    RUN_LOGON_DENIED = 13,
 };
 
 // What stopped a run with this result, for summaries: "ORA-01031", "SP2-0310" ...

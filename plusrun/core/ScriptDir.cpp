@@ -13,7 +13,9 @@ std::string WithTrailingSeparator(const std::string& strFolder, char separator) 
 
 std::string FullScriptDir(const std::string& strFolder, char separator) {
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(strFolder, error);
+    // "." and ".." are taken out, so the log and the scripts' paths name the plain folder.
+    const std::filesystem::path full =
+        std::filesystem::absolute(strFolder, error).lexically_normal();
     return WithTrailingSeparator(error ? strFolder : full.string(), separator);
 }
 

@@ -15,6 +15,8 @@ struct RunReport {
     // Lines of the output that begin with an Oracle error prefix but hold no text of the
     // recognition table: errors that don't stop the run, counted so they aren't hidden.
     int m_nErrorLines = 0;
+    // The first output line that denied the logon (DeniesLogon); empty when none did.
+    std::string m_strLogonDenied;
 };
 
 // Runs SQL*Plus for one script: the runner port of the connection test and the script run.

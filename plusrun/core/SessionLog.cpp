@@ -1,6 +1,7 @@
 #include "plusrun/core/SessionLog.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace plusrun {
 
@@ -16,10 +17,25 @@ bool Usable(const SessionLog* pLog) {
 
 } // namespace
 
+void KeepPreviousLogs(const std::string& strPath, int nKept) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (nKept < 1 || !fs::is_regular_file(strPath, error))
+        return;
+    const auto kept = [&strPath](int n) { return strPath + "." + std::to_string(n); };
+    fs::remove(kept(nKept), error);
+    for (int n = nKept - 1; n >= 1; --n)
+        fs::rename(kept(n), kept(n + 1), error);
+    fs::rename(strPath, kept(1), error);
+}
+
 bool SessionLog::Open(const std::string& strPath, bool bAppend) {
     m_bWriteFailed = false;
     if (strPath.find('\0') != std::string::npos)
         return false;
+    // The evidence of the previous load is kept, not emptied.
+    if (!bAppend)
+        KeepPreviousLogs(strPath, kKeptLogs);
     // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
     m_file.open(strPath,
                 std::ios::out | (bAppend ? std::ios::app : std::ios::trunc) | std::ios::binary);

@@ -19,8 +19,9 @@ public:
     SessionLog(const SessionLog&) = delete;
     SessionLog& operator=(const SessionLog&) = delete;
 
-    // Creates the file, or empties it when it exists; with bAppend an existing file keeps
-    // what it holds and the entries follow it. False when it can't be opened.
+    // Creates the file; one that exists is first kept as PATH.1 (KeepPreviousLogs). With
+    // bAppend an existing file keeps what it holds and the entries follow it. False when
+    // it can't be opened.
     bool Open(const std::string& strPath, bool bAppend = false);
     bool IsOpen() const { return m_file.is_open(); }
     void Close();
@@ -42,6 +43,14 @@ private:
     std::ofstream m_file;
     bool m_bWriteFailed = false;
 };
+
+// How many earlier session logs a new one keeps beside it.
+inline constexpr int kKeptLogs = 5;
+
+// Moves the log at strPath to strPath.1, and each strPath.N to N+1, dropping the one past
+// nKept; nothing happens when there is no log. A step that fails leaves its file where it
+// is: the new log is then opened over it, as before.
+void KeepPreviousLogs(const std::string& strPath, int nKept);
 
 // "[hh:mm:ss-ms] " for a UTC time; each field at least two digits, so milliseconds take two
 // or three.

@@ -92,6 +92,7 @@ int RunSqlPlus(const RunHost& host, const SqlPlusCommand& command, const std::st
         result = RUN_CLIENT_SIGNALLED;
     output.Finish(result);
     report.m_nErrorLines = output.ErrorLines();
+    report.m_strLogonDenied = output.LogonDenied();
 
     if (child.OutputHeld() && result != RUN_KILLED_BY_USER) {
         // The script ran to its end; only a process it left behind is gone.

@@ -34,6 +34,7 @@ protected:
                  return true;
              }},
             {"--secret", Option::FLAG, Option::LAST_WINS, nullptr, "never give the secret"},
+            {"--quiet", Option::FLAG, Option::ONCE, note("quiet"), {}, "-q"},
         };
     }
 
@@ -82,6 +83,12 @@ TEST_F(OptionParserTest, ReadsOptionsAndOperandsByTheTable) {
          {}},
         {{"--secret=hush"}, false, "never give the secret", "", {}},
         {{"--secret", "hush"}, false, "never give the secret", "", {}},
+        // A short form is the same option as its long one.
+        {{"-q", "a"}, true, "", "quiet=;", {"a"}},
+        {{"-q", "--quiet"}, true, "--quiet is given twice", "quiet=;", {}},
+        {{"--quiet", "-q"}, true, "-q is given twice", "quiet=;", {}},
+        {{"-q=1"}, true, "-q takes no value", "", {}},
+        {{"-q"}, false, "", "", {"-q"}},
         // The first fault is told: what follows is not read.
         {{"--bogus", "--flag=1"}, false, "unknown option --bogus", "", {}},
     };

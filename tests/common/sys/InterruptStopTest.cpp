@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,14 +37,20 @@ protected:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_savedInt);
         sigaction(SIGTERM, &action, &m_savedTerm);
+        sigaction(SIGHUP, &action, &m_savedHup);
     }
     void TearDown() override {
         sigaction(SIGINT, &m_savedInt, nullptr);
         sigaction(SIGTERM, &m_savedTerm, nullptr);
+        sigaction(SIGHUP, &m_savedHup, nullptr);
     }
 
     static common::InterruptActions Counting(std::function<void()> cancel = {}) {
-        return {{CountInto, &g_nStopRequests}, {CountInto, &g_nStopsAtOnce}, std::move(cancel)};
+        common::InterruptActions actions;
+        actions.requestStop = {CountInto, &g_nStopRequests};
+        actions.stopAtOnce = {CountInto, &g_nStopsAtOnce};
+        actions.cancel = std::move(cancel);
+        return actions;
     }
 
     static bool SigintIsDefault() {
@@ -52,6 +61,38 @@ protected:
 
     struct sigaction m_savedInt {};
     struct sigaction m_savedTerm {};
+    struct sigaction m_savedHup {};
+};
+
+// Standard error goes to a file of its own while it lives, and what was written is read back.
+class CapturedStderr {
+public:
+    CapturedStderr() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~CapturedStderr() {
+        Restore();
+        std::fclose(m_file);
+    }
+    std::string Text() {
+        Restore();
+        std::string text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (m_saved != -1) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+    std::FILE* m_file;
+    int m_saved;
 };
 
 // Waits for the watcher thread, up to a deadline.
@@ -138,4 +179,53 @@ TEST_F(InterruptStopTest, PreviousHandlingComesBackAndAFreshOneStartsCounting) {
     raise(SIGINT);
     EXPECT_EQ(again.ExitStatus(), 130);
     EXPECT_FALSE(again.StoppedAtOnce());
+}
+
+TEST_F(InterruptStopTest, EverySignalIsAnsweredAtOnceOnStandardError) {
+    common::InterruptActions actions = Counting();
+    actions.program = "prog";
+    actions.firstNotice = "stopping after this step; press Ctrl-C again to stop now";
+    actions.atOnceNotice = "stopping now";
+    {
+        CapturedStderr err;
+        const common::InterruptStop stop(actions);
+        raise(SIGINT);
+        raise(SIGINT);
+        raise(SIGINT);
+        EXPECT_EQ(err.Text(), "prog: Ctrl-C: stopping after this step; press Ctrl-C again to "
+                              "stop now\nprog: Ctrl-C: stopping now\n");
+    }
+    {
+        CapturedStderr err;
+        const common::InterruptStop stop(actions);
+        raise(SIGTERM);
+        EXPECT_EQ(err.Text(), "prog: SIGTERM: stopping now\n");
+        EXPECT_STREQ(stop.SignalName(), "SIGTERM");
+    }
+    // Without notices, nothing is written.
+    CapturedStderr err;
+    const common::InterruptStop stop(Counting());
+    raise(SIGINT);
+    EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(InterruptStopTest, HangUpStopsAtOnceOnlyWhereAskedFor) {
+    {
+        common::InterruptActions actions = Counting();
+        actions.bHangUp = true;
+        const common::InterruptStop stop(actions);
+        raise(SIGHUP);
+        EXPECT_TRUE(stop.StoppedAtOnce());
+        EXPECT_EQ(g_nStopsAtOnce, 1);
+        EXPECT_EQ(stop.ExitStatus(), 129);
+        EXPECT_STREQ(stop.SignalName(), "SIGHUP");
+    }
+    EXPECT_EQ(g_nBefore, 0);
+    // Given back when it goes, and left alone where not asked for.
+    raise(SIGHUP);
+    EXPECT_EQ(g_nBefore, 1);
+    const common::InterruptStop stop(Counting());
+    raise(SIGHUP);
+    EXPECT_FALSE(stop.Interrupted());
+    EXPECT_EQ(g_nBefore, 2);
 }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -21,13 +22,19 @@ TEST_F(BatchPgTest, AFullErrorLogIsToldOnceAndNotCalledLogged) {
                     {{"a.sql", "select nonsense_1;\ngo\nselect nonsense_2;\ngo\nselect 1;\n"}});
     EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "/dev/full",
                      m_folder.File("scripts.txt")}),
-              1);
-    EXPECT_EQ(m_out, "a.sql: 1 done, 2 errors\n"
-                     "Completed: 1 done, 2 errors in 1 entries\n"
+              3);
+    EXPECT_EQ(m_out, "a.sql: 1 batch done, 2 failed\n"
+                     "Completed: 1 batch done, 2 failed, in 1 entry; took T\n"
                      "2 failed statements could not be written to the error log /dev/full: No "
                      "space left on device\n");
-    EXPECT_EQ(m_err, "Error: Could not open or create log file:\n/dev/full\nError code " +
-                         std::to_string(ENOSPC) + "\nNo space left on device\nprogress: 100%\n");
+    EXPECT_EQ(m_err, "odbcrun: a.sql: select nonsense_1;: ERROR: column \"nonsense_1\" does not "
+                     "exist; Error while executing the query,42703,1\n"
+                     "Error: Could not open or create log file:\n/dev/full\nError code " +
+                         std::to_string(ENOSPC) +
+                         "\nNo space left on device\n"
+                         "odbcrun: a.sql: select nonsense_2;: ERROR: column \"nonsense_2\" does not "
+                         "exist; Error while executing the query,42703,1\n"
+                         "progress: 100%\n");
 }
 
 // A log that can't be created or appended stops the batch mode before anything runs. (Tests
@@ -67,10 +74,11 @@ TEST_F(BatchPgTest, FifosAndDevicesAreRefusedAtOnce) {
                              ", not a regular file\n");
     }
     m_folder.Write("scripts.txt", "pipe.sql\n/dev/zero\n");
-    EXPECT_EQ(BatchOnList(), 1);
-    EXPECT_EQ(m_out, "Not a regular file: pipe.sql (a FIFO (named pipe))\n"
-                     "Not a regular file: /dev/zero (a device)\n"
-                     "Completed: 0 done, 0 errors in 2 entries; 2 could not be opened\n");
+    EXPECT_EQ(BatchOnList(), 3);
+    EXPECT_EQ(m_out,
+              "Not a regular file: pipe.sql (a FIFO (named pipe))\n"
+              "Not a regular file: /dev/zero (a device)\n"
+              "Completed: 0 batches done, 0 failed, in 2 entries; 2 could not be opened; took T\n");
 }
 
 // --statement-timeout gives up a statement that runs too long: it fails and is logged, and
@@ -78,9 +86,9 @@ TEST_F(BatchPgTest, FifosAndDevicesAreRefusedAtOnce) {
 TEST_F(BatchPgTest, AStatementTimeoutGivesUpALongStatement) {
     WriteScriptList(m_folder, {{"a.sql", "select pg_sleep(30);\ngo\nselect 1;\n"}});
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(BatchOnList({"--statement-timeout", "1"}), 1);
+    EXPECT_EQ(BatchOnList({"--statement-timeout", "1"}), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
-    EXPECT_EQ(m_out.rfind("a.sql: 1 done, 1 errors\n", 0), 0u) << m_out;
+    EXPECT_EQ(m_out.rfind("a.sql: 1 batch done, 1 failed\n", 0), 0u) << m_out;
 
     EXPECT_EQ(Batch({"--statement-timeout", "soon", m_folder.File("scripts.txt")}), 2);
     EXPECT_EQ(m_err, "odbcrun: --statement-timeout needs a whole number of seconds\n"
@@ -184,13 +192,32 @@ protected:
     ScratchFolder m_folder{"odbcrun-own-"};
 };
 
-// The second Ctrl-C (or SIGTERM) cancels the statement in progress: the run ends at once,
-// the statement is logged as cancelled, and the status says which signal.
+// The second Ctrl-C (or SIGTERM, or SIGHUP) cancels the statement in progress: the run ends
+// at once, the statement is logged as cancelled, each signal is answered at once, and the
+// status and the end line say which signal.
 TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
     const struct {
         std::vector<int> signals;
         int status;
-    } cases[] = {{{SIGINT, SIGINT}, 130}, {{SIGTERM}, 143}};
+        std::string stoppedBy, cancelledBy, told;
+    } cases[] = {
+        {{SIGINT, SIGINT},
+         130,
+         "you",
+         "the user",
+         "odbcrun: Ctrl-C: stopping after the current statement; press Ctrl-C again to cancel "
+         "it\nodbcrun: Ctrl-C: cancelling the statement in progress and stopping\n"},
+        {{SIGTERM},
+         143,
+         "SIGTERM",
+         "SIGTERM",
+         "odbcrun: SIGTERM: cancelling the statement in progress and stopping\n"},
+        {{SIGHUP},
+         129,
+         "SIGHUP",
+         "SIGHUP",
+         "odbcrun: SIGHUP: cancelling the statement in progress and stopping\n"},
+    };
     for (const auto& c : cases) {
         WriteScriptList(m_folder,
                         {{"a.sql", "insert into t values (1);\ngo\nselect pg_sleep(120);\ngo\n"
@@ -206,13 +233,17 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
             std::this_thread::sleep_for(100ms);
         }
         EXPECT_EQ(run.Wait(20s), ProcessEnd::Exit(c.status)) << run.Err();
+        EXPECT_NE(run.Err().find(c.told), std::string::npos) << run.Err();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-        EXPECT_EQ(run.Out(), "a.sql (stopped): 1 done, 1 errors\nNot run: b.sql\n"
-                             "Stopped by you: 1 done, 1 errors in 1 entries; 1 entries not "
-                             "run\nFailed statements were logged to " +
-                                 m_folder.File("errors.log") + "\n");
+        EXPECT_EQ(std::regex_replace(run.Out(), std::regex("took [0-9.]+ s"), "took T"),
+                  "a.sql (stopped): 1 batch done, 1 failed\nNot run: b.sql\n"
+                  "Stopped by " +
+                      c.stoppedBy +
+                      ": 1 batch done, 1 failed, in 1 entry; 1 not run; took T\n"
+                      "Failed statements were logged to " +
+                      m_folder.File("errors.log") + "\n");
         const std::string log = ErrorLogText(m_folder.Read("errors.log"));
-        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: "),
+        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by " + c.cancelledBy + ": "),
                   std::string::npos)
             << log;
         EXPECT_EQ(Sql("select count(*) from pg_stat_activity where query like '%pg_sleep(120)%' "
@@ -247,8 +278,10 @@ TEST_F(OwnServerTest, ASecondInterruptEndsARunOnAFrozenServer) {
     kill(postmaster, SIGCONT);
     EXPECT_EQ(end, ProcessEnd::Exit(130)) << run.Err();
     EXPECT_LT(took, 8s);
-    EXPECT_EQ(run.Err(), "odbcrun: the server did not answer the cancel within 3 seconds; "
-                         "stopped without waiting for it\n");
+    EXPECT_EQ(run.Err(), "odbcrun: Ctrl-C: stopping after the current statement; press Ctrl-C "
+                         "again to cancel it\nodbcrun: Ctrl-C: cancelling the statement in "
+                         "progress and stopping\nodbcrun: the server did not answer the cancel "
+                         "within 3 seconds; stopped without waiting for it\n");
     const std::string log = ErrorLogText(m_folder.Read("errors.log"));
     EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: the server did not "
                        "answer the cancel */"),
@@ -275,7 +308,7 @@ TEST_F(OwnServerTest, AServerStoppedAtOnceLosesNothingReportedCommitted) {
     ASSERT_EQ(PgCtl({"-l", DataDir() + "/../server.log", "-o", "-p " + s_env["PGPORT"], "-w", "-t",
                      "60", "start"}),
               ProcessEnd::Exit(0));
-    EXPECT_EQ(end, ProcessEnd::Exit(2)) << run.Err();
+    EXPECT_EQ(end, ProcessEnd::Exit(1)) << run.Err();
     const std::string out = run.Out();
     const size_t lost = out.find("Connection lost: ");
     ASSERT_NE(lost, std::string::npos) << out;

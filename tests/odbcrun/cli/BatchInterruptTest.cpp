@@ -45,9 +45,9 @@ TEST_F(BatchPgTest, CtrlCStopsTheRunAfterTheStatementBeingExecuted) {
     interrupter.join();
 
     EXPECT_EQ(status, 130);
-    EXPECT_EQ(m_out, "one.sql: 1 done, 0 errors\n"
-                     "two.sql (stopped): 2 done, 0 errors\n"
+    EXPECT_EQ(m_out, "one.sql: 1 batch done, 0 failed\n"
+                     "two.sql (stopped): 2 batches done, 0 failed\n"
                      "Not run: three.sql\n"
-                     "Stopped by you: 3 done, 0 errors in 2 entries; 1 entries not run\n");
+                     "Stopped by you: 3 batches done, 0 failed, in 2 entries; 1 not run; took T\n");
     EXPECT_EQ(Query("select a from t order by a"), (std::vector<std::string>{"1", "2"}));
 }

@@ -14,7 +14,8 @@ TEST(OdbcrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSignAndTheLastOneCounts
     std::string error;
     ASSERT_TRUE(ParseBatchOptions({"--batch", "--server=a", "--server", "b=c", "--user", "u",
                                    "--password-env=P", "--statement-timeout=30",
-                                   "--error-log=", "--stop-on-error", "--stop-on-error", "-x.txt"},
+                                   "--error-log=", "--stop-on-error", "--stop-on-error", "-q", "-v",
+                                   "--", "-x.txt"},
                                   o, error))
         << error;
     EXPECT_EQ(o.m_strServer, "b=c");
@@ -23,12 +24,17 @@ TEST(OdbcrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSignAndTheLastOneCounts
     EXPECT_EQ(o.m_nStatementTimeout, 30u);
     EXPECT_EQ(o.m_strErrorLog, "");
     EXPECT_TRUE(o.m_bStopOnError);
-    // A word with one dash is a file name.
+    EXPECT_EQ(o.m_verbosity, BatchOptions::VERBOSITY_VERBOSE);
+    // After "--" a word with a dash is a file name.
     EXPECT_EQ(o.m_strList, "-x.txt");
 
     ASSERT_TRUE(ParseBatchOptions({"--batch", "--", "--list"}, o, error)) << error;
     EXPECT_EQ(o.m_strList, "--list");
     EXPECT_EQ(o.m_strServer, "localhost");
+    EXPECT_EQ(o.m_verbosity, BatchOptions::VERBOSITY_NORMAL);
+
+    ASSERT_TRUE(ParseBatchOptions({"l.txt", "--quiet", "--batch"}, o, error)) << error;
+    EXPECT_EQ(o.m_verbosity, BatchOptions::VERBOSITY_QUIET);
 
     ASSERT_TRUE(ParseBatchOptions({"--batch", "--rerun-log=e.log", "--user=u"}, o, error)) << error;
     EXPECT_EQ(o.m_strRerunLog, "e.log");

@@ -5,6 +5,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Utf16Bytes.h"
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@ using namespace odbcrun;
 // scripts of its own.
 class BatchPgTest : public PgDatabaseTest {
 protected:
-    // Runs the batch mode; what it printed is in m_out and m_err.
+    // Runs the batch mode; what it printed is in m_out and m_err, the time the run took
+    // as "took T".
     int Batch(std::vector<std::string> args) {
         std::ostringstream out, err;
         args.insert(args.begin(), "--batch");
         const int status = OdbcRunBatchMain(args, out, err);
-        m_out = out.str();
+        m_out = std::regex_replace(out.str(), std::regex("took [0-9]+\\.[0-9] s"), "took T");
         m_err = err.str();
         return status;
     }

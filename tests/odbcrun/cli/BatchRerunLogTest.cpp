@@ -25,7 +25,7 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
                                     "insert into peeple values (1, 'Zoë');\ngo\n"
                                     "insert into nowhere values (2, 'Bo');\ngo\n"
                                     "insert into people values (3, 'Al', 'extra');\ngo\n"}});
-        ASSERT_EQ(BatchOnList({"--no-journal"}), 1) << m_err;
+        ASSERT_EQ(BatchOnList({"--no-journal"}), 3) << m_err;
         const std::string written = ErrorLogText(ScratchFolder::ReadFile(m_strLog));
         const std::string header =
             "/* ===== File '" + m_folder.File("people.sql") + "' ===== */\r\n";
@@ -52,7 +52,7 @@ TEST_F(BatchPgTest, RerunOfTheRepairedLog) {
         }
         const std::string before = ScratchFolder::ReadFile(m_strLog);
 
-        EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", m_strLog}), 1) << m_err;
+        EXPECT_EQ(Batch({"--connect", m_strConnect, "--rerun-log", m_strLog}), 3) << m_err;
         EXPECT_EQ(m_out.substr(0, m_out.find('\n') + 1),
                   "Record 1 done: insert into people values (1, 'Zoë');\n");
         EXPECT_NE(m_out.find("Record 2 failed again: insert into nowhere values (2, 'Bo'); -- "

@@ -111,8 +111,8 @@ TEST_F(BatchResumeTest, ALoadKilledMidScriptResumesWithEveryRowOnce) {
     EXPECT_EQ(BatchOnList({"--resume"}), 0) << m_err;
     EXPECT_EQ(m_out, "Already loaded: schema.sql\n"
                      "Already loaded: first.sql\n"
-                     "second.sql: 6 done, 0 errors\n"
-                     "Completed: 6 done, 0 errors in 3 entries\n");
+                     "second.sql: 6 batches done, 0 failed\n"
+                     "Completed: 6 batches done, 0 failed, in 3 entries; took T\n");
     EXPECT_EQ(Keys(), AllKeys(20));
     EXPECT_EQ(Query("select count(*) from loaded"), std::vector<std::string>{"20"});
     EXPECT_TRUE(Journal().ends_with("end completed\n")) << Journal();

@@ -1,8 +1,15 @@
 #include "BatchPgTest.h"
 #include "tests/support/ScriptsFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Rows = std::vector<std::string>;
@@ -23,13 +30,13 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
                                "insert into items values (3, 'three');\r\n");
     m_folder.Write("items.bcp", "4\tfour\n");
 
-    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(BatchOnList(), 3);
 
-    EXPECT_EQ(m_out, "schema.sql: 1 done, 0 errors\n"
+    EXPECT_EQ(m_out, "schema.sql: 1 batch done, 0 failed\n"
                      "File not found: missing.sql\n"
-                     "data.sql: 2 done, 1 errors\n"
-                     "items.bcp: 0 done, 1 errors\n"
-                     "Completed: 3 done, 2 errors in 4 entries; 1 not found\n"
+                     "data.sql: 2 batches done, 1 failed\n"
+                     "items.bcp: 0 batches done, 1 failed\n"
+                     "Completed: 3 batches done, 2 failed, in 4 entries; 1 not found; took T\n"
                      "Failed statements were logged to " +
                          m_strLog + "\n");
     // Every batch was committed on its own, the failed one included.
@@ -54,8 +61,8 @@ TEST_F(BatchPgTest, CleanRunExitsZeroAndWritesNoLog) {
 
     EXPECT_EQ(BatchOnList(), 0) << m_err;
 
-    EXPECT_EQ(m_out, "a.sql: 2 done, 0 errors\nb.sql: 1 done, 0 errors\n"
-                     "Completed: 3 done, 0 errors in 2 entries\n");
+    EXPECT_EQ(m_out, "a.sql: 2 batches done, 0 failed\nb.sql: 1 batch done, 0 failed\n"
+                     "Completed: 3 batches done, 0 failed, in 2 entries; took T\n");
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
     EXPECT_FALSE(std::filesystem::exists(m_strLog));
     EXPECT_EQ(m_err, "progress: 50%\nprogress: 100%\n");
@@ -65,8 +72,9 @@ TEST_F(BatchPgTest, SingleScriptByItsName) {
     m_folder.Write("Load.SQL", "create table t (a int);\ngo\ninsert into t values (7);\n");
     EXPECT_EQ(Batch({"--connect", m_strConnect, "--error-log", "", m_folder.File("Load.SQL")}), 0)
         << m_err;
-    EXPECT_EQ(m_out, m_folder.File("Load.SQL") + ": 2 done, 0 errors\n"
-                                                 "Completed: 2 done, 0 errors in 1 entries\n");
+    EXPECT_EQ(m_out, m_folder.File("Load.SQL") +
+                         ": 2 batches done, 0 failed\n"
+                         "Completed: 2 batches done, 0 failed, in 1 entry; took T\n");
     EXPECT_EQ(Query("select a from t"), (Rows{"7"}));
 }
 
@@ -75,12 +83,14 @@ TEST_F(BatchPgTest, EntryThatCannotBeReadIsAFailure) {
     std::filesystem::create_directory(m_folder.File("folder.sql"));
     m_folder.Write("ok.sql", "select 1;\n");
 
-    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(BatchOnList(), 3);
 
     EXPECT_EQ(m_out.rfind("Not a regular file: folder.sql (a folder)\n", 0), 0u) << m_out;
-    EXPECT_NE(m_out.find("\nok.sql: 1 done, 0 errors\n"), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("Completed: 1 done, 0 errors in 2 entries; 1 could not be opened\n"),
-              std::string::npos)
+    EXPECT_NE(m_out.find("\nok.sql: 1 batch done, 0 failed\n"), std::string::npos) << m_out;
+    EXPECT_NE(
+        m_out.find(
+            "Completed: 1 batch done, 0 failed, in 2 entries; 1 could not be opened; took T\n"),
+        std::string::npos)
         << m_out;
 }
 
@@ -93,10 +103,10 @@ TEST_F(BatchPgTest, StopOnErrorEndsTheRunAfterTheFirstFailure) {
 
     EXPECT_EQ(BatchOnList({"--stop-on-error"}), 1);
 
-    EXPECT_EQ(m_out, "one.sql: 2 done, 0 errors\n"
-                     "two.sql (stopped): 1 done, 1 errors\n"
+    EXPECT_EQ(m_out, "one.sql: 2 batches done, 0 failed\n"
+                     "two.sql (stopped): 1 batch done, 1 failed\n"
                      "Not run: three.sql\n"
-                     "Stopped by error: 3 done, 1 errors in 2 entries; 1 entries not run\n"
+                     "Stopped by error: 3 batches done, 1 failed, in 2 entries; 1 not run; took T\n"
                      "Failed statements were logged to " +
                          m_strLog + "\n");
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
@@ -106,7 +116,7 @@ TEST_F(BatchPgTest, WithoutStopOnErrorTheRunGoesOn) {
     WriteScriptList(m_folder,
                     {{"two.sql", "create table t (a int);\ngo\ninsert into nosuch values (0);\ngo\n"
                                  "insert into t values (3);\n"}});
-    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(BatchOnList(), 3);
     EXPECT_EQ(Query("select a from t"), (Rows{"3"}));
 }
 
@@ -168,7 +178,7 @@ TEST_F(BatchPgTest, DefaultErrorLogIsInTheCurrentFolder) {
     const int status = Batch({"--connect", m_strConnect, "a.sql"});
     std::filesystem::current_path(saved);
 
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 3);
     const std::string log = ScratchFolder::ReadFile(m_folder.File("qld_error.log"));
     EXPECT_EQ(log.substr(0, 2), "\xFF\xFE");
     EXPECT_NE(log.find(Utf16Bytes("insert into nosuch values (1);\r\n/* ERROR: relation")),
@@ -188,10 +198,10 @@ TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
                     "insert into p values (1);\n"
                     "insert into c values (1);\n"}});
 
-    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(BatchOnList(), 3);
 
-    EXPECT_EQ(m_out, "fk.sql: 2 done, 1 errors\n"
-                     "Completed: 2 done, 1 errors in 1 entries\n"
+    EXPECT_EQ(m_out, "fk.sql: 2 batches done, 1 failed\n"
+                     "Completed: 2 batches done, 1 failed, in 1 entry; took T\n"
                      "Failed statements were logged to " +
                          m_strLog + "\n");
     EXPECT_EQ(Query("select pid from c"), (Rows{"1"}));
@@ -205,8 +215,8 @@ TEST_F(BatchPgTest, RefusedCommitIsAnErrorLoggedWithItsBatch) {
 
 // A batch that ends its own session: the run stops at once with that batch logged once, the
 // script's row says so with its counts, the last entry is listed as not run, and the batch
-// mode names the server's text and exits 2.
-TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
+// mode names the server's text and exits 1: the run stopped before its end.
+TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsOne) {
     WriteScriptList(m_folder,
                     {{"one.sql", "create table t (a int);\ngo\ninsert into t values (1);\n"},
                      {"two.sql", "insert into t values (2);\ngo\n"
@@ -214,12 +224,12 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
                                  "insert into t values (3);\ngo\n"},
                      {"three.sql", "insert into t values (4);\n"}});
 
-    EXPECT_EQ(BatchOnList(), 2);
+    EXPECT_EQ(BatchOnList(), 1);
 
-    EXPECT_EQ(m_out, "one.sql: 2 done, 0 errors\n"
-                     "two.sql (connection lost): 1 done, 1 errors\n"
+    EXPECT_EQ(m_out, "one.sql: 2 batches done, 0 failed\n"
+                     "two.sql (connection lost): 1 batch done, 1 failed\n"
                      "Not run: three.sql\n"
-                     "Connection lost: 3 done, 1 errors in 2 entries; 1 entries not run\n"
+                     "Connection lost: 3 batches done, 1 failed, in 2 entries; 1 not run; took T\n"
                      "Failed statements were logged to " +
                          m_strLog + "\n");
     EXPECT_NE(m_err.find("\nodbcrun: connection lost: FATAL: terminating connection due to "
@@ -240,16 +250,16 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsTwo) {
 }
 
 // A list file named by a relative path, the way people type it: the batch mode makes it
-// full first, so the log's headers and the BULK INSERT name full paths, which a server
-// can open. The same holds for a single script named relatively.
+// full and plain first ("." and ".." taken out), so the log's headers and the BULK INSERT
+// name full paths, which a server can open. The same holds for a single script named relatively.
 TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
     WriteScriptList(
         m_folder, {{"bad.sql", "insert into nosuch values (1);\n"}, {"order_lines.bcp", "1\tx\n"}});
     const std::string folder = std::filesystem::path(m_folder.Folder()).filename().string();
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(m_folder.Folder()).parent_path());
-    const int status =
-        Batch({"--connect", m_strConnect, "--error-log", m_strLog, "./" + folder + "/scripts.txt"});
+    const int status = Batch({"--connect", m_strConnect, "--error-log", m_strLog,
+                              "./" + folder + "/../" + folder + "/./scripts.txt"});
     const std::string runOut = m_out;
     const int dryStatus = Batch({"--dry-run", folder + "/scripts.txt"});
     const std::string dryOut = m_out;
@@ -259,12 +269,12 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
 
     const std::string bulk =
         "BULK INSERT dbo.[order_lines]\r\n FROM '" + m_folder.File("order_lines.bcp") + kBulkTail;
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 3);
     const std::string log = ScratchFolder::ReadFile(m_strLog);
     EXPECT_NE(log.find(Utf16Bytes("/* ===== File '" + m_folder.File("bad.sql") + "' ===== */\r\n")),
               std::string::npos);
     EXPECT_NE(log.find(Utf16Bytes(bulk + "\r\n/* ")), std::string::npos);
-    EXPECT_NE(runOut.find("bad.sql: 0 done, 1 errors\n"), std::string::npos) << runOut;
+    EXPECT_NE(runOut.find("bad.sql: 0 batches done, 1 failed\n"), std::string::npos) << runOut;
 
     EXPECT_EQ(dryStatus, 0);
     std::string shownBulk = bulk;
@@ -273,8 +283,9 @@ TEST_F(BatchPgTest, ARelativeListPathGivesFullPathsToTheLogAndTheServer) {
     EXPECT_NE(dryOut.find("-- order_lines.bcp\n" + shownBulk + "\nGO\n"), std::string::npos)
         << dryOut;
 
-    EXPECT_EQ(singleStatus, 1);
-    EXPECT_EQ(m_out.rfind(m_folder.File("bad.sql") + ": 0 done, 1 errors\n", 0), 0u) << m_out;
+    EXPECT_EQ(singleStatus, 3);
+    EXPECT_EQ(m_out.rfind(m_folder.File("bad.sql") + ": 0 batches done, 1 failed\n", 0), 0u)
+        << m_out;
 }
 
 // Names from an old system: a list file that starts with a UTF-8 mark and names a script
@@ -287,15 +298,15 @@ TEST_F(BatchPgTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
     m_folder.Write("bad\xE9.sql", "insert into nosuch values (1);\n");
 
     EXPECT_EQ(BatchOnList(), 0) << m_out << m_err;
-    EXPECT_EQ(m_out, "caf\xC3\xA9.sql: 2 done, 0 errors\n"
-                     "Completed: 2 done, 0 errors in 1 entries\n");
+    EXPECT_EQ(m_out, "caf\xC3\xA9.sql: 2 batches done, 0 failed\n"
+                     "Completed: 2 batches done, 0 failed, in 1 entry; took T\n");
     EXPECT_EQ(Query("select a from t"), (Rows{"1"}));
 
     EXPECT_EQ(
         Batch({"--connect", m_strConnect, "--error-log", m_strLog, m_folder.File("bad\xE9.sql")}),
-        1);
+        3);
     const std::string shown = m_folder.Folder() + "/bad\xC3\xA9.sql";
-    EXPECT_EQ(m_out.rfind(shown + ": 0 done, 1 errors\n", 0), 0u) << m_out;
+    EXPECT_EQ(m_out.rfind(shown + ": 0 batches done, 1 failed\n", 0), 0u) << m_out;
     EXPECT_NE(ScratchFolder::ReadFile(m_strLog).find(
                   Utf16Bytes("/* ===== File '" + shown + "' ===== */")),
               std::string::npos);
@@ -305,7 +316,7 @@ TEST_F(BatchPgTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
 // message stays inside its comment and the log can be run again as it is.
 TEST_F(BatchPgTest, AServerMessageQuotingTheCommentEndStaysAComment) {
     WriteScriptList(m_folder, {{"bad.sql", "select * from \"a*/b\";\n"}});
-    EXPECT_EQ(BatchOnList(), 1);
+    EXPECT_EQ(BatchOnList(), 3);
     const std::string log = ScratchFolder::ReadFile(m_strLog);
     const std::string statement = Utf16Bytes("select * from \"a*/b\";\r\n");
     const std::string message = Utf16Bytes("/* ERROR: relation \"a* /b\" does not exist");
@@ -313,4 +324,75 @@ TEST_F(BatchPgTest, AServerMessageQuotingTheCommentEndStaysAComment) {
     // The one "*/" after the statement is the one that closes its message.
     const size_t after = log.find(statement) + statement.size();
     EXPECT_EQ(log.find(Utf16Bytes("*/"), after), log.size() - Utf16Bytes("*/\r\n").size());
+}
+
+namespace {
+
+// Runs the program with its standard output a pipe nobody reads any more, its standard
+// error into errFile, and SIGPIPE at its default; its exit status, or -1 when it did not
+// end within a minute (it is then killed).
+int RunWithClosedOutput(const std::vector<std::string>& args, const std::string& errFile) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv{const_cast<char*>(ODBCRUN_PROGRAM)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int started =
+        posix_spawn(&pid, ODBCRUN_PROGRAM, &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    if (started != 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+// A reader that went away (`| head`) does not end the program by SIGPIPE: the run stops
+// after the statement in progress, says why, and exits 1.
+TEST_F(BatchPgTest, AClosedOutputStopsAfterTheStatementInProgress) {
+    WriteScriptList(m_folder,
+                    {{"a.sql", "create table t (a int);\ngo\ninsert into t values (1);\n"},
+                     {"b.sql", "insert into t values (2);\n"}});
+    const std::string errFile = m_folder.File("err.txt");
+    EXPECT_EQ(RunWithClosedOutput({"--batch", "--connect", m_strConnect, "--error-log", m_strLog,
+                                   m_folder.File("scripts.txt")},
+                                  errFile),
+              1);
+    const std::string err = ScratchFolder::ReadFile(errFile);
+    EXPECT_NE(err.find("odbcrun: the output was closed; the run stopped after the statement in "
+                       "progress\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Query("select a from t order by a"), (Rows{"1"}));
+    EXPECT_NE(ScratchFolder::ReadFile(m_folder.File("scripts.txt.journal")).find("end stopped"),
+              std::string::npos);
 }

@@ -62,8 +62,20 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{m_folder.File("none.sql")}, "no such file: " + m_folder.File("none.sql")},
         {{m_folder.Folder()},
          m_folder.Folder() + " is a folder; give the list file in it (scripts.txt)"},
+        // The value may be a password typed where the name belongs: it is not repeated.
         {{"--user", "u", "--password-env", "ODBCRUN_UNSET_PASSWORD", list},
-         "the environment variable ODBCRUN_UNSET_PASSWORD is not set"},
+         "the variable named by --password-env is not set"},
+        {{"--user", "u", "--password-env", "ODBCRUN_EMPTY_PASSWORD", list},
+         "the variable ODBCRUN_EMPTY_PASSWORD (--password-env) is empty; a password can't be "
+         "empty"},
+        // Without a terminal to ask on (the tests have none) and without a variable.
+        {{"--user", "u", list},
+         "--user u needs a password: name its variable with --password-env, set "
+         "ODBCRUN_PASSWORD, or run on a terminal to be asked"},
+        {{"--restart", list}, "--restart goes with --resume"},
+        // Words with one dash are options; a file named so follows "--".
+        {{"-x.txt"}, "unknown option -x.txt"},
+        {{"-q=1", list}, "-q takes no value"},
         {{"--resume", "--no-journal", list},
          "--resume and --journal-table need the journal; drop --no-journal and --dry-run"},
         {{"--journal-table", "j", "--dry-run", list},
@@ -78,6 +90,8 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{"--rerun-log", "e.log", "--resume"},
          "--rerun-log can't be combined with --resume, --restart, --dry-run or --journal-table"},
     };
+    setenv("ODBCRUN_EMPTY_PASSWORD", "", 1);
+    unsetenv("ODBCRUN_PASSWORD");
     for (auto& c : cases) {
         c.args.insert(c.args.begin(), "--batch");
         const Result r = RunBatch(c.args);
@@ -85,28 +99,58 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         EXPECT_EQ(r.out, "") << c.reason;
         EXPECT_EQ(r.err.rfind("odbcrun: " + c.reason + "\n", 0), 0u) << r.err;
     }
+    unsetenv("ODBCRUN_EMPTY_PASSWORD");
+}
+
+TEST_F(BatchFolder, ALoadNeedsBatchWhereverItStands) {
+    const std::string list = m_folder.Write("scripts.txt", "a.sql\n");
+    const Result without = RunBatch({"--dry-run", list});
+    EXPECT_EQ(without.status, 2);
+    EXPECT_EQ(without.err, "odbcrun: the options other than --help and --version go with "
+                           "--batch\nTry 'odbcrun --help'.\n");
+    const Result last = RunBatch({"--dry-run", list, "--batch"});
+    EXPECT_EQ(last.err, "");
+    EXPECT_EQ(last.status, 3); // a.sql is missing
 }
 
 TEST(BatchMode, HelpAndVersion) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--batch", "--help"}}) {
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--batch", "--help"},
+          std::vector<std::string>{"-h"}, std::vector<std::string>{"list.txt", "-h"}}) {
         const Result help = RunBatch(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind("Usage: odbcrun --batch [options] LIST\n", 0), 0u) << help.out;
-        for (const char* option :
-             {"--server", "--user", "--password-env", "--connect", "--database",
-              "--create-database", "--data-file", "--log-file", "--error-log", "--stop-on-error",
-              "--dry-run", "--resume", "--restart", "--journal-table", "--no-journal",
-              "--rerun-log", "130"}) {
+        for (const char* option : {"--server",
+                                   "--user",
+                                   "--password-env",
+                                   "--connect",
+                                   "--database",
+                                   "--create-database",
+                                   "--data-file",
+                                   "--log-file",
+                                   "--error-log",
+                                   "--stop-on-error",
+                                   "--dry-run",
+                                   "--resume",
+                                   "--restart",
+                                   "--journal-table",
+                                   "--no-journal",
+                                   "--rerun-log",
+                                   "--quiet",
+                                   "--verbose",
+                                   "ODBCRUN_PASSWORD",
+                                   "129",
+                                   "130",
+                                   "143"}) {
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
         }
         EXPECT_EQ(help.err, "");
     }
-    const Result version = RunBatch({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "odbcrun " PROJECT_VERSION_TEXT "\n");
-    EXPECT_TRUE(IsBatchModeArgument("--batch"));
-    EXPECT_FALSE(IsBatchModeArgument("scripts.txt"));
+    for (const char* option : {"--version", "-V"}) {
+        const Result version = RunBatch({"--batch", option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "odbcrun " PROJECT_VERSION_TEXT "\n");
+    }
 }
 
 TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
@@ -119,7 +163,7 @@ TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
                                "sa", "--create-database", "New]Db", "--data-file", "/srv/it's.mdf",
                                "--log-file", "/srv/l.ldf", list});
 
-    EXPECT_EQ(r.status, 1); // an entry is missing
+    EXPECT_EQ(r.status, 3); // an entry is missing
     EXPECT_EQ(r.out, "CREATE DATABASE [New]]Db] ON (Name = [New]]Db_dat], "
                      "Filename='/srv/it''s.mdf') LOG ON (Name=[New]]Db_log], "
                      "Filename='/srv/l.ldf')\nGO\n"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -53,10 +54,13 @@ class BatchMainTest : public ::testing::Test {
 protected:
     void SetUp() override { m_strBin = InstallStandIn(m_folder); }
 
+    // What it printed is in m_out and m_err, the time the run took as "took T".
     int Batch(std::vector<std::string> args) {
         m_out.str("");
         m_err.str("");
-        return PlusrunBatchMain(args, m_out, m_err);
+        const int status = PlusrunBatchMain(args, m_out, m_err);
+        m_out.str(std::regex_replace(m_out.str(), std::regex("took [0-9]+\\.[0-9] s"), "took T"));
+        return status;
     }
     // --batch with the database, the client folder and the scripts folder.
     int Run(std::vector<std::string> extra = {}) {
@@ -79,12 +83,12 @@ TEST_F(BatchMainTest, RunsEveryScriptAndPrintsRowsProgressAndEndRows) {
                          {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "print three\\tend\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\none\n"
-                           "\ntwo\nCommon progress (2/3)\n"
-                           "\nthree   end\nCommon progress (3/3)\n"
+                           "\ntwo\n"
+                           "\nthree   end\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n3 scripts\n");
-    EXPECT_EQ(m_err.str(), "");
+                               Out() + "/plusrun.log\n3 scripts; took T\n");
+    EXPECT_EQ(m_err.str(), "Common progress (2/3)\nCommon progress (3/3)\n");
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("] one\n["));
     EXPECT_THAT(log, HasSubstr("] two\n["));
@@ -96,11 +100,11 @@ TEST_F(BatchMainTest, SampleFolderRunsEndToEnd) {
     std::filesystem::copy(PLUSRUN_EXAMPLE_FOLDER, Out());
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\nCreating tables\nTables created.\n"
-                           "\nLoading dept\n2 rows loaded into dept.\nCommon progress (2/3)\n"
-                           "\nLoading emp\n2 rows loaded into emp.\nCommon progress (3/3)\n"
+                           "\nLoading dept\n2 rows loaded into dept.\n"
+                           "\nLoading emp\n2 rows loaded into emp.\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n3 scripts\n");
+                               Out() + "/plusrun.log\n3 scripts; took T\n");
 }
 
 TEST_F(BatchMainTest, OsAuthenticationByDefaultDatabaseAuthenticationWithUser) {
@@ -120,24 +124,25 @@ TEST_F(BatchMainTest, Plus80IsPreferred) {
     EXPECT_THAT(m_out.str(), HasSubstr("arg 0: " + m_strBin + "/plus80\narg 1: system@ORCL\n"));
 }
 
-TEST_F(BatchMainTest, ConnectionTestRunsInOurFolderTheRunInTheClientFolder) {
+// A relative @file or SPOOL means the same in every script, the connection test's too.
+TEST_F(BatchMainTest, EveryScriptRunsInTheClientFolder) {
     WriteCommitAllFolder(m_folder, "out", {"cwd\nexit\n", "cwd\nexit\n"});
     EXPECT_EQ(Run(), 0);
-    EXPECT_THAT(m_out.str(), HasSubstr("cwd: " + std::filesystem::current_path().string() +
-                                       "\n\ncwd: " + m_strBin + "\n"));
+    EXPECT_THAT(m_out.str(), HasSubstr("cwd: " + m_strBin + "\n\ncwd: " + m_strBin + "\n"));
 }
 
-TEST_F(BatchMainTest, FolderWithoutSeparatorOrRelativeIsFound) {
+TEST_F(BatchMainTest, FolderWithoutSeparatorOrRelativeIsFoundAndMadePlain) {
     WriteCommitAllFolder(m_folder, "out", {"args\nexit\n", "args\nexit\n"});
     EXPECT_EQ(Run(), 0);
     EXPECT_THAT(m_out.str(), HasSubstr("arg 2: @" + Out() + "/s2.sql\n"));
 
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.Path());
-    const int status = Batch({"--batch", "--database", "ORCL", "--client-dir", m_strBin, "out"});
+    const int status =
+        Batch({"--batch", "--database", "ORCL", "--client-dir", m_strBin, "./bin/../out"});
     std::filesystem::current_path(before);
     EXPECT_EQ(status, 0);
-    // The second script runs in the client folder, so its path must be a full one.
+    // The second script runs in the client folder, so its path must be a full and plain one.
     EXPECT_THAT(m_out.str(), HasSubstr("arg 2: @" + Out() + "/s2.sql\n"));
     EXPECT_THAT(m_out.str(), HasSubstr("Log-file saved to : " + Out() + "/plusrun.log\n"));
 }
@@ -148,24 +153,60 @@ TEST_F(BatchMainTest, RecognisedErrorInTheRunStopsBeforeTheNextScript) {
                           "PROMPT three\nexit\n", "PROMPT four\nexit\n"});
     EXPECT_EQ(Run(), 1);
     EXPECT_THAT(m_out.str(), EndsWith("\nORA-01031: insufficient privileges\n"
-                                      "Common progress (2/4)\n"
                                       "------\n"
                                       "Log-file saved to : " +
                                       Out() +
                                       "/plusrun.log\n"
-                                      "1 of 4 scripts, stopped by ORA-01031 in s2.sql\n"));
+                                      "1 of 4 scripts, stopped by ORA-01031 in s2.sql; took T\n"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
 }
 
+// A failed connection test says so plainly before the wizard's own text, with the summary,
+// and the log ends with how the load ended.
 TEST_F(BatchMainTest, FailedConnectionTestPrintsItsMessage) {
     WriteCommitAllFolder(
         m_folder, "out",
         {"PROMPT ERROR:\nPROMPT ORA-12154: TNS:could not resolve\nexit\n", "PROMPT two\nexit\n"});
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(),
+              "plusrun: the connection test failed: ORA-12154 in s1.sql; no other script ran\n"
               "ERROR:\nORA-12154: TNS:could not resolve the connect identifier specified\n");
-    EXPECT_EQ(m_out.str(), "\nERROR:\nORA-12154: TNS:could not resolve\n");
+    EXPECT_EQ(m_out.str(),
+              "\nERROR:\nORA-12154: TNS:could not resolve\n------\nLog-file saved to : " + Out() +
+                  "/plusrun.log\n0 of 2 scripts, stopped by ORA-12154 in "
+                  "s1.sql; took T\n");
     EXPECT_THAT(Log(), Not(HasSubstr("two")));
+    EXPECT_THAT(Log(), EndsWith("] Stopped by ORA-12154 in s1.sql: 1 script not run\n"
+                                "Not run: s2.sql\n"));
+}
+
+// A connection test whose output denies the logon stops the load, whether or not the text
+// is one the wizard recognises; other errors of the first script keep their meaning.
+TEST_F(BatchMainTest, ADeniedLogonStopsTheLoadOtherErrorsDoNot) {
+    const struct {
+        const char* line;
+        int status;
+    } cases[] = {
+        {"ORA-01005: null password given; logon denied", 2},
+        {"ORA-28000: the account is locked", 2},
+        {"ORA-12541: TNS:no listener", 2},
+        {"ORA-00942: table or view does not exist", 3},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Out());
+        WriteCommitAllFolder(
+            m_folder, "out",
+            {std::string("PROMPT ERROR:\nPROMPT ") + c.line + "\nexit\n", "PROMPT two\nexit\n"});
+        EXPECT_EQ(Run(), c.status) << c.line;
+        if (c.status == 2) {
+            EXPECT_EQ(m_err.str(), std::string("plusrun: the connection test failed: a denied "
+                                               "logon in s1.sql; no other script ran\nERROR:\n") +
+                                       c.line + "\n");
+            EXPECT_THAT(Log(), Not(HasSubstr("two")));
+        } else {
+            EXPECT_THAT(m_out.str(), HasSubstr("\ntwo\n"));
+        }
+    }
 }
 
 TEST_F(BatchMainTest, ClientThatCantStartFailsTheConnectionTest) {
@@ -173,15 +214,30 @@ TEST_F(BatchMainTest, ClientThatCantStartFailsTheConnectionTest) {
     m_folder.Write("bin/sqlplus", "not a program");
     WriteCommitAllFolder(m_folder, "out", {"exit\n"});
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(m_err.str(), "ERROR:\nSQL*Plus could not be started\n" + m_strBin +
-                               "/sqlplus: Permission denied\n");
+    EXPECT_EQ(m_err.str(), "plusrun: the connection test failed: SQL*Plus not starting in "
+                           "s1.sql; no other script ran\nERROR:\nSQL*Plus could not be started\n" +
+                               m_strBin + "/sqlplus: Permission denied\n");
     EXPECT_THAT(Log(), HasSubstr("] SQL*Plus could not be started: " + m_strBin +
                                  "/sqlplus: Permission denied\n"));
 }
 
 TEST_F(BatchMainTest, NothingToRun) {
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(m_err.str(), "Can't create log files and temp bases \n Exiting application !\n");
+    EXPECT_EQ(m_err.str(), "plusrun: no such folder: " + Out() + "\n");
+    m_folder.Write("out", "a file");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: not a folder: " + Out() + "\n");
+    std::filesystem::remove(Out());
+    std::filesystem::create_directory(Out());
+    // A log that can't be made is named before the wizard's own text.
+    std::filesystem::create_directory(Out() + "/plusrun.log");
+    m_folder.Write("out/COMMIT_ALL.bat", "call part1.bat %1 %2 %3 %4\r\n");
+    m_folder.Write("out/part1.bat", "x %4 @s1.sql\r\n");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: the session log " + Out() +
+                               "/plusrun.log can't be written\nCan't create log files and temp "
+                               "bases \n Exiting application !\n");
+    std::filesystem::remove_all(Out());
 
     m_folder.Write("out/COMMIT_ALL.bat", "rem nothing\r\n");
     EXPECT_EQ(Run(), 2);
@@ -208,26 +264,67 @@ TEST_F(BatchMainTest, ClientIsFoundAsTheWizardFindsIt) {
         EXPECT_EQ(Batch(args), 0);
         EXPECT_THAT(m_out.str(), HasSubstr("arg 0: " + m_strBin + "/sqlplus\n"));
     }
+    // Where it was looked for comes first, then the wizard's own text.
     {
         const ScopedEnv home("ORACLE_HOME", m_folder.Path() + "elsewhere");
         EXPECT_EQ(Batch(args), 2);
-        EXPECT_EQ(m_err.str(), "Sqlplus don't found, please reinstall Oracle\n");
+        EXPECT_EQ(m_err.str(), "plusrun: no sqlplus or plus80 found: looked in ORACLE_HOME (" +
+                                   m_folder.Path() +
+                                   "elsewhere)/bin and the Oracle homes of /etc/oratab; name the "
+                                   "client folder with --client-dir\nSqlplus don't found, please "
+                                   "reinstall Oracle\n");
     }
     if (!std::filesystem::exists("/etc/oratab")) {
         const ScopedEnv home("ORACLE_HOME", std::nullopt);
         EXPECT_EQ(Batch(args), 2);
-        EXPECT_EQ(m_err.str(), "Sqlplus don't found, please reinstall Oracle\n");
+        EXPECT_EQ(m_err.str(), "plusrun: no sqlplus or plus80 found: looked in ORACLE_HOME (not "
+                               "set) and the Oracle homes of /etc/oratab; name the client folder "
+                               "with --client-dir\nSqlplus don't found, please reinstall Oracle\n");
     }
+    EXPECT_EQ(Batch({"--batch", "--database", "ORCL", "--client-dir", Out(), Out()}), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: no sqlplus or plus80 in the client folder " + Out() +
+                               " (--client-dir)\nSqlplus don't found, please reinstall Oracle\n");
 }
 
-TEST_F(BatchMainTest, PasswordComesOnlyFromTheEnvironment) {
-    WriteCommitAllFolder(m_folder, "out", {"exit\n"});
-    const ScopedEnv unset("PLUSRUN_TEST_PASSWORD", std::nullopt);
-    EXPECT_EQ(Run({"--user", "scott", "--password-env", "PLUSRUN_TEST_PASSWORD"}), 2);
-    EXPECT_EQ(
-        m_err.str(),
-        "plusrun: the environment variable PLUSRUN_TEST_PASSWORD (--password-env) is not set\n");
-    EXPECT_FALSE(std::filesystem::exists(Out() + "/plusrun.log"));
+// The password comes from the variable --password-env names, else PLUSRUN_PASSWORD; one
+// that can't be had or is empty is refused before anything runs, and the value typed for
+// --password-env is never repeated (it may be the password itself).
+TEST_F(BatchMainTest, PasswordComesOnlyFromTheEnvironmentAndIsNeverEmpty) {
+    WriteCommitAllFolder(m_folder, "out", {"password\nexit\n"});
+    const ScopedEnv unset("Login-Pass-15", std::nullopt);
+    const ScopedEnv empty("PLUSRUN_TEST_PASSWORD", "");
+    const ScopedEnv expected("PLUSRUN_STANDIN_PASSWORD", "lion");
+    const struct {
+        std::optional<std::string> fixed;
+        std::vector<std::string> logon;
+        std::string told;
+    } refused[] = {
+        {"lion",
+         {"--user", "scott", "--password-env", "Login-Pass-15"},
+         "plusrun: the variable named by --password-env is not set\n"},
+        {std::nullopt,
+         {"--user", "scott", "--password-env", "PLUSRUN_TEST_PASSWORD"},
+         "plusrun: the variable PLUSRUN_TEST_PASSWORD (--password-env) is empty; a password "
+         "can't be empty\n"},
+        {"",
+         {"--user", "scott"},
+         "plusrun: PLUSRUN_PASSWORD is empty; a password can't be empty\n"},
+        // The tests have no terminal to ask on.
+        {std::nullopt,
+         {"--user", "scott"},
+         "plusrun: --user scott needs a password: name its variable with --password-env, set "
+         "PLUSRUN_PASSWORD, or run on a terminal to be asked\n"},
+    };
+    for (const auto& c : refused) {
+        const ScopedEnv fixed("PLUSRUN_PASSWORD", c.fixed);
+        EXPECT_EQ(Run(c.logon), 2) << c.told;
+        EXPECT_EQ(m_err.str(), c.told);
+        EXPECT_EQ(m_out.str(), "");
+        EXPECT_FALSE(std::filesystem::exists(Out() + "/plusrun.log"));
+    }
+    const ScopedEnv fixed("PLUSRUN_PASSWORD", "lion");
+    EXPECT_EQ(Run({"--user", "scott"}), 0) << m_err.str();
+    EXPECT_THAT(m_out.str(), HasSubstr("password: lion\n"));
 }
 
 TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
@@ -236,9 +333,10 @@ TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
                           "interrupt-parent\nsleep 100\nPROMPT two ends\nexit\n",
                           "PROMPT three\nexit\n"});
     EXPECT_EQ(Run(), 130);
-    EXPECT_THAT(m_out.str(), EndsWith("\ntwo ends\nCommon progress (2/3)\n------\n"
-                                      "Log-file saved to : " +
-                                      Out() + "/plusrun.log\n2 of 3 scripts, stopped by Ctrl-C\n"));
+    EXPECT_THAT(m_out.str(),
+                EndsWith("\ntwo ends\n------\n"
+                         "Log-file saved to : " +
+                         Out() + "/plusrun.log\n2 of 3 scripts, stopped by Ctrl-C; took T\n"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
 }
 
@@ -253,12 +351,21 @@ TEST_F(BatchMainTest, LogThatCantBeWrittenIsReported) {
 }
 
 TEST_F(BatchMainTest, HelpAndVersion) {
-    EXPECT_EQ(Batch({"--help"}), 0);
-    EXPECT_THAT(m_out.str(), StartsWith("usage: plusrun --batch --database NAME"));
-    EXPECT_EQ(Batch({"--batch", "--database", "x", "--help"}), 0);
-    EXPECT_THAT(m_out.str(), StartsWith("usage: "));
-    EXPECT_EQ(Batch({"--version"}), 0);
-    EXPECT_EQ(m_out.str(), "plusrun Version " PROJECT_VERSION_TEXT "\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--batch", "--database", "x", "--help"},
+          std::vector<std::string>{"out", "--bogus", "-h"}}) {
+        EXPECT_EQ(Batch(args), 0);
+        EXPECT_THAT(m_out.str(), StartsWith("Usage: plusrun --batch --database NAME"));
+        for (const char* named : {"PLUSRUN_PASSWORD", "129", "130", "143", "plusrun.log.1"})
+            EXPECT_THAT(m_out.str(), HasSubstr(named));
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"-V"},
+          std::vector<std::string>{"--batch", "--version"}}) {
+        EXPECT_EQ(Batch(args), 0);
+        EXPECT_EQ(m_out.str(), "plusrun " PROJECT_VERSION_TEXT "\n");
+    }
 }
 
 struct BadArguments {
@@ -274,8 +381,6 @@ TEST_F(BatchMainTest, WrongArgumentsSayWhatIsWrong) {
         {{"--batch", "--database", "x", "--database", "y", "out"},
          "plusrun: --database is given twice"},
         {{"--batch", "--database", "x", "a", "b"}, "plusrun: one scripts folder only (a, b)"},
-        {{"--batch", "--database", "x", "--user", "u", "out"},
-         "plusrun: --user needs --password-env"},
         {{"--batch", "--database", "x", "--password-env", "V", "out"},
          "plusrun: --password-env goes with --user"},
         {{"--batch", "--database", "x", "--password", "secret", "out"},
@@ -287,10 +392,12 @@ TEST_F(BatchMainTest, WrongArgumentsSayWhatIsWrong) {
         {{"--batch", "--database", "x", "--bogus", "out"}, "plusrun: unknown option --bogus"},
         {{"--batch", "--database=x", "--bogus=secret", "out"}, "plusrun: unknown option --bogus"},
         {{"--batch", "--database", "x", "-v", "out"}, "plusrun: unknown option -v"},
+        {{"--batch", "--database", "x", "--restart", "out"}, "plusrun: unknown option --restart"},
         {{"--batch", "--database", "x", "--resume=yes", "out"}, "plusrun: --resume takes no value"},
         {{"--batch", "--database", "x", "--from", "a.sql", "--resume", "out"},
          "plusrun: --from and --resume exclude each other"},
-        {{"--database", "x", "out"}, "plusrun: the batch mode starts with --batch"},
+        {{"--database", "x", "out"},
+         "plusrun: the options other than --help and --version go with --batch"},
     };
     for (const BadArguments& c : cases) {
         EXPECT_EQ(Batch(c.args), 2) << c.message;
@@ -324,12 +431,12 @@ TEST_F(BatchMainTest, WindowsWrittenFolderRunsEveryScriptInOrder) {
     m_folder.Write("out/DATA/Data_Emp.sql", "PROMPT emp\r\nexit\r\n");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(m_out.str(), "\ntables\n"
-                           "\ndept\nCommon progress (2/3)\n"
-                           "\nemp\nCommon progress (3/3)\n"
+                           "\ndept\n"
+                           "\nemp\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n3 scripts\n");
-    EXPECT_EQ(m_err.str(), "");
+                               Out() + "/plusrun.log\n3 scripts; took T\n");
+    EXPECT_EQ(m_err.str(), "Common progress (2/3)\nCommon progress (3/3)\n");
 }
 
 struct ExitCase {
@@ -366,7 +473,7 @@ TEST_F(BatchMainTest, ExitStatusSaysHowTheRunWent) {
         std::filesystem::remove_all(Out());
         WriteCommitAllFolder(m_folder, "out", c.scripts);
         EXPECT_EQ(Run(), c.status) << c.what;
-        EXPECT_THAT(m_out.str(), EndsWith(std::string("\n") + c.summary + "\n")) << c.what;
+        EXPECT_THAT(m_out.str(), EndsWith(std::string("\n") + c.summary + "; took T\n")) << c.what;
     }
 }
 
@@ -378,8 +485,8 @@ TEST_F(BatchMainTest, ScriptThatCantBeOpenedStopsTheRun) {
     const std::string note =
         "Stopped: SQL*Plus could not open the script " + Out() + "/s2.sql (SP2-0310)";
     EXPECT_THAT(m_out.str(), HasSubstr("\nSP2-0310: unable to open file \"" + Out() +
-                                       "/s2.sql\"\n" + note + "\nCommon progress (2/3)\n"));
-    EXPECT_THAT(m_out.str(), EndsWith("1 of 3 scripts, stopped by SP2-0310 in s2.sql\n"));
+                                       "/s2.sql\"\n" + note + "\n"));
+    EXPECT_THAT(m_out.str(), EndsWith("1 of 3 scripts, stopped by SP2-0310 in s2.sql; took T\n"));
     EXPECT_THAT(Log(), HasSubstr("] " + note + "\n"));
     EXPECT_THAT(Log(), Not(HasSubstr("three")));
 }
@@ -408,7 +515,9 @@ TEST_F(BatchMainTest, PasswordIsInNoArgumentNoLogNoOutput) {
     // A wrong password is refused as SQL*Plus refuses it.
     const ScopedEnv wrong("PLUSRUN_TEST_PASSWORD", "wrong");
     EXPECT_EQ(Run(logon), 2);
-    EXPECT_EQ(m_err.str(), "ERROR:\nORA-01017: Invalid username/password; logon denied\n");
+    EXPECT_EQ(m_err.str(), "plusrun: the connection test failed: ORA-01017 in s1.sql; no other "
+                           "script ran\nERROR:\nORA-01017: Invalid username/password; logon "
+                           "denied\n");
 }
 
 // A reader that stops reading (`| head`) must not cut the run off mid-script: plusrun
@@ -434,9 +543,10 @@ TEST_F(BatchMainTest, ClosedOutputFinishesTheScriptAndTheLog) {
     EXPECT_EQ(upToStop.size() - upToStop.rfind("] ") - 2,
               2000000 + std::string("last of two\n").size());
     EXPECT_THAT(log.substr(0, stop), Not(HasSubstr("three")));
-    EXPECT_EQ(m_folder.Read("err.txt"), "plusrun: the output was closed; the run stopped after "
-                                        "the script in progress, whose output is in " +
-                                            Out() + "/plusrun.log\n");
+    EXPECT_THAT(m_folder.Read("err.txt"),
+                EndsWith("plusrun: the output was closed; the run stopped after the script in "
+                         "progress, whose output is in " +
+                         Out() + "/plusrun.log\n"));
 }
 
 TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
@@ -447,10 +557,10 @@ TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
     EXPECT_EQ(Run({"--from", "S2.SQL"}), 0);
     EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
                            "\ntwo\n"
-                           "\nthree\nCommon progress (2/2)\n"
+                           "\nthree\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n2 scripts\n");
+                               Out() + "/plusrun.log\n2 scripts; took T\n");
     const std::string log = Log();
     // The earlier log is kept; the first script never ran again.
     EXPECT_THAT(log, StartsWith("earlier run\n["));
@@ -479,11 +589,11 @@ TEST_F(BatchMainTest, ResumeAfterAStopByError) {
     EXPECT_EQ(Run({"--resume"}), 0);
     EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
                            "\ntwo again\n"
-                           "\nthree\nCommon progress (2/3)\n"
-                           "\nfour\nCommon progress (3/3)\n"
+                           "\nthree\n"
+                           "\nfour\n"
                            "------\n"
                            "Log-file saved to : " +
-                               Out() + "/plusrun.log\n3 scripts\n");
+                               Out() + "/plusrun.log\n3 scripts; took T\n");
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("] one\n"));
     EXPECT_THAT(log, EndsWith("] Completed: 3 scripts ran\n"));

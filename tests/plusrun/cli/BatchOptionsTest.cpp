@@ -33,6 +33,9 @@ TEST(PlusrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSign) {
          "db=ORCL user=<u> env=<P> client=</c> from=<a=b.sql> resume=0 folder=out"},
         {{"--batch", "out", "--resume", "--resume", "--database", "--x"},
          "db=--x user=- env=- client=- from=- resume=1 folder=out"},
+        // --batch anywhere; --user alone takes its password from elsewhere.
+        {{"--database", "ORCL", "--user", "u", "out", "--batch"},
+         "db=ORCL user=<u> env=- client=- from=- resume=0 folder=out"},
         {{"--batch", "--database", "", "--", "-dash"},
          "db= user=- env=- client=- from=- resume=0 folder=-dash"},
     };
@@ -45,16 +48,20 @@ TEST(PlusrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSign) {
     }
 }
 
-TEST(PlusrunBatchOptions, HelpWinsAnywhereVersionOnlyFirst) {
+TEST(PlusrunBatchOptions, HelpWinsAnywhereVersionWhereTheLineIsRight) {
     const struct {
         std::vector<std::string> args;
         bool ok;
         BatchOptions::Action action;
     } cases[] = {
         {{"--help"}, true, BatchOptions::HELP},
+        {{"-h"}, true, BatchOptions::HELP},
         {{"--batch", "--bogus", "--help"}, true, BatchOptions::HELP},
-        {{"--version", "--bogus"}, true, BatchOptions::VERSION},
-        {{"--batch", "--database", "x", "--version", "out"}, false, BatchOptions::RUN},
+        {{"--version"}, true, BatchOptions::VERSION},
+        {{"-V"}, true, BatchOptions::VERSION},
+        {{"--batch", "--database", "x", "--version", "out"}, true, BatchOptions::VERSION},
+        {{"--version", "--bogus"}, false, BatchOptions::VERSION},
+        {{"--database", "x", "out"}, false, BatchOptions::RUN},
     };
     for (const auto& c : cases) {
         BatchOptions options;
@@ -76,11 +83,7 @@ TEST(PlusrunBatchOptions, EveryOptionInTheUsageIsKnown) {
     for (const std::string& name : named) {
         BatchOptions options;
         std::string error;
-        // --batch and --version are known as the first word only.
-        const bool first = name == "--batch" || name == "--version";
-        ParseBatchOptions(first ? std::vector<std::string>{name}
-                                : std::vector<std::string>{"--batch", name, "v", "out"},
-                          options, error);
+        ParseBatchOptions({"--batch", name, "v", "out"}, options, error);
         EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
     }
 }

@@ -25,7 +25,7 @@ protected:
     FakeRunner m_runner{m_bStopRun};
 };
 
-TEST_F(ConnectionTestTest, RunsTheFirstScriptInTheCallersFolder) {
+TEST_F(ConnectionTestTest, RunsTheFirstScriptInTheClientFolder) {
     const ConnectionTestResult test = RunConnectionTest(m_app, true, kNames, m_runner);
     EXPECT_EQ(test.m_outcome, ConnectionTestResult::PASSED);
     EXPECT_EQ(test.m_nResult, RUN_OK);
@@ -33,7 +33,7 @@ TEST_F(ConnectionTestTest, RunsTheFirstScriptInTheCallersFolder) {
     ASSERT_EQ(m_runner.m_commandLines.size(), 1u);
     EXPECT_EQ(m_runner.m_commandLines[0], "[/ora/bin/plus80] [system@ORCL] [@/out/first.sql]");
     EXPECT_EQ(m_runner.m_inputs[0], "vintner\n");
-    EXPECT_EQ(m_runner.m_workingDirs[0], "");
+    EXPECT_EQ(m_runner.m_workingDirs[0], "/ora/bin");
     EXPECT_EQ(test.m_nErrorLines, 0);
 
     m_runner.m_errorLines[1] = 2;
@@ -77,6 +77,23 @@ TEST_F(ConnectionTestTest, EachResultHasItsMessage) {
         EXPECT_EQ(test.m_nResult, c.nResult);
         EXPECT_EQ(test.m_strMessage, c.message);
     }
+}
+
+// Output that denies the logon fails the test even when the runner saw nothing it knows;
+// the error lines it counted alone do not.
+TEST_F(ConnectionTestTest, ADeniedLogonFailsTheTest) {
+    m_runner.m_logonDenied[0] = "ORA-01005: null password given; logon denied";
+    m_runner.m_errorLines[0] = 1;
+    ConnectionTestResult test = RunConnectionTest(m_app, false, kNames, m_runner);
+    EXPECT_EQ(test.m_outcome, ConnectionTestResult::FAILED);
+    EXPECT_EQ(test.m_nResult, RUN_LOGON_DENIED);
+    EXPECT_EQ(test.m_strMessage, "ERROR:\nORA-01005: null password given; logon denied");
+    EXPECT_EQ(StopCause(test.m_nResult), "a denied logon");
+
+    m_runner.m_errorLines[1] = 1;
+    test = RunConnectionTest(m_app, false, kNames, m_runner);
+    EXPECT_EQ(test.m_outcome, ConnectionTestResult::PASSED);
+    EXPECT_EQ(test.m_nErrorLines, 1);
 }
 
 } // namespace

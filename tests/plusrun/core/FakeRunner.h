@@ -11,10 +11,10 @@
 
 using namespace plusrun;
 
-// A ScriptRunner that records each call and answers with a scripted result and error-line
-// count per call (RUN_OK and none by default), keeping the runner's contract: a result
-// other than RUN_OK sets the stop flag. m_onRun, when set, runs during the call (a user's
-// cancel, say). Each command is recorded as its arguments in brackets, then its input.
+// A ScriptRunner that records each call and answers with a scripted result, error-line
+// count and logon-denying line per call (RUN_OK and none by default), keeping the runner's
+// contract: a result other than RUN_OK sets the stop flag. m_onRun, when set, runs during the call
+// (a user's cancel, say). Each command is recorded as its arguments in brackets, then its input.
 class FakeRunner : public ScriptRunner {
 public:
     explicit FakeRunner(std::atomic<bool>& bStopRun) : m_bStopRun(bStopRun) {}
@@ -35,6 +35,8 @@ public:
         m_report.m_strFailure = result == RUN_START_FAILED ? "/ora/bin/sqlplus: No such file" : "";
         const auto lines = m_errorLines.find(call);
         m_report.m_nErrorLines = lines == m_errorLines.end() ? 0 : lines->second;
+        const auto denied = m_logonDenied.find(call);
+        m_report.m_strLogonDenied = denied == m_logonDenied.end() ? "" : denied->second;
         if (result != RUN_OK)
             m_bStopRun = true;
         return result;
@@ -43,6 +45,7 @@ public:
 
     std::map<int, int> m_results;
     std::map<int, int> m_errorLines;
+    std::map<int, std::string> m_logonDenied;
     std::function<void(int)> m_onRun;
     std::vector<std::string> m_commandLines;
     std::vector<std::string> m_inputs;

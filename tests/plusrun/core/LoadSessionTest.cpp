@@ -283,7 +283,9 @@ TEST_F(LoadSessionTest, AFailedTestForgetsAnEarlierPass) {
     Runner().m_results[1] = RUN_ORA_12154;
     const ConnectionTestResult failed = Session().TestConnection();
     EXPECT_EQ(failed.m_outcome, ConnectionTestResult::FAILED);
-    EXPECT_TRUE(Session().Tallies().empty());
+    // What stopped it stays, for the end lines of a load that ends here.
+    ASSERT_EQ(Session().Tallies().size(), 1u);
+    EXPECT_EQ(Session().Tallies()[0].m_nResult, RUN_ORA_12154);
 
     // Back to the logon that passed: the test runs again.
     Session().SetLogon("", "", "ORCL", true);

@@ -124,6 +124,37 @@ TEST(ErrorLineTest, PrefixesCountTextsOfTheTableDont) {
         EXPECT_EQ(IsErrorLine(c.line), c.bCounts) << c.line;
 }
 
+TEST(ErrorLineTest, LogonDenialsAreTheirCodesAndTheNetworkErrors) {
+    const ErrorLineCase cases[] = {
+        {"ORA-01004: default username feature not supported; logon denied", true},
+        {"ORA-01005: null password given; logon denied", true},
+        {"ORA-01017: invalid username/password; logon denied", true},
+        {"ORA-01045: user lacks CREATE SESSION privilege; logon denied", true},
+        {"ORA-28000: the account is locked", true},
+        {"ORA-28001: the password has expired", true},
+        {"ORA-12541: TNS:no listener", true},
+        {"ORA-12170: TNS:Connect timeout occurred", true},
+        {"ORA-00942: table or view does not exist", false},
+        {"ORA-28002: the password will expire within 7 days", false},
+        {"ORA-1200x: not digits", false},
+        {"ORA-12541 without its colon", false},
+        {"TNS-12541: TNS:no listener", false},
+        {"ORA-0100", false},
+    };
+    for (const ErrorLineCase& c : cases)
+        EXPECT_EQ(DeniesLogon(c.line), c.bCounts) << c.line;
+}
+
+TEST(ErrorLineTest, TheFirstWholeLineThatDeniesTheLogonIsKept) {
+    RecordingView view;
+    OutputRows rows(view);
+    rows.Add("ORA-00942: table or view does not exist\r\nERROR:\nORA-01005: null pass");
+    rows.Add("word given; logon denied\r\nORA-28000: the account is locked\n");
+    rows.Finish();
+    EXPECT_EQ(rows.LogonDenied(), "ORA-01005: null password given; logon denied");
+    EXPECT_EQ(rows.ErrorLines(), 3);
+}
+
 TEST(ErrorLineTest, LineShownInPiecesCountsOnce) {
     RecordingView view;
     OutputRows rows(view);

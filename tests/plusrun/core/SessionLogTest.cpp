@@ -37,7 +37,7 @@ TEST(SessionLogTest, StampIsUtc) {
 
 TEST(SessionLogTest, EntriesAreStampAndTextWithNothingAfter) {
     ScratchFolder folder;
-    folder.Write("plusrun.log", "old content that opening empties");
+    folder.Write("plusrun.log", "old content that opening keeps aside");
     SessionLog log;
     ASSERT_TRUE(log.Open(folder.Path() + "plusrun.log"));
     WriteLog(&log, "first\r\nline");
@@ -79,3 +79,45 @@ TEST(SessionLogTest, FailedWriteIsReported) {
 }
 
 } // namespace
+
+// A plain open keeps the previous log as PATH.1, the one before as PATH.2 and so on, dropping
+// the oldest past kKeptLogs; an open that adds to the log moves nothing.
+TEST(SessionLogTest, OpeningKeepsThePreviousLogsAside) {
+    ScratchFolder folder;
+    const std::string path = folder.Path() + "plusrun.log";
+    for (int run = 1; run <= kKeptLogs + 2; ++run) {
+        SessionLog log;
+        ASSERT_TRUE(log.Open(path));
+        log.Write("run " + std::to_string(run));
+        log.Close();
+    }
+    const int last = kKeptLogs + 2;
+    EXPECT_EQ(folder.Read("plusrun.log"), "run " + std::to_string(last));
+    for (int n = 1; n <= kKeptLogs; ++n)
+        EXPECT_EQ(folder.Read("plusrun.log." + std::to_string(n)),
+                  "run " + std::to_string(last - n))
+            << n;
+    EXPECT_FALSE(std::filesystem::exists(path + "." + std::to_string(kKeptLogs + 1)));
+
+    SessionLog added;
+    ASSERT_TRUE(added.Open(path, true));
+    added.Write(" and more");
+    added.Close();
+    EXPECT_EQ(folder.Read("plusrun.log"), "run " + std::to_string(last) + " and more");
+    EXPECT_EQ(folder.Read("plusrun.log.1"), "run " + std::to_string(last - 1));
+}
+
+// A missing log, or a gap in the kept ones, moves what there is and nothing else.
+TEST(SessionLogTest, KeepingAsideWithGapsAndNoLog) {
+    ScratchFolder folder;
+    const std::string path = folder.Path() + "plusrun.log";
+    KeepPreviousLogs(path, 3);
+    EXPECT_FALSE(std::filesystem::exists(path + ".1"));
+    folder.Write("plusrun.log", "now");
+    folder.Write("plusrun.log.2", "older");
+    KeepPreviousLogs(path, 3);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(folder.Read("plusrun.log.1"), "now");
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    EXPECT_EQ(folder.Read("plusrun.log.3"), "older");
+}

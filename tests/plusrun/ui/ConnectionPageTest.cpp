@@ -109,8 +109,9 @@ TEST_F(ConnectionPageTest, TestRunsTheFirstScriptWithTheLogonChosen) {
     EXPECT_TRUE(rows.contains("arg 1: scott@ORCL")) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains("password: tiger"));
     EXPECT_TRUE(rows.contains("arg 2: @" + QString::fromStdString(m_folder.Path()) + "s1.sql"));
-    // The test leaves the working directory alone; only the run moves into the client folder.
-    EXPECT_TRUE(rows.contains("cwd: " + QDir::currentPath()));
+    // The test runs in the client folder, as every script does.
+    EXPECT_TRUE(rows.contains("cwd: " + QString::fromStdString(m_folder.Path()) + "bin"))
+        << rows.join('\n').toStdString();
     EXPECT_FALSE(rows.join('\n').contains("second"));
     ASSERT_EQ(LogEntries().size(), 1u);
     EXPECT_TRUE(m_messages.Boxes().empty());
