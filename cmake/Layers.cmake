@@ -1,7 +1,19 @@
+# The sources of a folder for this platform: a NAME.posix.cpp and its twin NAME.windows.cpp
+# hold one job for each system, and only the one for the system built for is compiled.
+function(platform_sources out dir)
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(WIN32)
+        list(FILTER sources EXCLUDE REGEX "\\.posix\\.cpp$")
+    else()
+        list(FILTER sources EXCLUDE REGEX "\\.windows\\.cpp$")
+    endif()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # Each layer folder is one static library made of the sources it holds, so adding a
 # file to a layer needs no edit here.
 function(add_layer_library name dir)
-    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    platform_sources(sources ${dir})
     if(sources)
         add_library(${name} STATIC ${sources})
     else()
@@ -25,7 +37,7 @@ set(PGSERVER_DIR ${CMAKE_BINARY_DIR}/pg)
 # GUI tests bring their own main (one QApplication per binary) and run offscreen.
 function(add_layer_test)
     cmake_parse_arguments(T "GUI" "NAME;DIR" "LINK;FIXTURES;ENVIRONMENT" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+    platform_sources(sources ${T_DIR})
     if(NOT sources)
         return()
     endif()

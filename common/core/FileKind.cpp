@@ -1,5 +1,7 @@
 #include "common/core/FileKind.h"
 
+#include "common/core/NativeFile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -7,7 +9,7 @@ namespace common {
 
 FileKind FileKindAt(const std::string& nativePath) {
     std::error_code ec;
-    switch (std::filesystem::status(nativePath, ec).type()) {
+    switch (std::filesystem::status(NativeFilePath(nativePath), ec).type()) {
     case std::filesystem::file_type::regular:
         return FileKind::Regular;
     case std::filesystem::file_type::directory:

@@ -20,5 +20,7 @@ Launch ChooseLaunch(const std::vector<std::string>& args, bool bHaveDisplay);
 
 // The line a program prints, after "NAME: ", when it has neither --batch nor a display.
 extern const char* const kNoDisplayReason;
+// The same for a build that has the batch mode alone (the Windows programs).
+extern const char* const kNoWizardReason;
 
 } // namespace common

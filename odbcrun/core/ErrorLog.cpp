@@ -1,11 +1,13 @@
 #include "odbcrun/core/ErrorLog.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -68,14 +70,14 @@ bool AppendRecord(const std::string& native, const std::u16string& text,
     if (!CheckKind(native, failure))
         return false;
     errno = 0;
-    File file(std::fopen(native.c_str(), "ab"));
+    File file(common::OpenNativeFile(native, "ab"));
     if (!file)
         return Fail(failure, errno);
     // Unbuffered: the record reaches the file in one write of the whole.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    long before = 0;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0)
-        before = std::max(0L, std::ftell(file.get()));
+    std::int64_t before = 0;
+    if (common::SeekFile(file.get(), 0, SEEK_END) == 0)
+        before = std::max<std::int64_t>(0, common::TellFile(file.get()));
 
     std::string record;
     if (before == 0)
@@ -102,7 +104,8 @@ bool AppendRecord(const std::string& native, const std::u16string& text,
         error = errno != 0 ? errno : EIO;
     if (common::FileKindAt(native) == common::FileKind::Regular) {
         std::error_code ec;
-        std::filesystem::resize_file(native, static_cast<std::uintmax_t>(before), ec);
+        std::filesystem::resize_file(common::NativeFilePath(native),
+                                     static_cast<std::uintmax_t>(before), ec);
     }
     return Fail(failure, error);
 }
@@ -121,13 +124,13 @@ std::u16string ErrorLogProblem(const std::u16string& logPath) {
         return failure.m_strReason;
     const bool existed = common::FileKindAt(native) != common::FileKind::Missing;
     errno = 0;
-    File file(std::fopen(native.c_str(), "ab"));
+    File file(common::OpenNativeFile(native, "ab"));
     if (!file)
         return FromUtf8(std::generic_category().message(errno));
     file.reset();
     if (!existed) {
         std::error_code ec;
-        std::filesystem::remove(native, ec);
+        std::filesystem::remove(common::NativeFilePath(native), ec);
     }
     return std::u16string();
 }

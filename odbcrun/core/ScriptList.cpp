@@ -1,6 +1,7 @@
 #include "odbcrun/core/ScriptList.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <cstdio>
@@ -105,7 +106,7 @@ void LoadScriptList(ScriptList& list, const std::u16string& path) {
     if (common::FileKindAt(native) != common::FileKind::Regular) {
         return;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(common::OpenNativeFile(native, "rb"));
     if (file) {
         ReadEntries(list, file.get());
     }
@@ -170,7 +171,11 @@ std::u16string AbsolutePath(std::u16string_view path, std::u16string_view folder
 
 std::u16string CurrentFolder() {
     std::error_code ec;
-    return FromNativeBytes(std::filesystem::current_path(ec).native());
+    // u8string gives the native bytes where names are bytes, and UTF-8 where they are
+    // UTF-16 (Windows).
+    const std::u8string name = std::filesystem::current_path(ec).u8string();
+    return FromNativeBytes(
+        std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
 }
 
 } // namespace odbcrun

@@ -1,6 +1,7 @@
 #include "odbcrun/core/ScriptReader.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "odbcrun/core/AnsiDecoder.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/Utf8Validator.h"
@@ -27,7 +28,7 @@ bool ScriptReader::Open(const std::u16string& path) {
     if (common::FileKindAt(native) != common::FileKind::Regular) {
         return false;
     }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
+    std::FILE* file = common::OpenNativeFile(native, "rb");
     if (!file) {
         return false;
     }
@@ -36,11 +37,11 @@ bool ScriptReader::Open(const std::u16string& path) {
     std::setvbuf(file, nullptr, _IONBF, 0);
 
     uint64_t size = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
+    if (common::SeekFile(file, 0, SEEK_END) == 0) {
+        const std::int64_t end = common::TellFile(file);
         size = end > 0 ? static_cast<uint64_t>(end) : 0;
     }
-    std::fseek(file, 0, SEEK_SET);
+    common::SeekFile(file, 0, SEEK_SET);
 
     m_raw = std::make_unique<unsigned char[]>(kRawBytes);
     m_units = std::make_unique<char16_t[]>(kUnits);
@@ -205,14 +206,14 @@ bool ScriptReader::DecideAnsiEncoding() {
     bool valid = validator.Feed(m_raw.get() + m_rawPos, m_rawLen - m_rawPos);
     if (valid && !m_eof) {
         std::FILE* file = m_file.get();
-        const long resume = std::ftell(file);
+        const std::int64_t resume = common::TellFile(file);
         auto scratch = std::make_unique<unsigned char[]>(kRawBytes);
         size_t got;
         while (valid && m_runState.load(std::memory_order_relaxed) <= 0 &&
                (got = std::fread(scratch.get(), 1, kRawBytes, file)) > 0) {
             valid = validator.Feed(scratch.get(), got);
         }
-        if (resume < 0 || std::ferror(file) || std::fseek(file, resume, SEEK_SET) != 0) {
+        if (resume < 0 || std::ferror(file) || common::SeekFile(file, resume, SEEK_SET) != 0) {
             m_readFailed = true;
             return false;
         }

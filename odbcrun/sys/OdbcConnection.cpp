@@ -5,6 +5,10 @@
 #include "odbcrun/core/ConnectionString.h"
 #include "odbcrun/core/TextCodec.h"
 
+#ifdef _WIN32
+// Windows' ODBC headers take their base types from it.
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>

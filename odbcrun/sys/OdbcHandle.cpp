@@ -1,5 +1,9 @@
 #include "odbcrun/sys/OdbcHandle.h"
 
+#ifdef _WIN32
+// Windows' ODBC headers take their base types from it.
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 

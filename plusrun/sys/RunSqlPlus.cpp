@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace plusrun {
@@ -53,8 +54,13 @@ std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
 }
 
 std::string SignalName(int nSignal) {
+#ifdef _WIN32
+    // Windows has no names for signals; the number is what there is.
+    return "signal " + std::to_string(nSignal);
+#else
     const char* name = strsignal(nSignal);
     return name ? name : "unknown signal";
+#endif
 }
 
 } // namespace

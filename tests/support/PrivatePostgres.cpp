@@ -54,7 +54,12 @@ bool LoadOnce() {
         return false;
     const std::string odbcSysIni = Env("ODBCSYSINI");
     for (const auto& [name, value] : variables) {
-        if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+#ifdef _WIN32
+        const bool set = _putenv_s(name.c_str(), value.c_str()) == 0;
+#else
+        const bool set = setenv(name.c_str(), value.c_str(), 1) == 0;
+#endif
+        if (!set) {
             g_strLoadError = "cannot set " + name;
             return false;
         }

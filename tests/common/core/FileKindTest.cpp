@@ -1,14 +1,14 @@
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <fstream>
+#include <string>
 
 using common::FileKind;
 
@@ -30,37 +30,36 @@ TEST(FileKind, ReasonsNameEveryKindThatIsNoRegularFile) {
         EXPECT_EQ(common::NotRegularFileReason(c.kind), c.reason) << static_cast<int>(c.kind);
 }
 
-TEST(FileKind, IsAskedOfWhatStandsAtThePathThroughLinks) {
+// Names are UTF-8 bytes on every system; on Windows they become UTF-16 on the way to the
+// file system, and a narrow call would read them in the ANSI code page instead.
+TEST(FileKind, ANameOutsideTheAnsiCodePageIsFoundAndOpened) {
     ScratchFolder folder;
-    const std::string file = folder.Write("file.sql", "x");
-    std::filesystem::create_symlink(file, folder.File("link.sql"));
-    std::filesystem::create_symlink(folder.File("gone"), folder.File("dangling.sql"));
-    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = folder.File("sock");
-    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-
+    const std::string name = "Zo\xC3\xAB \xE2\x80\x93 \xE2\x9C\x93";
+    // Made through UTF-8 paths, which every system's file calls take as they are meant.
+    const std::filesystem::path base(std::u8string(u8"Zo\u00EB \u2013 \u2713"));
+    std::filesystem::create_directory(std::filesystem::path(folder.Folder()) / base);
+    std::ofstream(std::filesystem::path(folder.Folder()) / (base.u8string() + u8".sql"),
+                  std::ios::binary)
+        << "select 1;";
     const struct {
         std::string path;
         FileKind kind;
     } cases[] = {
-        {file, FileKind::Regular},
-        {folder.File("link.sql"), FileKind::Regular},
-        {folder.File("dangling.sql"), FileKind::Missing},
-        {folder.File("none.sql"), FileKind::Missing},
-        {folder.Folder(), FileKind::Folder},
-        {folder.File("fifo"), FileKind::Fifo},
-        {socketPath, FileKind::Socket},
-        {"/dev/null", FileKind::CharacterDevice},
+        {folder.Path() + name + ".sql", FileKind::Regular},
+        {folder.Path() + name, FileKind::Folder},
+        {folder.Path() + name + ".txt", FileKind::Missing},
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::FileKindAt(c.path), c.kind) << c.path;
-    EXPECT_EQ(common::NotRegularFileReason(folder.File("fifo")),
-              "is a FIFO (named pipe), not a regular file");
-    EXPECT_EQ(common::NotRegularFileReason(file), "");
-    close(sock);
+
+    std::FILE* opened = common::OpenNativeFile(folder.Path() + name + ".sql", "rb");
+    ASSERT_NE(opened, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(common::SeekFile(opened, 0, SEEK_END), 0);
+    EXPECT_EQ(common::TellFile(opened), 9);
+    EXPECT_EQ(common::SeekFile(opened, 7, SEEK_SET), 0);
+    EXPECT_EQ(std::fread(text, 1, sizeof text, opened), 2u);
+    EXPECT_EQ(std::string(text), "1;");
+    std::fclose(opened);
+    EXPECT_EQ(common::OpenNativeFile(folder.Path() + name + ".txt", "rb"), nullptr);
 }

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 #include <vector>
 
 using namespace odbcrun;
@@ -78,6 +80,7 @@ TEST_F(ErrorLogTest, OpenFailureIsReportedWithPathAndErrno) {
     EXPECT_EQ(WriteErrorLog(missing, u"t", nullptr), -1);
 }
 
+#ifndef _WIN32 // FIFOs, /dev and file-size limits are POSIX's alone
 TEST_F(ErrorLogTest, FailedWriteIsNotSuccess) {
     // /dev/full opens, and every write to it fails for want of space.
     ErrorLogFailure failure;
@@ -146,6 +149,7 @@ TEST_F(ErrorLogTest, ProblemsAreFoundBeforeARun) {
         EXPECT_EQ(ErrorLogProblem(U16(c.path)), c.problem) << c.path;
     EXPECT_FALSE(std::filesystem::exists(m_path));
 }
+#endif
 
 // However many records are lost, the user hears of it once, and the count and the reason
 // are kept for the end of the run.

@@ -15,6 +15,7 @@ TEST_F(ExecutionRunTest, EmptyListShowsNoRowsAndFinishesAtOnce) {
     EXPECT_EQ(m_runState, RUN_STATE_IDLE);
 }
 
+#ifndef _WIN32 // FIFOs, /dev and file-size limits are POSIX's alone
 // Entries that name no file, or no regular file, are never opened nor sent to the server:
 // a NUL would cut the name short into another file's, a FIFO would block the run for ever
 // (a script's reader, or a server asked for a BULK INSERT), a device never end.
@@ -40,6 +41,7 @@ TEST_F(ExecutionRunTest, InvalidEntriesAndWhatIsNoFileGetRowsOfTheirOwn) {
     EXPECT_EQ(totals.m_nUnreadable, 3);
     EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
 }
+#endif
 
 TEST_F(ExecutionRunTest, EveryOutcomeGetsItsRow) {
     WriteFile("ok.sql", "insert a\ngo\ninsert FAIL\ngo\ninsert c\n");

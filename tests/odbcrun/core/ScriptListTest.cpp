@@ -119,6 +119,7 @@ TEST_F(ScriptListFileTest, OverlongLinesAndNulBytesAreInvalidEntries) {
     EXPECT_EQ(list.m_arrScripts[6], u"b");
 }
 
+#ifndef _WIN32 // FIFOs, /dev and file-size limits are POSIX's alone
 // A list that is no regular file is not read: a FIFO would block for ever, a device never
 // end.
 TEST_F(ScriptListFileTest, WhatIsNoRegularFileIsNotRead) {
@@ -130,6 +131,7 @@ TEST_F(ScriptListFileTest, WhatIsNoRegularFileIsNotRead) {
         EXPECT_TRUE(list.m_arrScripts.empty()) << path;
     }
 }
+#endif
 
 TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
     for (const std::string& path : {m_folder.File("missing.txt"), m_folder.Folder()}) {
@@ -140,6 +142,7 @@ TEST_F(ScriptListFileTest, WhatCannotBeReadGivesAnEmptyList) {
     }
 }
 
+#ifndef _WIN32 // names are bytes on POSIX systems alone
 // Two scripts named "café.sql", one in UTF-8 and one in ISO 8859-1 as an old system wrote
 // it, in a folder whose name is not UTF-8 either: each list line names its own file, byte
 // for byte, and shows as "café.sql".
@@ -161,6 +164,7 @@ TEST_F(ScriptListFileTest, NamesReachTheFileSystemByteForByte) {
         EXPECT_EQ(DisplayName(list.m_arrScripts[0]), u"caf\u00e9.sql");
     }
 }
+#endif
 
 TEST(ScriptList, EntryRules) {
     struct Case {

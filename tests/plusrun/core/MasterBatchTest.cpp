@@ -150,6 +150,7 @@ TEST_F(MasterBatchTest, BinaryGarbageAndHugeLinesAreReadWithoutLoss) {
     EXPECT_EQ(BatchFileProblem(m_folder.Path() + "h.bat"), "has a line longer than 32 KiB");
 }
 
+#ifndef _WIN32 // FIFOs, /dev and file-size limits are POSIX's alone
 // What is no regular file is never opened: a FIFO would block for ever, a device never end.
 TEST_F(MasterBatchTest, WhatIsNoRegularFileIsNotRead) {
     ASSERT_EQ(mkfifo((m_folder.Path() + "pipe.bat").c_str(), 0600), 0);
@@ -164,6 +165,7 @@ TEST_F(MasterBatchTest, WhatIsNoRegularFileIsNotRead) {
               "is a FIFO (named pipe), not a regular file");
     EXPECT_EQ(BatchFileProblem(m_folder.Path() + "zero.bat"), "is a device, not a regular file");
 }
+#endif
 
 TEST_F(MasterBatchTest, WindowsWrittenFolderIsReadAsWindowsReadsIt) {
     // Upper-case names, '\\' in paths, CR LF, a byte-order mark, trailing blanks, a called

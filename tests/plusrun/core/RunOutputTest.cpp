@@ -9,16 +9,48 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 using namespace plusrun;
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 
 namespace {
 
-const std::string kStamp = R"(\[[0-9:]{8}-[0-9]{2,3}\] )";
+// "12:34:56-78" or "12:34:56-789", the inside of a time stamp.
+bool IsStamp(std::string_view text) {
+    if (text.size() != 11 && text.size() != 12)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (i == 8 ? c != '-' : !(digit || (i < 8 && c == ':')))
+            return false;
+    }
+    return true;
+}
+
+// The log with each time stamp ("[12:34:56-78] ") as "[T] ", to be compared whole. (A
+// regular expression would do, but GoogleTest's own engine, on Windows, lacks counts.)
+std::string Stamped(const std::string& log) {
+    std::string out;
+    for (std::size_t i = 0; i < log.size();) {
+        const std::size_t end = log.find("] ", i);
+        if (log[i] == '[' && end != std::string::npos &&
+            IsStamp(std::string_view(log).substr(i + 1, end - i - 1))) {
+            out += "[T] ";
+            i = end + 2;
+        } else {
+            out += log[i++];
+        }
+    }
+    return out;
+}
+
+const std::string kStamp = "[T] ";
 
 class RunOutputTest : public ::testing::Test {
 protected:
@@ -36,8 +68,8 @@ TEST_F(RunOutputTest, ChunksGoToTheLogAndTheRows) {
     EXPECT_EQ(output.Add("\nTable cre"), RUN_OK);
     EXPECT_EQ(output.Add("ated.\n\nCommit complete."), RUN_OK);
     EXPECT_EQ(output.Finish(RUN_OK), RUN_OK);
-    EXPECT_THAT(m_folder.Read("plusrun.log"),
-                MatchesRegex(kStamp + "\nTable created.\n\nCommit complete."));
+    EXPECT_EQ(Stamped(m_folder.Read("plusrun.log")),
+              kStamp + "\nTable created.\n\nCommit complete.");
     EXPECT_THAT(m_view.m_rows, ElementsAre("", "Table created.", "Commit complete."));
     EXPECT_FALSE(m_bStopRun);
 }
@@ -45,7 +77,7 @@ TEST_F(RunOutputTest, ChunksGoToTheLogAndTheRows) {
 TEST_F(RunOutputTest, NoOutputLogsTheStampAloneAndShowsNothing) {
     RunOutput output(m_host);
     output.Finish(RUN_OK);
-    EXPECT_THAT(m_folder.Read("plusrun.log"), MatchesRegex(kStamp));
+    EXPECT_EQ(Stamped(m_folder.Read("plusrun.log")), kStamp);
     EXPECT_THAT(m_view.m_rows, IsEmpty());
 }
 
@@ -172,7 +204,7 @@ TEST_F(RunOutputTest, EntriesFollowEachOther) {
     RunOutput second(m_host);
     second.Add("two\n");
     second.Finish(RUN_OK);
-    EXPECT_THAT(m_folder.Read("plusrun.log"), MatchesRegex(kStamp + "one" + kStamp + "two\n"));
+    EXPECT_EQ(Stamped(m_folder.Read("plusrun.log")), kStamp + "one" + kStamp + "two\n");
     EXPECT_THAT(m_view.m_rows, ElementsAre("", "one", "", "two"));
 }
 
@@ -180,9 +212,9 @@ TEST_F(RunOutputTest, StartFailureSaysWhichProgramAndWhy) {
     EXPECT_EQ(HandOffStartFailure(m_host, "/ora/bin/sqlplus: No such file or directory"),
               RUN_START_FAILED);
     EXPECT_TRUE(m_bStopRun);
-    EXPECT_THAT(m_folder.Read("plusrun.log"),
-                MatchesRegex(kStamp + "SQL\\*Plus could not be started: /ora/bin/sqlplus: No such "
-                                      "file or directory\n"));
+    EXPECT_EQ(Stamped(m_folder.Read("plusrun.log")),
+              kStamp + "SQL*Plus could not be started: /ora/bin/sqlplus: No such file or "
+                       "directory\n");
     EXPECT_THAT(m_view.m_rows,
                 ElementsAre("", "SQL*Plus could not be started: /ora/bin/sqlplus: No such file "
                                 "or directory"));

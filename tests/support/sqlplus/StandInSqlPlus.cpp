@@ -36,13 +36,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#else
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -103,6 +112,45 @@ void ReadStdinToItsEnd() {
     }
 }
 
+#ifdef _WIN32
+// Windows has no list of a process's open files to read.
+std::string OpenFiles() {
+    return "fds: ?\n";
+}
+
+// The arguments in UTF-8: main's own are in the ANSI code page.
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        arg.pop_back();
+        args.push_back(arg);
+    }
+    LocalFree(wide);
+    return args;
+}
+
+// A copy of itself, started with "+sleep MS +exit", holding standard output.
+int SpawnSleeper(const std::string& ms) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" \"+sleep " +
+                        std::filesystem::path(ms).wstring() + L"\" +exit";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return -1;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(process.dwProcessId);
+}
+#else
 // "fd N: PATH" for each open file above standard error but the one that lists them.
 std::string OpenFiles() {
     DIR* dir = opendir("/proc/self/fd");
@@ -126,6 +174,7 @@ std::string OpenFiles() {
     }
     return text;
 }
+#endif
 
 // The first line of standard input, read byte by byte so the rest stays for the script.
 std::string ReadPasswordLine() {
@@ -167,6 +216,15 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
         WriteAll(1, "password: " + g_strPassword + "\n");
     else if (word == "fds")
         WriteAll(1, OpenFiles());
+#ifdef _WIN32
+    // Windows ends a process with an exit code only; its parent is reached by the console.
+    else if (word == "kill-self")
+        std::raise(std::atoi(rest.c_str()));
+    else if (word == "interrupt-parent")
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    else if (word == "spawn-sleeper")
+        WriteAll(1, "sleeper: " + std::to_string(SpawnSleeper(rest)) + "\n");
+#else
     else if (word == "kill-self")
         kill(getpid(), std::atoi(rest.c_str()));
     else if (word == "interrupt-parent")
@@ -178,7 +236,9 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
             _exit(0);
         }
         WriteAll(1, "sleeper: " + std::to_string(sleeper) + "\n");
-    } else if (word == "exit" || word == "EXIT")
+    }
+#endif
+    else if (word == "exit" || word == "EXIT")
         std::exit(rest.empty() ? 0 : std::atoi(rest.c_str()));
 }
 
@@ -191,7 +251,17 @@ const char* const kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    const std::vector<std::string> args = Arguments();
+    // Lines go out as they are; no CR is added.
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+#else
     const std::vector<std::string> args(argv, argv + argc);
+#endif
     if (const char* argvFile = std::getenv("PLUSRUN_STANDIN_ARGV_FILE")) {
         std::ofstream record(argvFile, std::ios::binary | std::ios::app);
         for (const std::string& arg : args)
@@ -222,7 +292,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::ifstream file(script, std::ios::binary);
+    std::ifstream file(std::filesystem::path(std::u8string(script.begin(), script.end())),
+                       std::ios::binary);
     if (!file)
         WriteAll(1, "SP2-0310: unable to open file \"" + script + "\"\n");
     std::string line;

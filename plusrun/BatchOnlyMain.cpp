@@ -1,0 +1,19 @@
+#include "common/core/ExitStatus.h"
+#include "common/core/LaunchMode.h"
+#include "common/sys/ProgramArguments.h"
+#include "plusrun/cli/BatchMain.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+// The program where there is no wizard to show: the batch mode alone, and a pointer to it
+// when the command line asks for the wizard.
+int main(int argc, char** argv) {
+    const std::vector<std::string> args = common::ProgramArguments(argc, argv);
+    if (common::ChooseLaunch(args, false) != common::Launch::Batch) {
+        std::cerr << "plusrun: " << common::kNoWizardReason << "\n";
+        return common::kExitNotStarted;
+    }
+    return plusrun::PlusrunBatchMain(args, std::cout, std::cerr);
+}
