@@ -24,6 +24,12 @@ std::string Utf8(const wchar_t* text) {
 // the command line itself is UTF-16.
 std::vector<std::string> ProgramArguments(int, char**) {
     SetConsoleOutputCP(CP_UTF8);
+    // The progress line is redrawn with "\r\033[K", which a console reads as a command
+    // only when asked to.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(err, &mode))
+        SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
