@@ -1,6 +1,7 @@
 #include "odbcrun/cli/BatchPlan.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -24,10 +25,11 @@ std::optional<std::u16string> OptionalText(const std::optional<std::string>& tex
 // script's full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
     // "." and ".." are taken out, so the log and BULK INSERT name the plain path.
-    const std::string native =
-        std::filesystem::path(NativePath(AbsolutePath(FromNativeBytes(listFile), CurrentFolder())))
+    const std::u8string normal =
+        common::NativeFilePath(NativePath(AbsolutePath(FromNativeBytes(listFile), CurrentFolder())))
             .lexically_normal()
-            .string();
+            .u8string();
+    const std::string native(normal.begin(), normal.end());
     const std::u16string path = FromNativeBytes(native);
     if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
@@ -47,7 +49,7 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
         error = listFile + " " + notRegular;
         return false;
     }
-    if (!std::ifstream(native)) {
+    if (!std::ifstream(common::NativeFilePath(native))) {
         error = "cannot read " + listFile;
         return false;
     }

@@ -1,14 +1,14 @@
 #include "odbcrun/cli/RerunLogCommand.h"
 
 #include "common/core/ExitStatus.h"
+#include "common/core/NativeFile.h"
 #include "odbcrun/core/RerunLog.h"
 #include "odbcrun/core/TextCodec.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace odbcrun {
 
@@ -34,7 +34,7 @@ bool WriteLog(const std::string& path, const std::u16string& text) {
             bytes += static_cast<char>(c >> 8);
         }
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(common::NativeFilePath(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
@@ -44,7 +44,7 @@ bool WriteLog(const std::string& path, const std::u16string& text) {
 
 int RerunErrorLog(Connection& connection, const std::string& logPath,
                   const std::atomic<int>& runState, std::ostream& out, std::ostream& err) {
-    std::ifstream in(logPath, std::ios::binary);
+    std::ifstream in(common::NativeFilePath(logPath), std::ios::binary);
     if (!in) {
         err << "odbcrun: cannot read the error log " << logPath << "\n";
         return common::kExitNotStarted;
@@ -66,9 +66,11 @@ int RerunErrorLog(Connection& connection, const std::string& logPath,
         });
 
     const std::string kept = logPath + ".1";
-    errno = 0;
-    if (std::rename(logPath.c_str(), kept.c_str()) != 0) {
-        err << "odbcrun: cannot keep the error log as " << kept << ": " << std::strerror(errno)
+    // Over an earlier kept log too, which std::rename refuses to replace on Windows.
+    std::error_code renamed;
+    std::filesystem::rename(common::NativeFilePath(logPath), common::NativeFilePath(kept), renamed);
+    if (renamed) {
+        err << "odbcrun: cannot keep the error log as " << kept << ": " << renamed.message()
             << "\n";
         return common::kExitNotStarted;
     }
