@@ -9,7 +9,8 @@
 #include <system_error>
 
 // A fresh folder under the system's temporary folder for one test, removed with everything
-// in it when the test ends. Path() ends with a separator, as a scripts folder does.
+// in it when the test ends. Path() ends with a separator (the system's own, as the
+// programs write it), as a scripts folder does.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix = "recovery-test-") {
@@ -29,7 +30,9 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::string Path() const { return m_path.string() + '/'; }
+    std::string Path() const {
+        return m_path.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+    }
     // The folder's own path, without the trailing separator.
     std::string Folder() const { return m_path.string(); }
 
