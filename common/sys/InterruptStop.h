@@ -23,6 +23,9 @@ struct InterruptActions {
     // can't do, such as cancelling a statement inside a driver. With it, the Ctrl-C after
     // that ends the process the usual way, should even the cancel hang.
     std::function<void()> cancel;
+    // SIGHUP (the terminal went away) is taken like SIGTERM, unless it was ignored when the
+    // object was made (nohup): without this, it ends the process.
+    bool bHangUp = false;
 };
 
 // While it lives, Ctrl-C and SIGTERM run the program's actions instead of ending the
@@ -38,7 +41,7 @@ public:
     bool Interrupted() const;
     // The run was told to stop at once (a second Ctrl-C, SIGTERM).
     bool StoppedAtOnce() const;
-    // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM.
+    // The exit status that tells how: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
     int ExitStatus() const;
 
 private:

@@ -33,6 +33,8 @@ std::atomic<bool> g_bCancelGiven{false};
 std::atomic<int> g_nWakeFd{-1};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
+struct sigaction g_previousHup;
+bool g_bHupHandled = false;
 
 void Call(const std::atomic<SignalFn>& fn, const std::atomic<void*>& context) {
     if (const SignalFn f = fn.load())
@@ -43,7 +45,7 @@ extern "C" void OnInterrupt(int signal) {
     const int saved = errno;
     g_nLastSignal = signal;
     Call(g_requestStop, g_requestStopContext);
-    if (++g_nInterrupts > 1 || signal == SIGTERM) {
+    if (++g_nInterrupts > 1 || signal == SIGTERM || signal == SIGHUP) {
         const bool first = !g_bStoppedAtOnce.exchange(true);
         // Every time, not only the first: it also reaches what started since.
         Call(g_stopAtOnce, g_stopAtOnceContext);
@@ -104,16 +106,25 @@ InterruptStop::InterruptStop(InterruptActions actions) {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     // Interrupted system calls resume, so the step in progress finishes unless the program's
     // actions end it.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &g_previousInt);
     sigaction(SIGTERM, &action, &g_previousTerm);
+    g_bHupHandled = false;
+    if (actions.bHangUp && sigaction(SIGHUP, nullptr, &g_previousHup) == 0 &&
+        g_previousHup.sa_handler != SIG_IGN) {
+        sigaction(SIGHUP, &action, nullptr);
+        g_bHupHandled = true;
+    }
 }
 
 InterruptStop::~InterruptStop() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
+    if (g_bHupHandled)
+        sigaction(SIGHUP, &g_previousHup, nullptr);
     g_requestStop = nullptr;
     g_stopAtOnce = nullptr;
     g_nWakeFd = -1;
@@ -146,7 +157,8 @@ bool InterruptStop::StoppedAtOnce() const {
 }
 
 int InterruptStop::ExitStatus() const {
-    return 128 + (g_nLastSignal == SIGTERM ? SIGTERM : SIGINT);
+    const int signal = g_nLastSignal;
+    return 128 + (signal == SIGTERM || signal == SIGHUP ? signal : SIGINT);
 }
 
 } // namespace common
