@@ -1,11 +1,12 @@
 #include "plusrun/cli/BatchRun.h"
 
+#include "common/sys/BrokenPipe.h"
 #include "plusrun/cli/BatchExit.h"
 #include "plusrun/cli/BatchLoad.h"
-#include "common/sys/BrokenPipe.h"
 #include "plusrun/cli/InterruptStop.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunTally.h"
+#include "plusrun/core/SessionLog.h"
 
 namespace plusrun {
 
@@ -13,7 +14,21 @@ namespace {
 
 // What stopped a run that ended early without a failed script.
 const char* Stopper(const InterruptStop& interrupt) {
-    return interrupt.ExitStatus() == 143 ? "SIGTERM" : "Ctrl-C";
+    switch (interrupt.ExitStatus()) {
+    case 143:
+        return "SIGTERM";
+    case 129:
+        return "SIGHUP";
+    default:
+        return "Ctrl-C";
+    }
+}
+
+// A closed terminal stops the load as SIGTERM does; the log says which it was.
+void LogHangUp(BatchLoad& load, const InterruptStop& interrupt) {
+    if (interrupt.Interrupted() && interrupt.ExitStatus() == 129)
+        WriteLog(&load.m_log, "Stopped on SIGHUP (the terminal was closed): SQL*Plus and every "
+                              "process it started were killed\n");
 }
 
 // What the run could not keep: part of the log, or the rest of the output.
@@ -50,14 +65,17 @@ int RunBatchLoad(BatchLoad& load, std::ostream& out, std::ostream& err) {
     if (test.m_outcome != ConnectionTestResult::PASSED) {
         out.flush();
         err << test.m_strMessage << '\n';
+        LogHangUp(load, interrupt);
         return interrupt.Interrupted() ? interrupt.ExitStatus() : kExitNothingRan;
     }
     if (interrupt.Interrupted()) {
+        LogHangUp(load, interrupt);
         session.Abandon();
         return interrupt.ExitStatus();
     }
 
     const int nLastResult = session.RunRest();
+    LogHangUp(load, interrupt);
     session.EndRun();
     load.m_view.AddRow(RunSummary(session.Tallies(), session.LoadCount(), load.m_app.m_strScriptDir,
                                   Stopper(interrupt)));

@@ -17,7 +17,7 @@ void KillChild(void*) {
 // The kill of an earlier run is forgotten before the handler can note a new one.
 common::InterruptActions Actions(std::atomic<bool>& bStopRun) {
     g_bChildKilledByUser = false;
-    return {{SetStopFlag, &bStopRun}, {KillChild, nullptr}, {}};
+    return {{SetStopFlag, &bStopRun}, {KillChild, nullptr}, {}, true};
 }
 
 } // namespace
