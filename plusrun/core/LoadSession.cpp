@@ -150,9 +150,10 @@ ConnectionTestResult LoadSession::TestConnection() {
     // killed in it is taken up there.
     if (m_nFirst < m_app.m_pScripts->size()) {
         WriteLog(&m_ports.m_log, LoadTargetLine(m_app.m_strDatabase, m_app.m_strUser, m_bOsAuth));
-        WriteLog(&m_ports.m_log, ScriptStartLine(m_nFirst, m_app.m_pScripts->size(),
-                                                 ScriptShortName((*m_app.m_pScripts)[m_nFirst],
-                                                                 m_app.m_strScriptDir)));
+        WriteLogDurably(
+            &m_ports.m_log,
+            ScriptStartLine(m_nFirst, m_app.m_pScripts->size(),
+                            ScriptShortName((*m_app.m_pScripts)[m_nFirst], m_app.m_strScriptDir)));
     }
     const ConnectionTestResult test =
         RunConnectionTest(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_nFirst);

@@ -30,8 +30,8 @@ int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& n
         }
         const std::size_t nPosition = nFirst + static_cast<std::size_t>(i);
         const std::string& script = (*app.m_pScripts)[nPosition];
-        WriteLog(pLog,
-                 ScriptStartLine(nPosition, nListed, ScriptShortName(script, app.m_strScriptDir)));
+        WriteLogDurably(
+            pLog, ScriptStartLine(nPosition, nListed, ScriptShortName(script, app.m_strScriptDir)));
         const SqlPlusCommand command =
             BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin,
                                 app.m_strUser, app.m_strPassword, app.m_strDatabase, script);

@@ -20,6 +20,7 @@ bool SessionLog::Open(const std::string& strPath, bool bAppend) {
     m_bWriteFailed = false;
     if (strPath.find('\0') != std::string::npos)
         return false;
+    m_strPath = strPath;
     // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
     m_file.open(strPath,
                 std::ios::out | (bAppend ? std::ios::app : std::ios::trunc) | std::ios::binary);
@@ -96,6 +97,13 @@ void WriteLog(SessionLog* pLog, std::string_view text) {
     BeginLogEntry(pLog);
     AppendLogEntry(pLog, text);
     EndLogEntry(pLog);
+}
+
+void WriteLogDurably(SessionLog* pLog, std::string_view text) {
+    BeginLogEntry(pLog);
+    AppendLogEntry(pLog, text);
+    if (Usable(pLog))
+        pLog->Sync();
 }
 
 } // namespace plusrun

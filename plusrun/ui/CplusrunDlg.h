@@ -2,7 +2,7 @@
 
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/LoadSession.h"
-#include "plusrun/core/SessionLog.h"
+#include "plusrun/sys/SyncedSessionLog.h"
 #include "wizard/WizardHost.h"
 
 #include <QIcon>
@@ -74,7 +74,7 @@ private:
     void OnAbout();
 
     CplusrunApp& m_app;
-    SessionLog m_log;
+    SyncedSessionLog m_log;
     DiskFolders m_folders;
     std::unique_ptr<DiagnosticsView> m_pView;
     std::unique_ptr<SqlPlusRunner> m_pRunner;
