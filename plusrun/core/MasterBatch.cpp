@@ -60,9 +60,10 @@ std::string CalledBatchName(const std::string& line) {
 } // namespace
 
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
-                      const FolderReader& folders, std::vector<std::string>* pUnopened) {
+                      const FolderReader& folders, std::vector<std::string>* pUnopened,
+                      CaseClashes* pClashes) {
     std::ifstream file;
-    if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders), file))
+    if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders, pClashes), file))
         return false;
     std::string line;
     bool bFirst = true;
@@ -79,7 +80,7 @@ bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>&
         const std::string name = CalledBatchName(line);
         // An empty name names the folder itself, which is no batch file.
         const std::string path =
-            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders);
+            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders, pClashes);
         if (!ParseCalledBatch(path, strScriptDir, scripts, folders) && pUnopened)
             pUnopened->push_back(path);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plusrun/core/FolderLookup.h"
+
 #include <string>
 #include <vector>
 
 namespace plusrun {
-
-class FolderReader;
 
 // The master batch file COMMIT_ALL.bat names further batch files by its "call " lines; those
 // name the SQL scripts behind "%4 @". Both are read as text only, to learn the scripts and
@@ -18,9 +18,12 @@ class FolderReader;
 // to `scripts`. False when the master batch file can't be opened or is no regular file; the
 // list is then unchanged. Its lines longer than kMaxLineBytes call nothing.
 // A called batch file that can't be opened adds nothing; its path goes to pUnopened when
-// given, so a caller can say that its scripts won't run.
+// given, so a caller can say that its scripts won't run. The paths of batch files whose
+// name matched several files differing only in letter case (FindIgnoringCase) go to
+// pClashes when given, the master batch file's own too.
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
-                      const FolderReader& folders, std::vector<std::string>* pUnopened = nullptr);
+                      const FolderReader& folders, std::vector<std::string>* pUnopened = nullptr,
+                      CaseClashes* pClashes = nullptr);
 
 // Reads one called batch file, appending the path of every script it names below
 // strScriptDir. False when the file can't be opened, is no regular file (a FIFO, a device),

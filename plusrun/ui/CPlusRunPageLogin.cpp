@@ -31,12 +31,14 @@ bool CPlusRunPageLogin::OnInitDialog() {
 }
 
 bool CPlusRunPageLogin::CanLeaveForward() {
-    if (!m_host.OpenLoad())
-        return false;
+    // The logon first: a stopped load is offered to be taken up only with the logon it ran
+    // with.
     plusrun::LoadSession& session = m_host.Session();
     session.SetLogon(ToAnsi(GetDlgItemText(IDC_EDIT_USER)),
                      ToAnsi(GetDlgItemText(IDC_EDIT_PASSWORD)),
                      ToAnsi(GetDlgItemText(IDC_EDIT_DATABASE)), m_bOsAuth);
+    if (!m_host.OpenLoad())
+        return false;
     if (session.KeepPassedTest()) {
         m_host.ShowLogWriteFailure();
         return true;

@@ -3,6 +3,7 @@
 #include "plusrun/core/ClientKind.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/sys/PlatformClient.h"
 #include "plusrun/sys/RunSqlPlus.h"
@@ -84,7 +85,6 @@ bool CplusrunDlg::OnInitDialog() {
                             wizard::MessageIcon::Question);
     });
 
-    m_nResumeOffer = m_pSession->ResumeOffer();
     FindClient();
     return true;
 }
@@ -111,15 +111,20 @@ void CplusrunDlg::FindClient() {
 }
 
 void CplusrunDlg::OfferToResume() {
-    if (!m_nResumeOffer)
+    if (m_bResumeAsked)
         return;
-    const std::size_t nStop = *m_nResumeOffer;
-    m_nResumeOffer.reset();
-    const std::string strName = ScriptShortName((*m_app.m_pScripts)[nStop], m_app.m_strScriptDir);
-    if (wizard::ShowMessage(this, FilledMessage(kMsgResumeAt, strName), QString(),
-                            wizard::MessageIcon::Question, wizard::MessageButtons::YesNo,
-                            wizard::IDYES) == wizard::IDYES)
-        m_pSession->TakeUp(nStop);
+    m_bResumeAsked = true;
+    const std::optional<std::size_t> nStop = m_pSession->ResumeOffer();
+    if (!nStop)
+        return;
+    const bool bPartWay = m_pSession->CheckResume().m_bPartWay;
+    const std::string strName = ScriptShortName((*m_app.m_pScripts)[*nStop], m_app.m_strScriptDir);
+    QString text = FilledMessage(kMsgResumeAt, strName);
+    if (bPartWay)
+        text += "\n" + FromAnsi(PartWayNote(strName));
+    if (wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
+                            wizard::MessageButtons::YesNo, wizard::IDYES) == wizard::IDYES)
+        m_pSession->TakeUp(*nStop, bPartWay);
 }
 
 bool CplusrunDlg::OpenLoad() {

@@ -2,7 +2,7 @@
 
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/LoadSession.h"
-#include "plusrun/core/SessionLog.h"
+#include "plusrun/sys/SyncedSessionLog.h"
 #include "wizard/WizardHost.h"
 
 #include <QIcon>
@@ -63,8 +63,9 @@ protected:
 private:
     // The client folder and executable; without one the wizard ends before it is shown.
     void FindClient();
-    // A session log whose last load stopped is offered to be taken up at the script it
-    // stopped at, which then runs as the connection test. Asked once.
+    // A session log whose last load stopped, into the database and as the user the logon
+    // names now, is offered to be taken up at the script it stopped at, which then runs as
+    // the connection test. Asked once.
     void OfferToResume();
     // Ends the dialog now; a load that was started and not run to its end leaves its end
     // line in the session log.
@@ -73,14 +74,14 @@ private:
     void OnAbout();
 
     CplusrunApp& m_app;
-    SessionLog m_log;
+    SyncedSessionLog m_log;
     DiskFolders m_folders;
     std::unique_ptr<DiagnosticsView> m_pView;
     std::unique_ptr<SqlPlusRunner> m_pRunner;
     std::unique_ptr<plusrun::LoadSession> m_pSession;
-    // Where the load recorded in the session log stopped, read as the wizard starts (before
-    // the log is opened, which empties it) and offered at the first connection test.
-    std::optional<std::size_t> m_nResumeOffer;
+    // The offer to take up the load recorded in the session log was made or passed over: it
+    // comes at the first connection test, before the log is opened (which empties it).
+    bool m_bResumeAsked = false;
     // The user answered yes to stopping after the script in progress.
     bool m_bStopAsked = false;
     bool m_bLogFailureShown = false;

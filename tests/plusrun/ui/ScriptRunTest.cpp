@@ -1,6 +1,7 @@
 #include "plusrun/ui/DiagnosticsView.h"
 #include "plusrun/ui/Resource.h"
 #include "tests/plusrun/ui/WizardFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
@@ -447,8 +448,9 @@ TEST_F(ScriptRunTest, ListStaysWhereTheUserScrolled) {
 TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
     WriteScripts({Script(1), Script(2)});
     InstallClient();
-    // A log that takes no byte: every write fails once it reaches the disk.
-    std::filesystem::create_symlink("/dev/full", m_folder.Path() + "plusrun.log");
+    // A full disk: the log opens, and every write fails once it reaches the disk.
+    const FileSizeLimit full(0);
+    ASSERT_TRUE(full.IsSet());
     CplusrunDlg& dlg = OpenWizard();
     RunToTheEnd();
     const auto boxes = m_messages.Boxes();
@@ -464,15 +466,20 @@ TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
 }
 
 // A folder whose last load stopped: the wizard offers to take it up at the script that
-// stopped it, which then runs as the connection test.
+// stopped it, which then runs as the connection test, when the logon is the one the load
+// ran with.
 class ResumeTest : public ScriptRunTest {
 protected:
     void SetUp() override {
         WriteScripts({Script(1), Script(2), Script(3), Script(4)});
-        m_folder.Write("plusrun.log", "[10:00:00-01] Stopped by ORA-01031 in s2.sql: 2 scripts "
-                                      "not run\nNot run: s3.sql\nNot run: s4.sql\n");
+        m_folder.Write("plusrun.log", kStoppedLoad);
         InstallClient();
     }
+    static constexpr const char* kStoppedLoad =
+        "[10:00:00-01] Load into database , OS authentication\n"
+        "[10:00:00-02] Script 1 of 4 starts: s1.sql\n[10:00:00-03] script 1\n"
+        "[10:00:00-04] Script 2 of 4 starts: s2.sql\n[10:00:00-05] Stopped by ORA-01031 in "
+        "s2.sql: 2 scripts not run\nNot run: s3.sql\nNot run: s4.sql\n";
 };
 
 TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
@@ -483,16 +490,23 @@ TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The last load recorded in plusrun.log stopped at s2.sql.\nStart "
                              "there, skipping the scripts before it? (No starts from the first "
-                             "script.)");
+                             "script.)\ns2.sql stopped part-way; what it committed is kept; it "
+                             "runs again from its start");
     EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 2", "", "script 3", "", "script 4",
                                               "------", LogPathRow(), "Completed: 3 scripts ran"}));
     // The earlier log is kept, the first script didn't run again.
     EXPECT_THAT(LogEntries(),
-                ElementsAre("Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
+                ElementsAre("script 1\n",
+                            "Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
                             "s3.sql\nNot run: s4.sql\n",
-                            "Skipped: s1.sql\n", "script 2\n", "script 3\n", "script 4\n",
+                            "Skipped: s1.sql\ns2.sql stopped part-way; what it committed is "
+                            "kept; it runs again from its start\n",
+                            "script 2\n", "script 3\n", "script 4\n",
                             "Completed: 3 scripts ran\n"));
+    EXPECT_THAT(
+        m_folder.Read("plusrun.log"),
+        HasSubstr("] Script 2 of 4 starts: s2.sql\n[10:00:00-05] Stopped by ORA-01031 in s2.sql"));
 }
 
 TEST_F(ResumeTest, NoStartsFromTheFirst) {
@@ -502,6 +516,18 @@ TEST_F(ResumeTest, NoStartsFromTheFirst) {
     EXPECT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
     EXPECT_EQ(LogEntries().front(), "script 1\n");
+}
+
+// Yes would skip scripts that never ran in the database now named: no offer is made.
+TEST_F(ResumeTest, NoOfferForAnotherDatabase) {
+    OpenWizard();
+    Page(0).SetDlgItemText(IDC_EDIT_DATABASE, QStringLiteral("TEST"));
+    RunToTheEnd();
+    EXPECT_TRUE(m_messages.Boxes().empty());
+    EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
+    const std::string log = m_folder.Read("plusrun.log");
+    EXPECT_THAT(log, HasSubstr("] Load into database TEST, OS authentication\n"));
+    EXPECT_THAT(log, HasSubstr("] Script 1 of 4 starts: s1.sql\n"));
 }
 
 } // namespace
