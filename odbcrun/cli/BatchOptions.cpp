@@ -31,14 +31,14 @@ auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
     };
 }
 
-bool TakeStatementTimeout(BatchOptions& o, const std::string& value, std::string& error) {
-    o.m_strStatementTimeout = value;
+bool TakeSeconds(const char* option, const std::string& value, unsigned long& seconds,
+                 std::string& error) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
         value.size() > 9) {
-        error = "--statement-timeout needs a whole number of seconds";
+        error = std::string(option) + " needs a whole number of seconds";
         return false;
     }
-    o.m_nStatementTimeout = std::stoul(value);
+    seconds = std::stoul(value);
     return true;
 }
 
@@ -102,7 +102,12 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
         {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
-             return TakeStatementTimeout(o, v, error);
+             o.m_strStatementTimeout = v;
+             return TakeSeconds("--statement-timeout", v, o.m_nStatementTimeout, error);
+         }},
+        {"--login-timeout", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             return TakeSeconds("--login-timeout", v, o.m_nLoginTimeout, error);
          }},
         {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
         {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
@@ -244,6 +249,8 @@ Connection (the driver registered as "SQL Server"):
                            refused
   --connect STRING         use this whole ODBC connection string instead of --server and
                            --user (a DSN, another driver)
+  --login-timeout SECONDS  give up connecting when the server has not answered within
+                           SECONDS (default 15); 0 waits as long as it takes
 
 Target database (without these the connection's default database):
   --database NAME          use the existing database NAME

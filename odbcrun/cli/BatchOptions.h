@@ -28,6 +28,7 @@ struct BatchOptions {
     std::string m_strErrorLog = "qld_error.log"; // empty: no log
     std::string m_strStatementTimeout;           // --statement-timeout as given
     unsigned long m_nStatementTimeout = 0;       // seconds; 0: no limit
+    unsigned long m_nLoginTimeout = 15;          // seconds a connect may wait; 0: no limit
     bool m_bStopOnError = false;
     bool m_bDryRun = false;
     bool m_bResume = false;        // go on after the last batch the journal counted

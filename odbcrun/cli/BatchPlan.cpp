@@ -77,6 +77,7 @@ bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::
     plan.m_connection.m_strLogin = OptionalText(options.m_strUser);
     plan.m_connection.m_strConnect = OptionalText(options.m_strConnect);
     plan.m_connection.m_nStatementTimeout = options.m_nStatementTimeout;
+    plan.m_connection.m_nLoginTimeout = options.m_nLoginTimeout;
     plan.m_database.m_bCreate = options.m_strCreateDatabase.has_value();
     plan.m_database.m_strName = OptionalText(plan.m_database.m_bCreate ? options.m_strCreateDatabase
                                                                        : options.m_strDatabase);

@@ -87,6 +87,9 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
         view.InsertRow(next, u"Already loaded: " + DisplayName(list.m_arrScripts[next]));
         ++totals.m_nAlreadyLoaded;
     }
+    // A load taken up again starts at the share it had already loaded.
+    if (next > 0)
+        view.SetTotalProgress(100 * next / count);
     bool cut = false; // an entry was cut short
     for (; next < count && !StopRequested(runState); ++next) {
         const std::u16string& entry = list.m_arrScripts[next];

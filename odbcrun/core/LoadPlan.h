@@ -14,6 +14,7 @@ struct ConnectionSettings {
     std::optional<std::u16string> m_strLogin;   // SQL Server authentication, else trusted
     std::optional<std::u16string> m_strConnect; // a whole connection string, used as given
     unsigned long m_nStatementTimeout = 0;      // seconds; 0: no limit
+    unsigned long m_nLoginTimeout = 15;         // seconds a connect may wait; 0: no limit
 };
 
 // The database a load goes into: the connection's own, or m_strName, created first with

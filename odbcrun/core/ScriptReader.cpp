@@ -79,7 +79,12 @@ int ScriptReader::PercentAt(uint64_t scanned) const {
         // An odd last byte still makes a code unit of its own.
         return PercentOf(scanned, (m_textBytes + 1) / 2);
     }
-    return PercentOf(m_consumedBytes, m_textBytes);
+    if (scanned >= m_unitsOut || m_unitsOut == m_pieceStartUnits)
+        return PercentOf(m_consumedBytes, m_textBytes);
+    const uint64_t into = scanned > m_pieceStartUnits ? scanned - m_pieceStartUnits : 0;
+    const uint64_t bytes = m_pieceStartBytes + into * (m_consumedBytes - m_pieceStartBytes) /
+                                                   (m_unitsOut - m_pieceStartUnits);
+    return PercentOf(bytes, m_textBytes);
 }
 
 bool ScriptReader::NextUtf16(std::u16string_view& text) {
@@ -122,6 +127,8 @@ bool ScriptReader::NextUtf16(std::u16string_view& text) {
 }
 
 bool ScriptReader::NextAnsi(std::u16string_view& text) {
+    m_pieceStartBytes = m_consumedBytes;
+    m_pieceStartUnits = m_unitsOut;
     char16_t* const out = m_units.get();
     const size_t room = BatchSplitter::kProgressInterval -
                         static_cast<size_t>(m_unitsOut % BatchSplitter::kProgressInterval);

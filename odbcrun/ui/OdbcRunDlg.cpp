@@ -86,6 +86,12 @@ void COdbcRunDlg::OnFinish() {
 }
 
 void COdbcRunDlg::OnCancel() {
+    // A connect that waits on the server is given up, and the wizard stays on its page.
+    auto& login = static_cast<COdbcRunPageLogin&>(*m_pPages[0]);
+    if (login.IsConnecting()) {
+        login.AbandonConnect();
+        return;
+    }
     if (g_nRunState.load() < RUN_STATE_RUNNING) {
         EndDialog(wizard::IDCANCEL);
         return;

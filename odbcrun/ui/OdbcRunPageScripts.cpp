@@ -61,7 +61,10 @@ COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& con
 
 bool COdbcRunPageScripts::OnInitDialog() {
     m_listScripts = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
-    SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("qld_error.log"));
+    // Beside the list file, wherever the program was started from.
+    SetDlgItemText(IDC_EDIT_ERRORLOG,
+                   QString::fromStdU16String(AbsolutePath(
+                       m_plan.m_list.m_strScriptDir + u"qld_error.log", CurrentFolder())));
     CheckDlgButton(IDC_CHECK_IGNORE, true);
     wizard::InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft,
                              300);

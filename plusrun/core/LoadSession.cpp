@@ -1,6 +1,7 @@
 #include "plusrun/core/LoadSession.h"
 
 #include "common/core/FileKind.h"
+#include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
 #include "plusrun/core/ResumePoint.h"
@@ -155,8 +156,12 @@ ConnectionTestResult LoadSession::TestConnection() {
             ScriptStartLine(m_nFirst, m_app.m_pScripts->size(),
                             ScriptShortName((*m_app.m_pScripts)[m_nFirst], m_app.m_strScriptDir)));
     }
-    const ConnectionTestResult test =
+    ConnectionTestResult test =
         RunConnectionTest(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_nFirst);
+    // An empty list says which file was read and why it gave nothing.
+    if (test.m_outcome == ConnectionTestResult::NO_SCRIPTS && m_app.m_pScripts &&
+        m_app.m_pScripts->empty())
+        test.m_strMessage += ": " + NoScriptsReason(m_app.m_strScriptDir, m_ports.m_folders);
     if (test.m_outcome == ConnectionTestResult::PASSED) {
         m_tallies = {
             ScriptTally{(*m_app.m_pScripts)[m_nFirst], test.m_nResult, test.m_nErrorLines}};

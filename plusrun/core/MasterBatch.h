@@ -31,6 +31,11 @@ bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>&
 bool ParseCalledBatch(const std::string& strPath, const std::string& strScriptDir,
                       std::vector<std::string>& scripts, const FolderReader& folders);
 
+// Why the batch files name no script, for "No scripts to execute": the master batch file
+// (by its path) is missing or unreadable, calls no batch file, calls only ones that can't
+// be read, or calls ones that name no script.
+std::string NoScriptsReason(const std::string& strScriptDir, const FolderReader& folders);
+
 // Why a batch file could not be read: "is a FIFO (named pipe), not a regular file", "does
 // not exist", "has a line longer than 32 KiB" ...
 std::string BatchFileProblem(const std::string& strPath);

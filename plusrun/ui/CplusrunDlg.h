@@ -36,8 +36,9 @@ public:
     bool OpenLoad();
     // Says once that the session log failed to take a write.
     void ShowLogWriteFailure();
-    // After a connection test or the run: ends the wizard when Cancel or the close box
-    // asked for it meanwhile; true then.
+    // After a connection test: ends the wizard when Cancel or the close box asked for it
+    // meanwhile; true then. After the run, a stop asked for leaves its end on the screen
+    // until the user closes the wizard.
     bool EndIfAsked();
     // The run has ended and its end rows are shown: only Finish is left.
     void ShowRunEnded();
@@ -49,9 +50,6 @@ public:
     int exec() override;
 
     QIcon m_hIcon;
-
-    // How long the end row stays in view when the user stopped the run.
-    static constexpr int kEndShownMs = 1000;
 
 protected:
     bool OnInitDialog() override;
@@ -67,6 +65,9 @@ private:
     // names now, is offered to be taken up at the script it stopped at, which then runs as
     // the connection test. Asked once.
     void OfferToResume();
+    // Batch files COMMIT_ALL.bat calls that can't be read leave out their scripts: the load
+    // goes on only when the user says so; otherwise the wizard ends before it is shown.
+    void AskAboutUnreadBatchFiles();
     // Ends the dialog now; a load that was started and not run to its end leaves its end
     // line in the session log.
     void EndNow(int result);

@@ -63,8 +63,9 @@ protected:
 
 TEST_F(ExecuteFileTest, ScriptStepsRunFromBeginToEnd) {
     int result = -9;
+    // The first batch ends at byte 7 of 8: the bar moves there.
     EXPECT_EQ(Run("a\r\ngo\r\nb", &result),
-              (Steps{"Begin", "Execute:a", "Commit", "Execute:b", "Commit", "End"}));
+              (Steps{"Begin", "Execute:a", "Commit", "Progress 87", "Execute:b", "Commit", "End"}));
     EXPECT_EQ(result, EXECUTE_FILE_OK);
     EXPECT_EQ(Run(""), (Steps{"Begin", "Commit", "End"}));
     EXPECT_EQ(Run("x"), (Steps{"Begin", "Execute:x", "Commit", "End"}));
@@ -192,7 +193,8 @@ TEST_F(ExecuteFileTest, ASingleHugeLineArrivesWhole) {
     EXPECT_NE(batch, steps.end());
     EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
                             [](const std::string& s) { return s.rfind("Progress", 0) == 0; }),
-              629);
+              630)
+        << "one for each 10000 characters, and one more at the batch's end";
 }
 
 TEST_F(ExecuteFileTest, BinaryGarbageGivesADefinedResult) {
@@ -216,7 +218,8 @@ TEST_F(ExecuteFileTest, StopEndsTheScanAndDropsThePendingBatch) {
         }
     };
     int result = -9;
-    EXPECT_EQ(Run("a\ngo\nb\ngo\n", &result), (Steps{"Begin", "Execute:a", "Commit", "End"}));
+    EXPECT_EQ(Run("a\ngo\nb\ngo\n", &result),
+              (Steps{"Begin", "Execute:a", "Commit", "Progress 50", "End"}));
     EXPECT_EQ(result, EXECUTE_FILE_STOPPED);
 }
 

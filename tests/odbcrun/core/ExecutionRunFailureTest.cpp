@@ -174,7 +174,8 @@ TEST_F(ExecutionRunTest, LostConnectionStopsTheRunAtOnce) {
               (Calls{"row 0 one.sql|1|0", "row 1 two.sql (connection lost)|1|1"}));
     EXPECT_EQ(m_view.Calls("insert 2"), (Calls{"insert 2 Not run: three.sql"}));
     EXPECT_EQ(m_view.Calls("total"), (Calls{"total 33"}));
-    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0"}));
+    // "Current file" moved with each of two.sql's batches and stays at the one that died.
+    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0", "file 27", "file 72"}));
     EXPECT_EQ(LogText(),
               Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);

@@ -89,6 +89,9 @@ TEST_F(ExecutionRunResumeTest, ResumingSkipsWhatWasCommitted) {
     EXPECT_EQ(m_view.Calls("row 1"), (std::vector<std::string>{"row 1 b.sql|1|0"}));
     EXPECT_EQ(m_journal.m_calls.front(), "start 1 b.sql");
     EXPECT_EQ(m_journal.m_calls[1], "committed 1 3 @16");
+    // "Whole database" starts at the share already loaded, one entry of three.
+    EXPECT_EQ(m_view.Calls("total"),
+              (std::vector<std::string>{"total 33", "total 66", "total 100", "total 100"}));
 }
 
 // Resumed after the last batch of a script: nothing of it is sent. Resumed at an entry

@@ -149,10 +149,11 @@ TEST_F(ExecutionRunTest, StopDuringSecondOfThreeScripts) {
                      "autocommit on"}));
     // The second row shows its counts so far and that it was stopped, the third entry is
     // listed as not run, and neither bar claims the run got further than it did.
-    EXPECT_EQ(m_view.m_calls,
-              (Calls{"started", "clear", "insert 0 one.sql...", "file 0", "file 100",
-                     "row 0 one.sql|1|0", "total 33", "insert 1 two.sql...", "file 0",
-                     "row 1 two.sql (stopped)|2|0", "insert 2 Not run: three.sql", "finished"}));
+    EXPECT_EQ(
+        m_view.m_calls,
+        (Calls{"started", "clear", "insert 0 one.sql...", "file 0", "file 100", "row 0 one.sql|1|0",
+               "total 33", "insert 1 two.sql...", "file 0", "file 25", "file 75",
+               "row 1 two.sql (stopped)|2|0", "insert 2 Not run: three.sql", "finished"}));
     EXPECT_EQ(totals.m_end, RUN_END_STOPPED_BY_USER);
     EXPECT_EQ(totals.m_nEntries, 3);
     EXPECT_EQ(totals.m_nNotRun, 1);

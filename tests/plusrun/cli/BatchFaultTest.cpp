@@ -95,6 +95,17 @@ protected:
         const std::size_t paren = stat.rfind(')');
         return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
     }
+    // Waits until the process has ended (a kill takes effect when the system gets to it);
+    // false when it still runs after 20 seconds.
+    static bool Ends(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Alive(pid)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
     // Waits until a child of the process has text in its arguments; false after 20 seconds.
     static bool WaitForChild(pid_t pid, const std::string& text) {
         const std::string children =
@@ -149,9 +160,8 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
         EXPECT_THAT(log, HasSubstr("started\n"));
         EXPECT_THAT(log, HasSubstr("s2.sql was killed by the user"));
         EXPECT_THAT(log, Not(HasSubstr("three")));
-        std::this_thread::sleep_for(100ms);
-        EXPECT_FALSE(Alive(PidAfter(log, "pid")));
-        EXPECT_FALSE(Alive(PidAfter(log, "sleeper")));
+        EXPECT_TRUE(Ends(PidAfter(log, "pid")));
+        EXPECT_TRUE(Ends(PidAfter(log, "sleeper")));
     }
 }
 
@@ -169,7 +179,7 @@ TEST_F(BatchFaultTest, AProcessHoldingTheOutputIsKilledAfterTheClientEnds) {
                                "/s2.sql, but a process it started still held its output 2 "
                                "seconds later; that process group was killed"));
     EXPECT_THAT(log, HasSubstr("three\n"));
-    EXPECT_FALSE(Alive(PidAfter(log, "sleeper")));
+    EXPECT_TRUE(Ends(PidAfter(log, "sleeper")));
 }
 
 // A client killed by a signal stops the run; the script it ran is not counted as done.

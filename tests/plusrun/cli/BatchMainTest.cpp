@@ -241,7 +241,9 @@ TEST_F(BatchMainTest, NothingToRun) {
 
     m_folder.Write("out/COMMIT_ALL.bat", "rem nothing\r\n");
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(m_err.str(), "No scripts to execute\n");
+    EXPECT_EQ(m_err.str(), "No scripts to execute: " + m_folder.Path() +
+                               "out/COMMIT_ALL.bat calls no batch file: scripts are taken from "
+                               "the batch files it calls (lines \"call NAME.bat %1 ...\")\n");
     EXPECT_EQ(Log(), "");
 }
 

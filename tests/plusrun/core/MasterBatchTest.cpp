@@ -73,12 +73,49 @@ TEST_F(MasterBatchTest, OnlyLowerCaseCallAtTheFirstCharacterCounts) {
     }
 }
 
-TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercent) {
+// The blanks between the name and its arguments are no part of the name, however many.
+TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercentLessTheBlanks) {
     m_folder.Write("b.ba", "x %4 @short.sql\n");
+    m_folder.Write("b.bat", "x %4 @named.sql\n");
     m_folder.Write("b.bat ", "x %4 @blank.sql\n");
     m_folder.Write("\"q.bat\"", "x %4 @quoted.sql\n");
-    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall \"q.bat\" %1\n");
-    EXPECT_THAT(Parse(), ElementsAre("short.sql", "blank.sql", "quoted.sql"));
+    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall b.bat \t  %1 %2\n"
+                                     "call \"q.bat\" %1\n");
+    EXPECT_THAT(Parse(), ElementsAre("short.sql", "named.sql", "named.sql", "quoted.sql"));
+}
+
+// "No scripts to execute" says which file was read and why it gave no script.
+TEST_F(MasterBatchTest, NoScriptsReasonNamesTheFileAndWhy) {
+    const std::string master = m_folder.Path() + "COMMIT_ALL.bat";
+    struct Case {
+        const char* name;
+        const char* master; // nullptr: no master batch file
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, master + " does not exist"},
+        {"sqlplus lines of its own",
+         "sqlplus %1/%2@%3 @tables.sql\r\nsqlplus %1/%2@%3 @data.sql\r\n",
+         master + " calls no batch file: scripts are taken from the batch files it calls (lines "
+                  "\"call NAME.bat %1 ...\")"},
+        {"empty", "",
+         master + " calls no batch file: scripts are taken from the batch files it "
+                  "calls (lines \"call NAME.bat %1 ...\")"},
+        {"only unreadable calls", "call gone.bat %1\n",
+         "no batch file that " + master + " calls could be read (" + m_folder.Path() +
+             "gone.bat does not exist)"},
+        {"calls naming no script", "call empty.bat %1\n",
+         "the batch files that " + master + " calls name no script (lines \"... %4 @NAME.sql\")"},
+    };
+    m_folder.Write("empty.bat", "rem nothing here\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(master);
+        if (c.master)
+            m_folder.Write("COMMIT_ALL.bat", c.master);
+        EXPECT_EQ(NoScriptsReason(m_folder.Path(), DiskFolders()), c.reason);
+        EXPECT_THAT(Parse(), IsEmpty());
+    }
 }
 
 TEST_F(MasterBatchTest, ScriptLinesNeedTheMarkAfterTheFirstCharacter) {
