@@ -212,7 +212,9 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
                              "run\nFailed statements were logged to " +
                                  m_folder.File("errors.log") + "\n");
         const std::string log = ErrorLogText(m_folder.Read("errors.log"));
-        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: "),
+        // Cut short by the cancel, the batch is left to --resume, never to a rerun.
+        EXPECT_NE(log.find("/* ===== Left to --resume: cancelled; not rerun from this log ===== "
+                           "*/\r\n-- select pg_sleep(120);\r\n/* Cancelled by the user: "),
                   std::string::npos)
             << log;
         EXPECT_EQ(Sql("select count(*) from pg_stat_activity where query like '%pg_sleep(120)%' "
@@ -250,8 +252,9 @@ TEST_F(OwnServerTest, ASecondInterruptEndsARunOnAFrozenServer) {
     EXPECT_EQ(run.Err(), "odbcrun: the server did not answer the cancel within 3 seconds; "
                          "stopped without waiting for it\n");
     const std::string log = ErrorLogText(m_folder.Read("errors.log"));
-    EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: the server did not "
-                       "answer the cancel */"),
+    EXPECT_NE(log.find("/* ===== Left to --resume: cancelled; not rerun from this log ===== "
+                       "*/\r\n-- select pg_sleep(120);\r\n/* Cancelled by the user: the server "
+                       "did not answer the cancel */"),
               std::string::npos)
         << log;
 }
