@@ -44,13 +44,10 @@ public:
 
     bool Keep(const ErrorLogRecord& record) {
         std::string bytes = m_nSize == 0 ? "\xFF\xFE" : "";
-        const bool withHeader = !m_bAny || record.m_strHeader != m_strHeader;
-        for (const char16_t c : RecordText(record, withHeader)) {
+        for (const char16_t c : m_text.Text(record)) {
             bytes += static_cast<char>(c & 0xFF);
             bytes += static_cast<char>(c >> 8);
         }
-        m_strHeader = record.m_strHeader;
-        m_bAny = true;
         return Write(bytes);
     }
     // Puts the log on disk; false when any write failed.
@@ -82,8 +79,7 @@ private:
     int m_nError = 0;
     uint64_t m_nSize = 0;
     ContentHash m_hash;
-    std::u16string m_strHeader;
-    bool m_bAny = false;
+    ErrorLogTextWriter m_text;
 };
 
 void Report(std::ostream& out, uint64_t number, const ErrorLogRecord& record, RerunOutcome outcome,

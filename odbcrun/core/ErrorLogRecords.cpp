@@ -236,14 +236,11 @@ std::u16string RecordText(const ErrorLogRecord& record, bool withHeader) {
     return text;
 }
 
-std::u16string RecordsText(const std::vector<ErrorLogRecord>& records) {
-    std::u16string text;
-    const std::u16string* header = nullptr;
-    for (const ErrorLogRecord& record : records) {
-        text += RecordText(record, !header || *header != record.m_strHeader);
-        header = &record.m_strHeader;
-    }
-    return text;
+std::u16string ErrorLogTextWriter::Text(const ErrorLogRecord& record) {
+    const bool withHeader = !m_bAny || record.m_strHeader != m_strHeader;
+    m_strHeader = record.m_strHeader;
+    m_bAny = true;
+    return RecordText(record, withHeader);
 }
 
 } // namespace odbcrun

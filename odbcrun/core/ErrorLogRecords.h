@@ -68,7 +68,15 @@ private:
 // line and the statement's lines behind "-- "), its message line, each line ending CR LF.
 std::u16string RecordText(const ErrorLogRecord& record, bool withHeader);
 
-// The log's text holding records: each header once before its first record.
-std::u16string RecordsText(const std::vector<ErrorLogRecord>& records);
+// The log's text of records that follow one another: each header once, before the first
+// record under it.
+class ErrorLogTextWriter {
+public:
+    std::u16string Text(const ErrorLogRecord& record);
+
+private:
+    std::u16string m_strHeader;
+    bool m_bAny = false;
+};
 
 } // namespace odbcrun

@@ -79,7 +79,16 @@ std::u16string TableRerunJournal::Mark(uint64_t number) {
 }
 
 bool TableRerunJournal::Clear() {
-    return m_target.Statements().Execute(JournalTableClear(m_strTable, m_strKey)) == 0;
+    Connection& connection = m_target.Statements();
+    if (connection.Execute(JournalTableClear(m_strTable, m_strKey)) != 0) {
+        return false;
+    }
+    // The table goes with the last rerun that used it, leaving the database as it was.
+    if (m_target.QueryFirstColumn(u"select count(*) from " + m_strTable) ==
+        std::vector<std::u16string>{u"0"}) {
+        connection.Execute(u"drop table " + m_strTable);
+    }
+    return true;
 }
 
 RerunTotals RerunRecords(Connection& connection, RerunJournal& journal, ErrorLogReader& reader,

@@ -38,7 +38,8 @@ public:
     bool Prepare(std::u16string& error);
     bool Committed(uint64_t number, bool& known) override;
     std::u16string Mark(uint64_t number) override;
-    // Deletes the rerun's rows once its log is rewritten; false when that failed.
+    // Deletes the rerun's rows once its log is rewritten, and the table when no other
+    // rerun's rows are left in it; false when the rows could not be deleted.
     bool Clear();
 
 private:

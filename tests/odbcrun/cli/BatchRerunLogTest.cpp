@@ -134,8 +134,9 @@ protected:
     }
     std::string Rows() { return Query("select count(*) from loaded")[0]; }
     std::string DistinctRows() { return Query("select count(distinct k) from loaded")[0]; }
-    // Whether anything was sent to the database: the rerun's table of marks is made first.
-    bool AnythingSent() {
+    // Whether the rerun's table of marks stands in the database: it is made before the first
+    // record is sent, and goes when the rerun ends.
+    bool MarksTableExists() {
         return Query("select count(*) from pg_tables where tablename = 'odbcrun_rerun_journal'") !=
                std::vector<std::string>{"0"};
     }
@@ -194,7 +195,8 @@ TEST_F(BatchRerunTest, AKilledRerunSendsNoRecordTwice) {
     EXPECT_FALSE(std::filesystem::exists(m_strLog + ".2"));
     EXPECT_FALSE(std::filesystem::exists(m_strLog + ".rerun"));
     EXPECT_FALSE(std::filesystem::exists(m_strLog + ".rerun-new"));
-    EXPECT_EQ(Query("select count(*) from odbcrun_rerun_journal"), std::vector<std::string>{"0"});
+    // The marks went with the rerun's end, and their table with them.
+    EXPECT_FALSE(MarksTableExists());
 }
 
 // A log edited after its rerun stopped would send that rerun's records again: it is
@@ -211,7 +213,7 @@ TEST_F(BatchRerunTest, ALogEditedAfterAStoppedRerunIsRefused) {
                          "records would be sent again. Put back its copy " +
                          m_strLog + ".1 and run --rerun-log again to finish it, or remove " +
                          m_strLog + ".rerun to rerun the log as it is now\n");
-    EXPECT_FALSE(AnythingSent());
+    EXPECT_FALSE(MarksTableExists());
 }
 
 // What is no regular file is refused before anything is sent, and left as it is: a
@@ -246,7 +248,7 @@ TEST_F(BatchRerunTest, WhatIsNoRegularFileIsRefusedUnchanged) {
     }
     close(sock);
     EXPECT_TRUE(std::filesystem::is_symlink(m_folder.File("link.log")));
-    EXPECT_FALSE(AnythingSent());
+    EXPECT_FALSE(MarksTableExists());
 }
 
 // Where the log can't be kept or rewritten, the rerun stops before its first statement:
@@ -261,7 +263,7 @@ TEST_F(BatchRerunTest, WhereTheLogCantBeRewrittenNothingIsSent) {
         EXPECT_EQ(Rerun(m_strLog), 2);
         EXPECT_EQ(m_err, "odbcrun: the new error log " + m_strLog +
                              ".rerun-new is a folder, not a regular file\n");
-        EXPECT_FALSE(AnythingSent());
+        EXPECT_FALSE(MarksTableExists());
         std::filesystem::remove(m_strLog + ".rerun-new");
     }
     {
@@ -286,7 +288,7 @@ TEST_F(BatchRerunTest, WhereTheLogCantBeRewrittenNothingIsSent) {
         EXPECT_EQ(err, "odbcrun: can't keep a copy of the error log as " + path + ".1: " +
                            (root ? "Operation not permitted" : "Permission denied") + "\n");
         EXPECT_EQ(readOnly.Read("errors.log"), log);
-        EXPECT_FALSE(AnythingSent());
+        EXPECT_FALSE(MarksTableExists());
     }
     {
         SCOPED_TRACE("the first copy's name taken by a folder");

@@ -120,7 +120,7 @@ TEST(ErrorLogRecordsTest, ReadsUtf16OfEitherOrderWithOrWithoutAMark) {
 
 // The rewritten log is what the run would have written for the records still failing:
 // it reads back to the same records.
-TEST(ErrorLogRecordsTest, RecordsTextReadsBackToTheSameRecords) {
+TEST(ErrorLogRecordsTest, TheRewrittenLogReadsBackToTheSameRecords) {
     const std::vector<ErrorLogRecord> records = {
         {kHeaderA, u"insert a\r\ninsert b", u"/* x,42000,1 */", u""},
         {kHeaderA, u"insert c", u"/* y,42000,1 */", u""},
@@ -132,7 +132,11 @@ TEST(ErrorLogRecordsTest, RecordsTextReadsBackToTheSameRecords) {
          LeftToResumeLine(u"cancelled")},
         {kHeaderB, u"insert g", u"/* v,42000,1 */", u""},
     };
-    const std::u16string text = RecordsText(records);
+    ErrorLogTextWriter writer;
+    std::u16string text;
+    for (const ErrorLogRecord& record : records) {
+        text += writer.Text(record);
+    }
     EXPECT_EQ(text.find(kHeaderA), text.rfind(kHeaderA));
     EXPECT_EQ(Shown(ParseErrorLog(text)).size(), records.size());
     const auto back = ParseErrorLog(text);
