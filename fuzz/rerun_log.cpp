@@ -3,7 +3,8 @@
 // The first byte chooses what the rest is. Even: scripts, each with a few failures (a
 // statement and the driver's message), logged by LogFailure, or as a batch left to
 // --resume by LogLeftToResume, into a fresh log. Read back, through DecodeErrorLog as
-// written (UTF-16 with FF FE) and re-encoded as UTF-8 (with and without the editor's mark),
+// written (UTF-16 with FF FE) and re-encoded as UTF-8 (with and without the editor's mark;
+// without it only when the text holds no U+0000, whose NUL bytes may read as UTF-16),
 // ParseErrorLog must give each failure in order: its statement as it was, its message line
 // "/* " + CommentSafe(message) + " */", its script's header line, and the line that leaves
 // it to --resume when it was so logged. A statement here is as the run reads them from a
@@ -136,7 +137,11 @@ void CheckWritten(FuzzedDataProvider& provider) {
         record = {ThroughUtf8(record.m_strHeader), ThroughUtf8(record.m_strStatement),
                   ThroughUtf8(record.m_strMessage), record.m_strLeftToResume};
     }
-    CheckRecords(ParseErrorLog(DecodeErrorLog(utf8)), written, "UTF-8");
+    // Without a mark, NUL bytes where UTF-16 has them read as UTF-16: a text holding U+0000
+    // is told as UTF-8 only by its mark.
+    if (text.find(u'\0') == std::u16string::npos) {
+        CheckRecords(ParseErrorLog(DecodeErrorLog(utf8)), written, "UTF-8");
+    }
     CheckRecords(ParseErrorLog(DecodeErrorLog("\xEF\xBB\xBF" + utf8)), written, "UTF-8 marked");
 }
 

@@ -51,16 +51,20 @@ ErrorLogFormat ErrorLogFormatOf(std::string_view head, bool validUtf8) {
     if (head.starts_with(kUtf8Mark)) {
         return {validUtf8 ? ErrorLogEncoding::UTF8 : ErrorLogEncoding::WINDOWS_1252, 3, false};
     }
-    // Text in an 8-bit encoding holds no NUL; UTF-16 of Latin text holds one in every other
-    // byte, the high byte, which comes first in big-endian.
+    // Text in an 8-bit encoding holds no NUL, or a stray one; UTF-16 of a log's mostly Latin
+    // text holds one in most high bytes, which come first in big-endian, and few in the
+    // others.
+    const size_t pairs = head.size() / 2;
     size_t evenNuls = 0;
     size_t oddNuls = 0;
-    for (size_t i = 0; i < head.size(); ++i) {
+    for (size_t i = 0; i < 2 * pairs; ++i) {
         if (head[i] == '\0') {
             ++(i % 2 == 0 ? evenNuls : oddNuls);
         }
     }
-    if (evenNuls + oddNuls > 0) {
+    const size_t high = std::max(evenNuls, oddNuls);
+    const size_t low = std::min(evenNuls, oddNuls);
+    if (pairs > 0 && high * 4 >= pairs && low * 4 <= high) {
         return {evenNuls > oddNuls ? ErrorLogEncoding::UTF16_BE : ErrorLogEncoding::UTF16_LE, 0,
                 true};
     }

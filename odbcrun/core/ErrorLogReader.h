@@ -27,7 +27,9 @@ struct ErrorLogFormat {
 constexpr size_t kErrorLogHead = 4096;
 
 // The format of a log from its first bytes (head) and whether all of it after a UTF-8
-// mark is valid UTF-8.
+// mark is valid UTF-8. A log without a mark is UTF-16 when a quarter or more of the bytes
+// of one parity are NUL and the other parity holds a quarter as many at most: big-endian
+// when the NULs come first.
 ErrorLogFormat ErrorLogFormatOf(std::string_view head, bool validUtf8);
 // The same, all of the log at hand.
 ErrorLogFormat ErrorLogFormatOf(std::string_view head, std::string_view whole);

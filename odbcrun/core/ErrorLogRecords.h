@@ -25,8 +25,8 @@ std::u16string LeftToResumeLine(std::u16string_view why);
 
 // The text of a log's bytes: FF FE starts UTF-16 little-endian (as the run writes it), EF
 // BB BF UTF-8; without a mark, UTF-8 (as an editor may save it) when the bytes are valid
-// UTF-8, else Windows-1252. FE FF starts UTF-16 big-endian, and a log without a mark that
-// holds NUL bytes is UTF-16 too, its order told by where the NULs stand.
+// UTF-8, else Windows-1252. FE FF starts UTF-16 big-endian, and a log without a mark whose
+// NUL bytes stand as in UTF-16 (ErrorLogFormatOf) is UTF-16 too.
 std::u16string DecodeErrorLog(std::string_view bytes);
 
 // Cuts a log's text into its records. A record ends with its message line: a line

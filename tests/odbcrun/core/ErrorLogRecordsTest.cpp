@@ -116,6 +116,10 @@ TEST(ErrorLogRecordsTest, ReadsUtf16OfEitherOrderWithOrWithoutAMark) {
             EXPECT_EQ(DecodeErrorLog(c.bytes), text) << c.name;
         }
     }
+    // A stray NUL in 8-bit text leaves it 8-bit.
+    const char kStray[] = "insert into t values ('a\0b');\r\n/* x,42000,1 */\r\n";
+    const std::string stray(kStray, sizeof kStray - 1);
+    EXPECT_EQ(DecodeErrorLog(stray), FromUtf8(stray));
 }
 
 // The rewritten log is what the run would have written for the records still failing:
