@@ -65,12 +65,12 @@ int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, const RunE
 void EndUnanswered(const std::u16string* statement, const ScriptList& list, int row,
                    const std::u16string& errorLog, const std::u16string& by, int exitStatus) {
     if (statement && !errorLog.empty()) {
-        bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size()) &&
-                      !IsDataFile(list.m_arrScripts[row]);
+        bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size());
         const std::u16string script =
             header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
-        LogFailure(errorLog, &header, header ? &script : nullptr, *statement,
-                   u"Cancelled by " + by + u": the server did not answer the cancel");
+        LogLeftToResume(errorLog, &header, header ? &script : nullptr, *statement,
+                        u"Cancelled by " + by + u": the server did not answer the cancel",
+                        u"cancelled");
     }
     const std::string line = "odbcrun: the server did not answer the cancel within " +
                              std::to_string(kCancelGrace.count() / 1000) +

@@ -294,8 +294,14 @@ Rerunning the error log:
   --rerun-log PATH         in place of LIST: run every statement of the error log PATH
                            (as repaired in an editor, UTF-16 or UTF-8) as its own batch
                            with its commit; the log then keeps only those still failing,
-                           with their new messages, and the old log is kept as PATH.1.
-                           Status 0 when the log is empty afterwards, else 3
+                           with their new messages, and the old log is kept as PATH.1
+                           (PATH.2 ... when that is taken) before the first statement.
+                           Each record is marked in the table odbcrun_rerun_journal
+                           inside its own transaction, so a rerun stopped at any point
+                           goes on when run again and sends no record twice. Batches a
+                           lost connection or a cancel cut short are left to --resume.
+                           Status 0 when the log is empty afterwards, else 3; 2 when
+                           it can't be read or rewritten, 1 when it stopped part-way
 
 Output: one line per entry ("<entry>: <n> batches done, <m> failed", "File not found:
 <entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a

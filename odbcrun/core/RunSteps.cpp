@@ -1,5 +1,6 @@
 #include "odbcrun/core/RunSteps.h"
 
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
 
 namespace odbcrun {
@@ -35,14 +36,21 @@ void RunSteps::Begin() {
 }
 
 void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
-    m_bPendingFailed =
-        !ExecuteStatement(statement, scriptPath ? &m_bFirstFailure : nullptr, scriptPath);
+    if (!scriptPath) {
+        // A data file's failure stands under a header of its own, not under the script
+        // before it, where a rerun of the log would put it back.
+        m_bFirstFailure = true;
+        scriptPath = &m_strScriptPath;
+    }
+    m_bPendingFailed = !ExecuteStatement(statement, &m_bFirstFailure, scriptPath);
     m_bPending = true;
     m_strUncommitted = statement;
 }
 
 void RunSteps::Commit() {
-    m_bLastCommitted = m_connection.Commit() == 0;
+    // A batch that found the connection gone was never committed, whatever a driver
+    // answers the commit on a dead connection: it is left to the resume.
+    m_bLastCommitted = m_connection.Commit() == 0 && !m_bConnectionLost;
     if (!m_bLastCommitted) {
         CheckConnectionLost();
         // A batch that ran but whose work the refused commit lost is a failure, not a
@@ -109,7 +117,10 @@ bool RunSteps::CheckConnectionLost() {
 
 void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
-    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError());
+    // A batch cut short by a lost connection or a cancel is the resume's to send again, so
+    // a rerun of the log must not send it too.
+    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(),
+              CutShortReason(m_bConnectionLost, m_connection.LastError()));
 }
 
 } // namespace odbcrun

@@ -243,7 +243,10 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
                       "Failed statements were logged to " +
                       m_folder.File("errors.log") + "\n");
         const std::string log = ErrorLogText(m_folder.Read("errors.log"));
-        EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by " + c.cancelledBy + ": "),
+        // Cut short by the cancel, the batch is left to --resume, never to a rerun.
+        EXPECT_NE(log.find("/* ===== Left to --resume: cancelled; not rerun from this log ===== "
+                           "*/\r\n-- select pg_sleep(120);\r\n/* Cancelled by " +
+                           c.cancelledBy + ": "),
                   std::string::npos)
             << log;
         EXPECT_EQ(Sql("select count(*) from pg_stat_activity where query like '%pg_sleep(120)%' "
@@ -283,8 +286,9 @@ TEST_F(OwnServerTest, ASecondInterruptEndsARunOnAFrozenServer) {
                          "progress and stopping\nodbcrun: the server did not answer the cancel "
                          "within 3 seconds; stopped without waiting for it\n");
     const std::string log = ErrorLogText(m_folder.Read("errors.log"));
-    EXPECT_NE(log.find("select pg_sleep(120);\r\n/* Cancelled by the user: the server did not "
-                       "answer the cancel */"),
+    EXPECT_NE(log.find("/* ===== Left to --resume: cancelled; not rerun from this log ===== "
+                       "*/\r\n-- select pg_sleep(120);\r\n/* Cancelled by the user: the server "
+                       "did not answer the cancel */"),
               std::string::npos)
         << log;
 }

@@ -8,7 +8,13 @@ using Calls = std::vector<std::string>;
 
 namespace {
 const std::u16string kFailError = u"bad: insert FAIL,42000,102";
+
+// A one-line batch a lost connection cut short, as the log leaves it to --resume.
+std::u16string LeftToResume(const std::u16string& statement, const std::u16string& error) {
+    return u"/* ===== Left to --resume: connection lost; not rerun from this log ===== */\r\n-- " +
+           statement + u"\r\n/* " + error + u" */\r\n";
 }
+} // namespace
 
 TEST_F(ExecutionRunTest, IgnoredFailureIsCountedAndLoggedWithoutAsking) {
     WriteFile("a.sql", "insert FAIL\ngo\nselect 2\n");
@@ -87,7 +93,8 @@ TEST_F(ExecutionRunTest, UntickedBoxClearsIgnoreErrorsSetDuringTheRun) {
     EXPECT_FALSE(m_bIgnoreErrors);
 }
 
-TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
+// A data file's failure stands under a header of its own, not under the script before it.
+TEST_F(ExecutionRunTest, FailingDataFileLogsUnderItsOwnHeader) {
     WriteFile("FAIL.bcp", "1\n");
     AddEntry("FAIL.bcp");
     m_bIgnoreErrors = true;
@@ -100,7 +107,8 @@ TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
                                      u"' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE="
                                      u"'widechar',ROWTERMINATOR = '\\n')";
     EXPECT_EQ(m_connection.m_calls[0], "exec " + ToUtf8(statement));
-    EXPECT_EQ(LogText(), Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
+    EXPECT_EQ(LogText(),
+              Header("FAIL.bcp") + Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
 }
 
 // A refused commit loses what its batch did: the batch counts as one error instead of a
@@ -177,7 +185,7 @@ TEST_F(ExecutionRunTest, LostConnectionStopsTheRunAtOnce) {
     // "Current file" moved with each of two.sql's batches and stays at the one that died.
     EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0", "file 27", "file 72"}));
     EXPECT_EQ(LogText(),
-              Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
+              Header("two.sql") + LeftToResume(u"select 22 -- dies", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
     EXPECT_EQ(totals.m_strLostError, FakeConnection::kLostError);
     EXPECT_EQ(totals.m_nErrors, 1);
@@ -197,7 +205,7 @@ TEST_F(ExecutionRunTest, LostConnectionAtACommitOrBeforeAScript) {
     m_connection.m_onCommit = [&] { m_connection.m_bLost = true; };
     RunTotals totals = Run();
     EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql (connection lost)|0|1"}));
-    EXPECT_EQ(LogText(), Header("a.sql") + Record(u"insert one", FakeConnection::kLostError));
+    EXPECT_EQ(LogText(), Header("a.sql") + LeftToResume(u"insert one", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
 
     m_view.m_calls.clear();

@@ -378,9 +378,11 @@ TEST_F(WizardRunTest, ALostConnectionEndsTheRunWithOneMessage) {
               QStringLiteral("Connection lost: 1 done, 1 errors in 1 entries; 1 entries not run\n"
                              "Failed statements were logged to ") +
                   QString::fromStdString(log));
+    // The batch the lost connection cut short is left to the resume, not to a rerun.
     EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("a.sql")) +
-                                u"' ===== */\r\nbreak 2\r\n/* " + m_connection.m_strError +
-                                u" */\r\n");
+                                u"' ===== */\r\n/* ===== Left to --resume: connection lost; not "
+                                u"rerun from this log ===== */\r\n-- break 2\r\n/* " +
+                                m_connection.m_strError + u" */\r\n");
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-connection-lost"));
 }
 
