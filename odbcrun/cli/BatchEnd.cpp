@@ -1,5 +1,6 @@
 #include "odbcrun/cli/BatchEnd.h"
 
+#include "odbcrun/core/BatchRecord.h"
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
@@ -40,6 +41,10 @@ int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, int interr
     if (interruptStatus != 0) {
         return interruptStatus;
     }
+    // The run stopped itself: its journal could not be written.
+    if (!totals.m_strJournalFailure.empty()) {
+        return EXIT_NOT_STARTED;
+    }
     const bool allDone = totals.m_nErrors == 0 && totals.m_nNotFound == 0 &&
                          totals.m_nUnreadable == 0 && totals.m_nInvalid == 0;
     return allDone ? EXIT_ALL_DONE : EXIT_FAILURES;
@@ -52,7 +57,9 @@ void EndUnanswered(const std::u16string* statement, const ScriptList& list, int 
                       !IsDataFile(list.m_arrScripts[row]);
         const std::u16string script =
             header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
-        LogFailure(errorLog, &header, header ? &script : nullptr, *statement,
+        // The batch as the script holds it, without the journal's record it carried.
+        const std::u16string batch(WithoutRecord(*statement));
+        LogFailure(errorLog, &header, header ? &script : nullptr, batch,
                    u"Cancelled by the user: the server did not answer the cancel");
     }
     const std::string line = "odbcrun: the server did not answer the cancel within " +

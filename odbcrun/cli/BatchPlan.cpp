@@ -4,6 +4,7 @@
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace odbcrun {
@@ -18,11 +19,18 @@ std::optional<std::u16string> OptionalText(const std::optional<std::string>& tex
 }
 
 // Loads the list file, which must be there and readable, or takes a script by its name,
-// which must be there. The path is made full first: the server opens a data file by the
-// path the statement names, in its own current folder, and the log's headers name each
-// script's full path.
+// which must be there. The path is made full and canonical first: the server opens a data file by
+// the path the statement names, in its own current folder, and the log's headers name each script's
+// full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
-    const std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
+    std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
+    // One list however its path is spelled (../x/scripts.txt, a link to it): its entries
+    // are found beside the file itself, and its journal is one.
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(NativePath(path), ec);
+    if (!ec) {
+        path = FromNativeBytes(real.string());
+    }
     const std::string native = NativePath(path);
     if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
@@ -52,13 +60,20 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
 odbcrun::JournalChoice JournalFromOptions(const BatchOptions& options) {
     using odbcrun::JournalChoice;
     JournalChoice journal;
-    journal.m_kind = options.m_bNoJournal                ? JournalChoice::JOURNAL_NONE
-                     : options.m_strJournalTable.empty() ? JournalChoice::JOURNAL_FILE
-                                                         : JournalChoice::JOURNAL_TABLE;
-    journal.m_strTable = FromUtf8(options.m_strJournalTable);
+    journal.m_kind = options.m_bNoJournal        ? JournalChoice::JOURNAL_NONE
+                     : options.m_bNoJournalTable ? JournalChoice::JOURNAL_FILE
+                                                 : JournalChoice::JOURNAL_TABLE;
+    journal.m_bTableNamed = !options.m_strJournalTable.empty();
+    if (journal.m_bTableNamed) {
+        journal.m_strTable = FromUtf8(options.m_strJournalTable);
+    }
+    journal.m_bKeepTable = options.m_bKeepJournalTable;
     journal.m_resume =
         options.m_bResume ? JournalChoice::RESUME_ALWAYS : JournalChoice::RESUME_NEVER;
     journal.m_bRestart = options.m_bRestart;
+    journal.m_inDoubt = options.m_strInDoubt == "resend" ? JournalChoice::IN_DOUBT_RESEND
+                        : options.m_strInDoubt == "skip" ? JournalChoice::IN_DOUBT_SKIP
+                                                         : JournalChoice::IN_DOUBT_REFUSE;
     return journal;
 }
 

@@ -26,7 +26,7 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
     EXPECT_EQ(BatchOnList(), 1);
 
     EXPECT_EQ(m_out, "schema.sql: 1 done, 0 errors\n"
-                     "File not found: missing.sql\n"
+                     "File not found: 'missing.sql'\n"
                      "data.sql: 2 done, 1 errors\n"
                      "items.bcp: 0 done, 1 errors\n"
                      "Completed: 3 done, 2 errors in 4 entries; 1 not found\n"

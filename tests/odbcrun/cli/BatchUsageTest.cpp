@@ -76,7 +76,18 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{"--rerun-log", "e.log", list},
          "--rerun-log takes the log in place of a list file: " + list},
         {{"--rerun-log", "e.log", "--resume"},
-         "--rerun-log can't be combined with --resume, --restart, --dry-run or --journal-table"},
+         "--rerun-log can't be combined with --resume, --restart, --dry-run or the journal "
+         "table's options"},
+        {{"--rerun-log", "e.log", "--no-journal-table"},
+         "--rerun-log can't be combined with --resume, --restart, --dry-run or the journal "
+         "table's options"},
+        {{"--resume", "--restart", list}, "give either --resume or --restart, not both"},
+        {{"--resume", "--in-doubt", "maybe", list}, "--in-doubt takes resend or skip"},
+        {{"--in-doubt", "skip", list}, "--in-doubt belongs to --resume"},
+        {{"--no-journal-table", "--journal-table", "j", list},
+         "--no-journal-table can't be combined with --journal-table or --keep-journal-table"},
+        {{"--no-journal-table", "--keep-journal-table", list},
+         "--no-journal-table can't be combined with --journal-table or --keep-journal-table"},
     };
     for (auto& c : cases) {
         c.args.insert(c.args.begin(), "--batch");
@@ -93,11 +104,16 @@ TEST(BatchMode, HelpAndVersion) {
         const Result help = RunBatch(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind("Usage: odbcrun --batch [options] LIST\n", 0), 0u) << help.out;
-        for (const char* option :
-             {"--server", "--user", "--password-env", "--connect", "--database",
-              "--create-database", "--data-file", "--log-file", "--error-log", "--stop-on-error",
-              "--dry-run", "--resume", "--restart", "--journal-table", "--no-journal",
-              "--rerun-log", "130"}) {
+        for (const char* option : {"--server",           "--user",
+                                   "--password-env",     "--connect",
+                                   "--database",         "--create-database",
+                                   "--data-file",        "--log-file",
+                                   "--error-log",        "--stop-on-error",
+                                   "--dry-run",          "--resume",
+                                   "--restart",          "--in-doubt",
+                                   "--journal-table",    "--keep-journal-table",
+                                   "--no-journal-table", "--no-journal",
+                                   "--rerun-log",        "130"}) {
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
         }
         EXPECT_EQ(help.err, "");
@@ -127,7 +143,7 @@ TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
                      "-- a.sql\n"
                      "create table t (a int);\nGO\n"
                      "insert into t values (1);\ninsert into t values (2);\nGO\n"
-                     "-- File not found: missing.sql\n"
+                     "-- File not found: 'missing.sql'\n"
                      "-- t.bcp\n"
                      "BULK INSERT dbo.[t]\n FROM '" +
                          bcp +
