@@ -112,8 +112,17 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
         {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
         {"--restart", Option::FLAG, Option::LAST_WINS, Set(o.m_bRestart)},
+        {"--in-doubt", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             o.m_strInDoubt = v;
+             if (v != "resend" && v != "skip")
+                 error = "--in-doubt takes resend or skip";
+             return v == "resend" || v == "skip";
+         }},
         {"--journal-table", Option::VALUE, Option::LAST_WINS, Store(o.m_strJournalTable)},
         {"--no-journal", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournal)},
+        {"--no-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournalTable)},
+        {"--keep-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bKeepJournalTable)},
         {"--rerun-log", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strRerunLog = v;
@@ -129,10 +138,6 @@ bool CheckCombinations(const BatchOptions& o, const Given& given, std::string& e
     if (o.m_strConnect && (given.server || o.m_strUser || o.m_strPasswordEnv)) {
         error = "--connect replaces --server, --user and --password-env; give only one way "
                 "to connect";
-        return false;
-    }
-    if (o.m_bRestart && !o.m_bResume) {
-        error = "--restart goes with --resume";
         return false;
     }
     if (o.m_strPasswordEnv && !o.m_strUser) {
@@ -179,6 +184,19 @@ bool CheckLoad(BatchOptions& o, const std::vector<std::string>& operands, std::s
         error = "--resume and --journal-table need the journal; drop --no-journal and --dry-run";
         return false;
     }
+    if (o.m_bResume && o.m_bRestart) {
+        error = "give either --resume or --restart, not both";
+        return false;
+    }
+    if (!o.m_strInDoubt.empty() && !o.m_bResume) {
+        error = "--in-doubt belongs to --resume";
+        return false;
+    }
+    if (o.m_bNoJournalTable && (!o.m_strJournalTable.empty() || o.m_bKeepJournalTable)) {
+        error = "--no-journal-table can't be combined with --journal-table or "
+                "--keep-journal-table";
+        return false;
+    }
     if (!o.m_strJournalTable.empty() && !IsPlainTableName(o.m_strJournalTable)) {
         error = "--journal-table takes a plain name: letters, digits and '_', not starting with "
                 "a digit, optionally after a schema name and '.'";
@@ -194,9 +212,10 @@ bool CheckRerun(const BatchOptions& o, const std::vector<std::string>& operands,
         error = "--rerun-log takes the log in place of a list file: " + operands[0];
         return false;
     }
-    if (o.m_bResume || o.m_bRestart || o.m_bDryRun || !o.m_strJournalTable.empty()) {
+    if (o.m_bResume || o.m_bRestart || o.m_bDryRun || !o.m_strJournalTable.empty() ||
+        o.m_bNoJournalTable || o.m_bKeepJournalTable) {
         error = "--rerun-log can't be combined with --resume, --restart, --dry-run or "
-                "--journal-table";
+                "the journal table's options";
         return false;
     }
     return true;
@@ -273,21 +292,28 @@ Run:
   -h, --help, -V, --version
                            print this text or the version, and exit
 
-Journal (LIST.journal beside the list file, a line per committed batch):
+Journal (LIST.journal beside the list file, a line per committed batch, and a record of
+each batch in the table odbcrun_journal of the target database, written inside the
+batch's own transaction, so that no batch is repeated or skipped even when the program
+is killed between a commit and its line in the journal file; the table is created on
+first use and dropped when a run completes):
   --resume                 go on where the last run of LIST stopped: entries it loaded
                            show "Already loaded: <entry>", and the batches it committed
                            of the script it stopped in are read but not sent. Refused
                            (status 2) when that run loaded into another server or
                            database or the script changed since
-  --restart                with --resume (only): load LIST from its start when the
-                           journal can't be resumed
-  --journal-table NAME     also record each batch in the table NAME of the target
-                           database (created when missing), inside the batch's own
-                           transaction, so that no batch is repeated or skipped even
-                           when the program is killed between a commit and its line in
-                           the journal file; give it again with --resume. NAME is
-                           letters, digits and '_', not starting with a digit, or
-                           SCHEMA.NAME
+  --restart                load LIST from its start even where its journal tells of a
+                           load of it into the same database that stopped part-way or
+                           completed (a plain run refuses both, status 2)
+  --in-doubt resend|skip   with --resume, when the run stopped while a batch's commit was
+                           unanswered and no journal table tells whether it was
+                           committed (--no-journal-table): send that batch again, or take
+                           it as committed; without it such a resume is refused
+  --journal-table NAME     record the batches in the table NAME instead; give it again
+                           with --resume. NAME is letters, digits and '_', not starting
+                           with a digit, or SCHEMA.NAME
+  --keep-journal-table     leave a completed run's records in the table
+  --no-journal-table       keep only the journal file
   --no-journal             keep no journal
 
 Rerunning the error log:
@@ -304,7 +330,7 @@ Rerunning the error log:
                            it can't be read or rewritten, 1 when it stopped part-way
 
 Output: one line per entry ("<entry>: <n> batches done, <m> failed", "File not found:
-<entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
+'<entry>'", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
 FIFO, a device or a folder, "Invalid entry: ..." for a list line longer than 32 KiB or
 holding a NUL byte, "<entry> (stopped): ..." or "<entry> (connection lost): ..." for
 the entry a stop cut short, "Not run: <entry>" for the entries after it), then how the

@@ -44,9 +44,13 @@ std::u16string BulkInsertStatement(const std::u16string& nativePath) {
 
 int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState) {
     if (IsDataFile(path)) {
-        // The server opens the data file itself.
+        // The server opens the data file itself. Its one statement is a batch with its own
+        // transaction, so that a journal's record of it commits with its rows.
         std::u16string statement = BulkInsertStatement(path);
+        steps.Begin();
         steps.Execute(statement, nullptr);
+        steps.Commit();
+        steps.End();
         return EXECUTE_FILE_OK;
     }
 

@@ -32,7 +32,7 @@ std::u16string Quoted(const std::u16string& text) {
 
 std::u16string RerunJournalWindow(const std::u16string& table, const std::u16string& key,
                                   uint64_t first, uint64_t last) {
-    return u"select -1 union all select batch_no from " + table + u" where list_file = " +
+    return u"select -1 union all select batch_no from " + table + u" where run_id = " +
            Quoted(key) + u" and entry_no = 0 and batch_no between " + Number(first) + u" and " +
            Number(last);
 }
@@ -75,18 +75,18 @@ bool TableRerunJournal::Committed(uint64_t number, bool& known) {
 }
 
 std::u16string TableRerunJournal::Mark(uint64_t number) {
-    return JournalTableInsert(m_strTable, m_strKey, 0, number, 0);
+    return JournalTableInsert(m_strTable, ToUtf8(m_strKey), 0, number, 0);
 }
 
 bool TableRerunJournal::Clear() {
     Connection& connection = m_target.Statements();
-    if (connection.Execute(JournalTableClear(m_strTable, m_strKey)) != 0) {
+    if (connection.Execute(JournalTableForget(m_strTable, ToUtf8(m_strKey))) != 0) {
         return false;
     }
     // The table goes with the last rerun that used it, leaving the database as it was.
-    if (m_target.QueryFirstColumn(u"select count(*) from " + m_strTable) ==
+    if (m_target.QueryFirstColumn(JournalTableCount(m_strTable)) ==
         std::vector<std::u16string>{u"0"}) {
-        connection.Execute(u"drop table " + m_strTable);
+        connection.Execute(JournalTableDrop(m_strTable));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "odbcrun/core/RunSteps.h"
 
 #include "odbcrun/core/ErrorLog.h"
+#include "odbcrun/core/BatchRecord.h"
 #include "odbcrun/core/ExecutionRun.h"
 
 namespace odbcrun {
@@ -45,14 +46,19 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
     m_bPendingFailed = !ExecuteStatement(statement, &m_bFirstFailure, scriptPath);
     m_bPending = true;
     m_strUncommitted = statement;
+    m_strRecord.clear();
 }
 
 void RunSteps::Commit() {
-    // A batch that found the connection gone was never committed, whatever a driver
-    // answers the commit on a dead connection: it is left to the resume.
-    m_bLastCommitted = m_connection.Commit() == 0 && !m_bConnectionLost;
+    // A driver may answer a commit on a connection it found gone with success, committing
+    // nothing: a batch cut by the lost connection is never done.
+    const bool committed = m_connection.Commit() == 0;
+    m_bLastCommitted = committed && !(m_bPendingFailed ? CheckConnectionLost() : m_bConnectionLost);
+    m_bLastInDoubt = false;
     if (!m_bLastCommitted) {
-        CheckConnectionLost();
+        // A batch that ran whole, whose commit found the connection gone, may have been
+        // committed before it went; one that failed, or was cut, was not.
+        m_bLastInDoubt = CheckConnectionLost() && m_bPending && !m_bPendingFailed;
         // A batch that ran but whose work the refused commit lost is a failure, not a
         // success. A batch that failed already was counted and logged once, and a commit
         // with nothing pending loses nothing.
@@ -82,7 +88,7 @@ void RunSteps::End() {
 bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
-        if (m_connection.Execute(statement) == 0) {
+        if (Send(statement) == 0) {
             ++m_nDone;
             return true;
         }
@@ -100,6 +106,17 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
     ++m_nErrors;
     LogError(statement, firstFailure, scriptPath);
     return false;
+}
+
+int RunSteps::Send(const std::u16string& statement) {
+    if (m_strRecord.empty()) {
+        return m_connection.Execute(statement);
+    }
+    if (MustOpenBatch(statement)) {
+        const int recorded = m_connection.Execute(m_strRecord);
+        return recorded != 0 ? recorded : m_connection.Execute(statement);
+    }
+    return m_connection.Execute(BatchWithRecord(statement, m_strRecord));
 }
 
 bool RunSteps::CheckConnectionLost() {

@@ -301,8 +301,16 @@ void COdbcConnection::AppendConnectDiagnostics() {
 
 int COdbcConnection::Execute(const std::u16string& text) {
     const ActiveStatement statement(*this, m_nQueryTimeout);
-    const SQLRETURN rc =
+    SQLRETURN rc =
         SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
+    // A statement after the first that fails (a journal record sent with its batch) is
+    // told only by the result it leaves. No data (a delete that found no row) is no failure.
+    while (IsSuccess(rc) || rc == SQL_NO_DATA) {
+        rc = SQLMoreResults(statement.Get());
+        if (rc == SQL_NO_DATA) {
+            return 0;
+        }
+    }
     return Check(rc, m_statement);
 }
 

@@ -34,7 +34,7 @@ COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection
       m_connection(connection) {
     m_plan.m_list = scripts;
     // The journal beside the list; a stopped load is offered to be continued.
-    m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_FILE;
+    m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_TABLE;
     m_plan.m_journal.m_resume = odbcrun::JournalChoice::RESUME_ASK;
     wizard::AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.

@@ -224,6 +224,8 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
                                    "insert into t values (2);\n"},
                          {"b.sql", "insert into t values (3);\n"}});
         std::filesystem::remove(m_folder.File("errors.log"));
+        // A new load each time, not one over the journal of the load stopped before.
+        std::filesystem::remove(m_folder.File("scripts.txt.journal"));
         SpawnedProcess run;
         ASSERT_TRUE(Start(run)) << run.Error();
         ASSERT_NE(WaitForStatement("pg_sleep(120)"), 0) << run.Err();

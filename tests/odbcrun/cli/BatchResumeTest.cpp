@@ -141,8 +141,7 @@ TEST_F(BatchResumeTest, AChangedScriptIsRefusedUnlessRestarted) {
 
     m_database.Execute(u"drop table loaded");
     m_database.Execute(u"drop table hold");
-    EXPECT_EQ(BatchOnList({"--resume", "--restart"}), 0) << m_err;
-    EXPECT_NE(m_err.find("loading the list from its start"), std::string::npos) << m_err;
+    EXPECT_EQ(BatchOnList({"--restart"}), 0) << m_err;
     EXPECT_EQ(Keys(), AllKeys(20));
 }
 
@@ -175,11 +174,14 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
         m_database.Execute(u"drop table if exists loaded");
         m_database.Execute(u"drop table if exists hold");
         m_database.Execute(u"drop table if exists load_journal");
+        std::filesystem::remove(m_folder.File("scripts.txt.journal"));
         BatchOptions options;
         std::string error;
         std::vector<std::string> args = {"--batch", "--connect", m_strConnect};
         if (withTable) {
             args.insert(args.end(), {"--journal-table", "load_journal"});
+        } else {
+            args.push_back("--no-journal-table");
         }
         args.push_back(m_folder.File("scripts.txt"));
         ASSERT_TRUE(ParseBatchOptions(args, options, error)) << error;
@@ -203,8 +205,8 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
             void EntryStarted(int e, const std::u16string& t, const std::u16string& p) override {
                 m_next.EntryStarted(e, t, p);
             }
-            void BatchStarting(int e, uint64_t b, uint64_t o) override {
-                m_next.BatchStarting(e, b, o);
+            std::u16string BatchRecord(int e, uint64_t b, uint64_t o) override {
+                return m_next.BatchRecord(e, b, o);
             }
             void BatchCommitted(int e, uint64_t b, uint64_t o) override {
                 if (e == 1 && b == 5) {
@@ -230,7 +232,10 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
 
         std::vector<std::string> resume = {"--resume"};
         if (withTable) {
-            resume.insert(resume.end(), {"--journal-table", "load_journal"});
+            resume.insert(resume.end(),
+                          {"--journal-table", "load_journal", "--keep-journal-table"});
+        } else {
+            resume.push_back("--no-journal-table");
         }
         EXPECT_EQ(BatchOnList(resume), 0) << m_err;
         if (withTable) {

@@ -33,7 +33,7 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
     EXPECT_EQ(BatchOnList(), 3);
 
     EXPECT_EQ(m_out, "schema.sql: 1 batch done, 0 failed\n"
-                     "File not found: missing.sql\n"
+                     "File not found: 'missing.sql'\n"
                      "data.sql: 2 batches done, 1 failed\n"
                      "items.bcp: 0 batches done, 1 failed\n"
                      "Completed: 3 batches done, 2 failed, in 4 entries; 1 not found; took T\n"

@@ -250,10 +250,13 @@ TEST_F(ExecuteFileTest, DataFileBecomesOneBulkInsert) {
     m_runState = 1; // a data file looks at no stop request
     RecordingSteps steps;
     EXPECT_EQ(ExecuteFile(u"C:\\out\\sub\\Orders.BCP", steps, m_runState), EXECUTE_FILE_OK);
-    EXPECT_EQ(steps.steps, Steps{"Data:BULK INSERT dbo.[Orders]\r\n"
-                                 " FROM 'C:\\out\\sub\\Orders.BCP' WITH\r\n"
-                                 " (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',"
-                                 "ROWTERMINATOR = '\\n')"});
+    // A batch of its own, in its own transaction.
+    EXPECT_EQ(steps.steps, (Steps{"Begin",
+                                  "Data:BULK INSERT dbo.[Orders]\r\n"
+                                  " FROM 'C:\\out\\sub\\Orders.BCP' WITH\r\n"
+                                  " (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',"
+                                  "ROWTERMINATOR = '\\n')",
+                                  "Commit", "End"}));
 }
 
 TEST(BulkInsertStatement, TableNameAndPath) {

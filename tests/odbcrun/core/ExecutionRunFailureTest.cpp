@@ -102,11 +102,12 @@ TEST_F(ExecutionRunTest, FailingDataFileLogsUnderItsOwnHeader) {
     Run();
 
     EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 FAIL.bcp|0|1"}));
-    ASSERT_EQ(m_connection.m_calls.size(), 1u); // no autocommit switch, no commit
+    // In a transaction of its own; its failure is logged without a script's header.
+    ASSERT_EQ(m_connection.m_calls.size(), 4u);
     const std::u16string statement = u"BULK INSERT dbo.[FAIL]\r\n FROM '" + PathOf("FAIL.bcp") +
                                      u"' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE="
                                      u"'widechar',ROWTERMINATOR = '\\n')";
-    EXPECT_EQ(m_connection.m_calls[0], "exec " + ToUtf8(statement));
+    EXPECT_EQ(m_connection.m_calls[1], "exec " + ToUtf8(statement));
     EXPECT_EQ(LogText(),
               Header("FAIL.bcp") + Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
 }

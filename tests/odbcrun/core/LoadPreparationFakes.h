@@ -19,7 +19,6 @@ public:
     MemoryJournal(std::string& text, bool endFails) : m_text(text), m_bEndFails(endFails) {}
 
     void EntryStarted(int, const std::u16string&, const std::u16string&) override {}
-    void BatchStarting(int, uint64_t, uint64_t) override {}
     void BatchCommitted(int entry, uint64_t batch, uint64_t offset) override {
         m_text += JournalBatchLine(entry, batch, offset, 0, 0, "");
     }
@@ -42,7 +41,12 @@ public:
     bool m_bCreateFails = false;
     bool m_bAppendFails = false;
     bool m_bEndFails = false;
+    std::string m_strNotRegular; // why a journal can't stand where it does
 
+    std::string m_strHeld; // which other run holds the journal
+
+    std::string NotRegular(const std::u16string&) override { return m_strNotRegular; }
+    std::string HeldElsewhere(const std::u16string&) override { return m_strHeld; }
     bool Read(const std::u16string& path, std::string& text) override {
         const auto found = m_files.find(path);
         if (found == m_files.end()) {

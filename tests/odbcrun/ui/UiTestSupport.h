@@ -69,7 +69,7 @@ public:
         server = m_strServerName;
         database = m_strDatabaseName;
     }
-    // The wizard's load keeps its journal in a file, never in a table, so it asks no query.
+    // Every query finds nothing: the journal table knows no batch the file does not.
     std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) override {
         Record(u"query:" + query);
         return {};
