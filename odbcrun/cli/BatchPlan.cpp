@@ -29,8 +29,8 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
     // resolved still loses its "." and "..", so the log and BULK INSERT name the plain path.
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(NativePath(path), ec);
-    path = FromNativeBytes(
-        ec ? std::filesystem::path(NativePath(path)).lexically_normal().string() : real.string());
+    path = FromNativeBytes(ec ? std::filesystem::path(NativePath(path)).lexically_normal().string()
+                              : real.string());
     const std::string native = NativePath(path);
     if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;

@@ -1,7 +1,7 @@
 #include "odbcrun/core/RunSteps.h"
 
-#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/BatchRecord.h"
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
 
 namespace odbcrun {

@@ -15,9 +15,9 @@ namespace plusrun {
 // blocked). It inherits no other open file of ours. It runs in a process group of its own,
 // so a Ctrl-C meant for us doesn't reach it, and so that killing it kills whatever it
 // started too (a sqlplus that is a wrapper script). On Linux it is killed when we end, also
-// by kill -9, so no SQL*Plus goes on loading behind a load that was stopped. Move-only; a child still running when
-// the object goes is killed and waited for. While it runs, its process group is published in
-// g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
+// by kill -9, so no SQL*Plus goes on loading behind a load that was stopped. Move-only; a child
+// still running when the object goes is killed and waited for. While it runs, its process group is
+// published in g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
 class ChildProcess {
 public:
     ChildProcess() noexcept = default;

@@ -27,14 +27,15 @@ TEST_F(BatchPgTest, AFullErrorLogIsToldOnceAndNotCalledLogged) {
                      "Completed: 1 batch done, 2 failed, in 1 entry; took T\n"
                      "2 failed statements could not be written to the error log /dev/full: No "
                      "space left on device\n");
-    EXPECT_EQ(m_err, "odbcrun: a.sql: select nonsense_1;: ERROR: column \"nonsense_1\" does not "
-                     "exist; Error while executing the query,42703,1\n"
-                     "Error: Could not open or create log file:\n/dev/full\nError code " +
-                         std::to_string(ENOSPC) +
-                         "\nNo space left on device\n"
-                         "odbcrun: a.sql: select nonsense_2;: ERROR: column \"nonsense_2\" does not "
-                         "exist; Error while executing the query,42703,1\n"
-                         "progress: 100%\n");
+    EXPECT_EQ(m_err,
+              "odbcrun: a.sql: select nonsense_1;: ERROR: column \"nonsense_1\" does not "
+              "exist; Error while executing the query,42703,1\n"
+              "Error: Could not open or create log file:\n/dev/full\nError code " +
+                  std::to_string(ENOSPC) +
+                  "\nNo space left on device\n"
+                  "odbcrun: a.sql: select nonsense_2;: ERROR: column \"nonsense_2\" does not "
+                  "exist; Error while executing the query,42703,1\n"
+                  "progress: 100%\n");
 }
 
 // A log that can't be created or appended stops the batch mode before anything runs. (Tests

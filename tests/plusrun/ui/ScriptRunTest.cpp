@@ -508,8 +508,8 @@ TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
               QStringList({"Skipped: s1.sql",
                            "s2.sql stopped part-way; what it committed is kept; it runs again "
                            "from its start",
-                           "", "script 2", "", "script 3", "", "script 4",
-                           "------", LogPathRow(), "Completed: 3 scripts ran"}));
+                           "", "script 2", "", "script 3", "", "script 4", "------", LogPathRow(),
+                           "Completed: 3 scripts ran"}));
     auto* list = Page(1).GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
     EXPECT_EQ(list->topLevelItem(0)->text(1), "skipped");
     for (int row = 1; row < 4; ++row)
