@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/ScriptContent.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +30,8 @@ public:
     virtual void BatchInDoubt(int entry, uint64_t batch, uint64_t offset) {
         (void)entry, (void)batch, (void)offset;
     }
-    // The entry ran to its end.
-    virtual void EntryFinished(int entry) = 0;
+    // The entry ran to its end; content is what the script held (null for a data file).
+    virtual void EntryFinished(int entry, const ScriptContent* content) = 0;
     // The entry did not load: word says why ("not-found", "not-regular", "invalid",
     // "failed" for a script that could not be opened or read to its end).
     virtual void EntryMissed(int entry, const std::u16string& entryText, std::string_view word) {

@@ -44,7 +44,8 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
     const bool resumed = row == resume.m_nEntry;
     JournalSteps journalSteps(steps, journal, row, resumed ? resume.m_nBatches : 0,
                               resumed ? resume.m_nOffset : 0);
-    const int result = ExecuteFile(path, journalSteps, runState);
+    std::optional<ScriptContent> content;
+    const int result = ExecuteFile(path, journalSteps, runState, &content);
     if (journalSteps.Mismatch()) {
         // Batches after a boundary that moved would be sent twice or never.
         totals.m_bResumeMismatch = true;
@@ -84,7 +85,7 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
     default:
         view.SetRow(row, name, done, errors);
         if (journal) {
-            journal->EntryFinished(row);
+            journal->EntryFinished(row, content ? &*content : nullptr);
             totals.m_strJournalFailure = journal->WriteFailure();
         }
         return totals.m_strJournalFailure.empty();

@@ -1,6 +1,7 @@
 #include "odbcrun/core/JournalFormat.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -97,8 +98,16 @@ std::string JournalDoubtLine(int entry, uint64_t batch, uint64_t offset, uint64_
     return PositionLine("doubt", entry, batch, offset, scriptSize, scriptTime, entryName);
 }
 
-std::string JournalEntryLine(int entry, std::string_view entryName) {
-    return "entry " + std::to_string(entry) + " " + std::string(entryName) + "\n";
+std::string JournalEntryLine(int entry, std::string_view entryName, const EntryContent* content) {
+    std::string lines;
+    if (content) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(content->m_nHash));
+        lines = "content " + std::to_string(entry) + " " + std::to_string(content->m_nSize) + " " +
+                std::to_string(content->m_nTime) + " " + hash + "\n";
+    }
+    return lines + "entry " + std::to_string(entry) + " " + std::string(entryName) + "\n";
 }
 
 std::string JournalMissedLine(int entry, std::string_view word, std::string_view entryName) {
@@ -140,12 +149,30 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
         error = "the journal's run id is damaged";
         return false;
     }
+    // The content line just read, waiting for the entry record it goes with.
+    int contentOf = -1;
+    EntryContent content;
     for (size_t i = kHeaderLines; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         const std::string_view kind = TakeField(line);
         bool read = true;
         state.m_strEnd.clear();
         state.m_bFinished = false;
+        const int pending = contentOf;
+        contentOf = -1;
+        if (kind == "content") {
+            const bool fields = TakeNumber(line, contentOf) && contentOf >= 0 &&
+                                TakeNumber(line, content.m_nSize) &&
+                                TakeNumber(line, content.m_nTime);
+            const auto [end, ec] =
+                std::from_chars(line.data(), line.data() + line.size(), content.m_nHash, 16);
+            if (!fields || line.size() != 16 || ec != std::errc() ||
+                end != line.data() + line.size()) {
+                error = "line " + std::to_string(i + 1) + " of the journal can't be read";
+                return false;
+            }
+            continue;
+        }
         if (kind == "batch") {
             JournalPosition p;
             read = TakePosition(line, p);
@@ -173,6 +200,11 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
                 state.m_bInDoubt = false;
                 state.m_missed.erase(entry);
                 state.m_loaded[entry] = std::string(line);
+                if (pending == entry) {
+                    state.m_content[entry] = content;
+                } else {
+                    state.m_content.erase(entry);
+                }
             }
         } else if (kind == "missed") {
             // Where the run got to stays: a missed entry is tried again in its turn.
@@ -181,6 +213,7 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
             if (read) {
                 state.m_missed.insert(entry);
                 state.m_loaded.erase(entry);
+                state.m_content.erase(entry);
             }
         } else if (kind == "end") {
             state.m_strEnd = std::string(line);

@@ -26,7 +26,10 @@ namespace odbcrun {
 // after any byte-order mark), SIZE and MTIME the script's size in bytes and modification time
 // (nanoseconds since 1970) when it was opened. "doubt E N OFFSET SIZE MTIME ENTRY": the
 // commit of that batch was sent and never answered (the connection was lost): it may or may
-// not be committed. "entry E ENTRY": the entry ran to its end. "missed E WORD ENTRY": the
+// not be committed. "entry E ENTRY": the entry ran to its end; a script's entry record has
+// a line "content E SIZE MTIME HASH" before it, written with it in one piece: what the script
+// held (HASH 16 hex digits) when it was read for the load. Older journals have none: their
+// entries count by name alone. "missed E WORD ENTRY": the
 // entry did not load (not-found, not-regular, invalid, failed); a resumed run tries it again.
 // "end WORD": the run ended (completed, stopped, connection-lost, stopped-by-error); a
 // resumed run appends to the journal it resumes. Names are the bytes of the list file; a
@@ -56,6 +59,14 @@ struct JournalPosition {
     }
 };
 
+// What a loaded script was: its size in bytes, modification time and a hash of its bytes.
+struct EntryContent {
+    uint64_t m_nSize = 0;
+    int64_t m_nTime = 0;
+    uint64_t m_nHash = 0;
+    bool operator==(const EntryContent&) const = default;
+};
+
 struct JournalState {
     JournalHeader m_header;
     JournalPosition m_position;
@@ -68,6 +79,8 @@ struct JournalState {
     // entries that loaded.
     std::set<int> m_missed;
     std::map<int, std::string> m_loaded;
+    // What the loaded entries whose record tells it held.
+    std::map<int, EntryContent> m_content;
 };
 
 std::string JournalHeaderText(const JournalHeader& header);
@@ -80,7 +93,9 @@ std::string JournalBatchLine(int entry, uint64_t batch, uint64_t offset, uint64_
                              int64_t scriptTime, std::string_view entryName);
 std::string JournalDoubtLine(int entry, uint64_t batch, uint64_t offset, uint64_t scriptSize,
                              int64_t scriptTime, std::string_view entryName);
-std::string JournalEntryLine(int entry, std::string_view entryName);
+// content: what the entry's script held; null for a data file, which the server reads.
+std::string JournalEntryLine(int entry, std::string_view entryName,
+                             const EntryContent* content = nullptr);
 std::string JournalMissedLine(int entry, std::string_view word, std::string_view entryName);
 std::string JournalEndLine(std::string_view word);
 

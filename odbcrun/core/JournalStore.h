@@ -37,6 +37,9 @@ public:
     virtual bool Read(const std::u16string& path, std::string& text) = 0;
     // A file's size in bytes and modification time in nanoseconds since 1970.
     virtual bool Stamp(const std::u16string& path, uint64_t& size, int64_t& time) = 0;
+    // What a script holds now: its stamp and the hash of its bytes (as ScriptContent makes
+    // it); false when it can't be read.
+    virtual bool Content(const std::u16string& path, EntryContent& content) = 0;
     // A new journal at path, replacing any, with its header; null, with the reason in
     // error, when it can't be written. A journal is held by one run at a time: another's
     // is refused, naming its process.

@@ -144,7 +144,9 @@ std::string WhenText(int64_t nanoseconds) {
 // Whether a load that does not resume may start afresh over the journal the list has:
 // false, with the refusal in load, when that journal is of a load of the list into the
 // same database, stopped (which --resume continues) or completed (whose rows a new load
-// would add a second time).
+// would add a second time). The journal file decides, not the journal table: a completed
+// run drops its table with its last records, so only the file still tells that the list
+// was loaded, and when.
 bool MayStartAfresh(const LoadPlan& plan, const JournalHeader& header, JournalStore& store,
                     const AskToReload& reload, PreparedLoad& load) {
     std::string text, error;

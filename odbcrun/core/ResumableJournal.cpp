@@ -23,6 +23,17 @@ JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& h
     for (const std::u16string& entry : list.m_arrScripts) {
         target.m_entries.push_back(ToNativeBytes(entry));
     }
+    // Loaded scripts still named where they were are read again, to compare their bytes.
+    for (const auto& loaded : state.m_content) {
+        const size_t at = static_cast<size_t>(loaded.first);
+        const auto name = state.m_loaded.find(loaded.first);
+        EntryContent now;
+        if (at < target.m_entries.size() && name != state.m_loaded.end() &&
+            target.m_entries[at] == name->second &&
+            store.Content(ResolveEntryPath(list, list.m_arrScripts[at]), now)) {
+            target.m_content[loaded.first] = now;
+        }
+    }
     // When the file has no batch of the table's script, no size or time was journalled
     // for it and the table's word stands alone.
     bool stampUnknown = false;

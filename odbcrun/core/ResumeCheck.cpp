@@ -77,6 +77,22 @@ bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePo
                               target.m_entries[static_cast<size_t>(entry)] != loaded->second);
         if (state.m_missed.count(entry) || renamed) {
             point.m_rerun.push_back(entry);
+            continue;
+        }
+        // Its rows are in; skipping it is right only while its script is what was loaded.
+        const auto was = state.m_content.find(entry);
+        if (was == state.m_content.end()) {
+            continue;
+        }
+        const auto now = target.m_content.find(entry);
+        if (now == target.m_content.end()) {
+            message = loaded->second + " can't be read since it was loaded: restore it to resume";
+            return false;
+        }
+        if (now->second.m_nSize != was->second.m_nSize ||
+            now->second.m_nHash != was->second.m_nHash) {
+            message = loaded->second + " changed since it was loaded: restore it to resume";
+            return false;
         }
     }
     return true;

@@ -4,6 +4,7 @@
 #include "odbcrun/core/JournalFormat.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ struct ResumeTarget {
     bool m_bStampFound = false;
     uint64_t m_nScriptSize = 0;
     int64_t m_nScriptTime = 0;
+    // What the scripts of loaded entries whose record tells their content hold now; an
+    // entry missing here could not be read.
+    std::map<int, EntryContent> m_content;
 };
 
 // What an earlier run's journal allows: nothing to resume (no journal), a journal that
@@ -31,9 +35,9 @@ bool SameServer(std::string_view a, std::string_view b);
 
 // Where a run may resume from the journal's state, with the entries before it to try again
 // (those that did not load, and those another name replaced in the list); false, with the
-// reason in message,
-// when resuming would load into another place or from other scripts than the journal
-// counted, or the journalled run completed.
+// reason in message, when resuming would load into another place or from other scripts than
+// the journal counted (a loaded script whose bytes changed since: only touched, it still
+// counts), or the journalled run completed.
 bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePoint& point,
                  std::string& message);
 

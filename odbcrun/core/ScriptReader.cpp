@@ -46,6 +46,7 @@ bool ScriptReader::Open(const std::u16string& path) {
     m_units = std::make_unique<char16_t[]>(kUnits);
 
     const size_t got = std::fread(m_raw.get(), 1, 3, file);
+    m_content.Feed(m_raw.get(), got);
     if (got < 3) {
         m_readFailed = std::ferror(file) != 0;
         m_eof = true;
@@ -97,6 +98,7 @@ bool ScriptReader::NextUtf16(std::u16string_view& text) {
     if (!m_eof) {
         const size_t want = kUtf16Units * 2 - have;
         const size_t got = std::fread(bytes + have, 1, want, m_file.get());
+        m_content.Feed(bytes + have, got);
         if (got < want) {
             if (std::ferror(m_file.get())) {
                 m_readFailed = true;
@@ -192,6 +194,7 @@ bool ScriptReader::Refill() {
     }
     const size_t want = kRawBytes - kept;
     const size_t got = std::fread(m_raw.get() + kept, 1, want, m_file.get());
+    m_content.Feed(m_raw.get() + kept, got);
     m_rawLen += got;
     if (got < want) {
         if (std::ferror(m_file.get())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/BatchSplitter.h"
+#include "odbcrun/core/ScriptContent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
 
     void Close() { m_file.reset(); }
 
+    // The bytes read so far, mark included: all of the file once Next gave the empty piece.
+    const ScriptContent& Content() const { return m_content; }
+
     // UTF-16 text: code units scanned of those the file held when it was opened. ANSI
     // text: bytes, those of the pieces scanned whole and, inside the last piece, its bytes
     // in proportion to its units scanned (exact for one byte a unit, close for UTF-8).
@@ -53,6 +57,7 @@ private:
     Encoding m_encoding = Encoding::Ascii;
     bool m_eof = false;
     bool m_readFailed = false;
+    ScriptContent m_content; // fed by every read but the encoding's look ahead
 
     std::unique_ptr<unsigned char[]> m_raw; // bytes of ANSI text not yet decoded
     size_t m_rawPos = 0;

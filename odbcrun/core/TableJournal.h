@@ -53,7 +53,9 @@ public:
     void BatchInDoubt(int entry, uint64_t batch, uint64_t offset) override {
         m_next.BatchInDoubt(entry, batch, offset);
     }
-    void EntryFinished(int entry) override { m_next.EntryFinished(entry); }
+    void EntryFinished(int entry, const ScriptContent* content) override {
+        m_next.EntryFinished(entry, content);
+    }
     void EntryMissed(int entry, const std::u16string& entryText, std::string_view word) override {
         m_next.EntryMissed(entry, entryText, word);
     }

@@ -33,6 +33,9 @@ public:
     static bool Read(const std::u16string& path, std::string& text);
     // A script's size in bytes and modification time in nanoseconds since 1970.
     static bool Stamp(const std::u16string& path, uint64_t& size, int64_t& time);
+    // A script's stamp and the hash of its bytes; false when it is no regular file or
+    // can't be read.
+    static bool Content(const std::u16string& path, EntryContent& content);
 
     // Starts a new journal at path, replacing any, with its header. False, with the
     // system's reason in error, when it can't be written or another run holds it.
@@ -47,7 +50,7 @@ public:
                       const std::u16string& path) override;
     void BatchCommitted(int entry, uint64_t batch, uint64_t offset) override;
     void BatchInDoubt(int entry, uint64_t batch, uint64_t offset) override;
-    void EntryFinished(int entry) override;
+    void EntryFinished(int entry, const ScriptContent* content) override;
     void EntryMissed(int entry, const std::u16string& entryText, std::string_view word) override;
     std::string WriteFailure() const override { return m_strFailure; }
 
@@ -77,6 +80,9 @@ public:
     }
     bool Stamp(const std::u16string& path, uint64_t& size, int64_t& time) override {
         return CJournalFile::Stamp(path, size, time);
+    }
+    bool Content(const std::u16string& path, EntryContent& content) override {
+        return CJournalFile::Content(path, content);
     }
     std::unique_ptr<JournalSink> Create(const std::u16string& path, const JournalHeader& header,
                                         std::string& error) override;

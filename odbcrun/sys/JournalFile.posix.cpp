@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace odbcrun {
 
@@ -89,6 +90,31 @@ bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& ti
     }
     size = static_cast<uint64_t>(st.st_size);
     time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool CJournalFile::Content(const std::u16string& path, EntryContent& content) {
+    // A FIFO would block the open, a device would never end.
+    if (common::FileKindAt(NativePath(path)) != common::FileKind::Regular ||
+        !Stamp(path, content.m_nSize, content.m_nTime)) {
+        return false;
+    }
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    ScriptContent bytes;
+    std::vector<char> buffer(64 * 1024);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        bytes.Feed(reinterpret_cast<const unsigned char*>(buffer.data()),
+                   static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return false;
+    }
+    // The bytes read, not the stamp: a file still growing is not the one loaded either way.
+    content.m_nSize = bytes.Size();
+    content.m_nHash = bytes.Hash();
     return true;
 }
 
@@ -218,8 +244,14 @@ void CJournalFile::BatchInDoubt(int entry, uint64_t batch, uint64_t offset) {
     Write(JournalDoubtLine(entry, batch, offset, m_nScriptSize, m_nScriptTime, m_strEntry));
 }
 
-void CJournalFile::EntryFinished(int entry) {
-    Write(JournalEntryLine(entry, m_strEntry));
+void CJournalFile::EntryFinished(int entry, const ScriptContent* content) {
+    if (!content) {
+        Write(JournalEntryLine(entry, m_strEntry));
+        return;
+    }
+    // The bytes the load read, and the time the script had when it was opened.
+    const EntryContent loaded{content->Size(), m_nScriptTime, content->Hash()};
+    Write(JournalEntryLine(entry, m_strEntry, &loaded));
 }
 
 void CJournalFile::EntryMissed(int entry, const std::u16string& entryText, std::string_view word) {

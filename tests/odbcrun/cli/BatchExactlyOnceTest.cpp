@@ -1,4 +1,5 @@
 #include "BatchPgTest.h"
+#include "OwnServerTest.h"
 #include "tests/support/ScriptsFolder.h"
 #include "tests/support/SpawnedProcess.h"
 
@@ -308,4 +309,120 @@ TEST_F(BatchExactlyOnceTest, AJournalOnAFullDiskStopsTheRunAndResumesExactly) {
     resume.insert(resume.begin(), "--resume");
     EXPECT_EQ(Batch(resume), 0) << m_err;
     EXPECT_EQ(Counts(), std::make_pair(kAll, kAll));
+}
+
+namespace {
+
+// A load of one row a batch on a server of the test's own, which the faults stop or crash
+// part-way; then --resume and a rerun of the error log, with the defaults.
+class ServerFaultExactlyOnceTest : public OwnServerTest {
+protected:
+    static constexpr int kRows = 3 * kBatches;
+
+    // Runs the batch mode with args to its end, on the test's server; what it printed in
+    // output.
+    ProcessEnd Run(std::vector<std::string> args, std::string& output) {
+        args.insert(args.begin(), {"--batch", "--server", "127.0.0.1"});
+        SpawnedProcess run;
+        SpawnedProcess::Environment environment(s_env.begin(), s_env.end());
+        if (!run.Start(ODBCRUN_PROGRAM, args, environment)) {
+            output = run.Error();
+            return ProcessEnd{};
+        }
+        const ProcessEnd end = run.Wait(120s);
+        output = run.Out() + run.Err();
+        return end;
+    }
+
+    int Rows() {
+        const std::string rows = Sql("select count(*) from t");
+        return rows.empty() ? -1 : std::stoi(rows);
+    }
+
+    // Waits until the server answers again, up to a deadline.
+    static bool WaitForServer() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (Sql("select 1") != "1") {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// The server stopped at once (pg_ctl stop -m immediate) or crashed (a backend killed, and
+// the server recovering by itself) while batches commit: the run ends with the connection
+// lost, --resume loads the rest, and a rerun of the error log afterwards sends nothing again:
+// every row exactly once, even the batch whose commit was never answered.
+TEST_F(ServerFaultExactlyOnceTest, EveryRowOnceAfterTheServerStopsMidCommit) {
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (int i = 0; i < 3; ++i) {
+        std::string script;
+        for (int k = i * kBatches; k < (i + 1) * kBatches; ++k) {
+            script += "insert into t select " + std::to_string(k) + " from pg_sleep(0.005);\ngo\n";
+        }
+        scripts.push_back({"rows" + std::to_string(i) + ".sql", script});
+    }
+    WriteScriptList(m_folder, scripts);
+    const std::string log = m_folder.File("errors.log");
+
+    const struct {
+        const char* name;
+        std::function<bool()> fault; // false when the server did not come back
+    } cases[] = {
+        {"pg_ctl stop -m immediate, then started again",
+         [this] {
+             return PgCtl({"stop", "-m", "immediate"}) == ProcessEnd::Exit(0) &&
+                    PgCtl({"-l", DataDir() + "/../server.log", "-o", "-p " + s_env["PGPORT"], "-w",
+                           "-t", "60", "start"}) == ProcessEnd::Exit(0) &&
+                    WaitForServer();
+         }},
+        {"the loader's backend killed, the server recovering by itself",
+         [] {
+             const int backend = WaitForStatement("insert into t");
+             return backend != 0 && kill(backend, SIGKILL) == 0 && WaitForServer();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("delete from t");
+        std::filesystem::remove(m_folder.File("scripts.txt.journal"));
+        std::filesystem::remove(log);
+
+        SpawnedProcess run;
+        ASSERT_TRUE(Start(run)) << run.Error();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (Rows() < kRows / 4 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_GE(Rows(), kRows / 4) << run.Err();
+        ASSERT_TRUE(c.fault());
+        EXPECT_EQ(run.Wait(60s), ProcessEnd::Exit(1)) << run.Err();
+        EXPECT_NE(run.Out().find("Connection lost: "), std::string::npos) << run.Out();
+        const int stoppedAt = Rows();
+        EXPECT_LT(stoppedAt, kRows);
+        EXPECT_EQ(Sql("select count(distinct a) from t"), std::to_string(stoppedAt));
+
+        std::string err;
+        EXPECT_EQ(Run({"--error-log", log, "--resume", m_folder.File("scripts.txt")}, err),
+                  ProcessEnd::Exit(0))
+            << err;
+        EXPECT_EQ(Sql("select count(*) || ' ' || count(distinct a) from t"),
+                  std::to_string(kRows) + " " + std::to_string(kRows));
+
+        // The batch cut by the fault is in the error log only as a record left to --resume.
+        const std::string logText = ErrorLogText(m_folder.Read("errors.log"));
+        EXPECT_NE(logText.find("Left to --resume"), std::string::npos) << logText;
+        // It stays there, not sent: the rerun ends with it still to do.
+        EXPECT_EQ(Run({"--rerun-log", log}, err), ProcessEnd::Exit(3)) << err << logText;
+        EXPECT_NE(err.find("Rerun: 0 done, 0 still failing of 1 records; 1 left to --resume\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(Sql("select count(*) || ' ' || count(distinct a) from t"),
+                  std::to_string(kRows) + " " + std::to_string(kRows));
+    }
 }

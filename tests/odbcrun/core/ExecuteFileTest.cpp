@@ -246,6 +246,51 @@ TEST_F(ExecuteFileTest, PathsTakeBothSeparators) {
     EXPECT_EQ(steps.lastScriptPath, path);
 }
 
+// The load yields what the script held, every byte of it however it is encoded (the
+// look ahead that decides between UTF-8 and Windows-1252 reads ahead without counting
+// twice); a script cut short, and a data file, which the server reads, yield nothing.
+TEST_F(ExecuteFileTest, AScriptReadToItsEndYieldsItsContent) {
+    std::string ansiLate(200000, 'x');
+    ansiLate += "\xe9\ngo\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"ASCII", "select 1\ngo\nselect 2\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBFselect 'caf\xC3\xA9'\ngo\n"},
+        {"UTF-16 mark, odd length", Utf16Le(u"\uFEFFselect 1\r\ngo\r\n") + "z"},
+        {"Windows-1252 past the first buffer", ansiLate},
+        {"two bytes", "go"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_folder.Write("content.sql", c.bytes);
+        RecordingSteps steps;
+        std::optional<ScriptContent> content;
+        ASSERT_EQ(ExecuteFile(U16(path), steps, m_runState, &content), EXECUTE_FILE_OK) << c.name;
+        ScriptContent expected;
+        expected.Feed(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        ASSERT_TRUE(content.has_value()) << c.name;
+        EXPECT_EQ(content->Size(), c.bytes.size()) << c.name;
+        EXPECT_EQ(content->Hash(), expected.Hash()) << c.name;
+    }
+
+    // One byte changed, same size: another hash.
+    ScriptContent one, other;
+    one.Feed(reinterpret_cast<const unsigned char*>("select 1"), 8);
+    other.Feed(reinterpret_cast<const unsigned char*>("select 2"), 8);
+    EXPECT_NE(one.Hash(), other.Hash());
+
+    std::optional<ScriptContent> none;
+    RecordingSteps steps;
+    EXPECT_EQ(ExecuteFile(u"/out/Orders.BCP", steps, m_runState, &none), EXECUTE_FILE_OK);
+    EXPECT_FALSE(none.has_value());
+    m_runState = 1;
+    const std::string path = m_folder.Write("stopped.sql", "select 1\ngo\nselect 2\n");
+    EXPECT_EQ(ExecuteFile(U16(path), steps, m_runState, &none), EXECUTE_FILE_STOPPED);
+    EXPECT_FALSE(none.has_value());
+}
+
 TEST_F(ExecuteFileTest, DataFileBecomesOneBulkInsert) {
     m_runState = 1; // a data file looks at no stop request
     RecordingSteps steps;

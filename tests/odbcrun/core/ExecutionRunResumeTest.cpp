@@ -39,7 +39,7 @@ public:
         m_calls.push_back("missed " + std::to_string(entry) + " " + ToUtf8(text) + " " +
                           std::string(word));
     }
-    void EntryFinished(int entry) override {
+    void EntryFinished(int entry, const ScriptContent*) override {
         m_calls.push_back("finished " + std::to_string(entry));
     }
 };

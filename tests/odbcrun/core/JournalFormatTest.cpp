@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 using namespace odbcrun;
 
@@ -105,6 +107,10 @@ TEST(JournalFormatTest, ATornLastLineIsIgnoredOtherDamageIsRefused) {
         {"negative entry", whole + "entry -1 c.sql\n"},
         {"no entry after it", whole + "entry 2147483647 c.sql\n"},
         {"fields missing", whole + "batch 2 8\n"},
+        {"content hash short", whole + "content 3 10 5 00ab\nentry 3 d.sql\n"},
+        {"content hash not hex", whole + "content 3 10 5 00000000000000zz\nentry 3 d.sql\n"},
+        {"content without size", whole + "content 3 0123456789abcdef\nentry 3 d.sql\n"},
+        {"content of no entry", whole + "content -1 10 5 0123456789abcdef\n"},
     };
     for (const auto& c : bad) {
         JournalState state;
@@ -198,6 +204,76 @@ TEST(ResumeCheckTest, AfterAFinishedEntryTheNextStartsFromItsStart) {
 
     target.m_entries = {"a.sql", "c.sql"};
     EXPECT_FALSE(CheckResume(state, target, point, message));
+}
+
+// A script's entry record carries what it held; a data file's, and an older journal's, carry
+// nothing. The content belongs to the entry record right after it, and a miss forgets it.
+TEST(JournalFormatTest, EntryRecordsCarryTheirContent) {
+    const EntryContent a{120, 1765000000123456789, 0xfedcba9876543210ULL};
+    const EntryContent c{0, -3, 0};
+    const JournalState state = Parsed(Journal(
+        JournalEntryLine(0, "a b.sql", &a) + JournalEntryLine(1, "b.bcp") +
+        JournalEntryLine(2, "c.sql", &c) + JournalEntryLine(3, "d.sql", &a) +
+        JournalMissedLine(3, "failed", "d.sql") + "content 4 9 9 0000000000000009\n" +
+        JournalEntryLine(5, "f.sql") + JournalEntryLine(6, "g.sql", &a) + "entry 4 e.sql\n"));
+    EXPECT_EQ(
+        state.m_loaded,
+        (std::map<int, std::string>{
+            {0, "a b.sql"}, {1, "b.bcp"}, {2, "c.sql"}, {4, "e.sql"}, {5, "f.sql"}, {6, "g.sql"}}));
+    EXPECT_EQ(state.m_content, (std::map<int, EntryContent>{{0, a}, {2, c}, {6, a}}));
+    EXPECT_EQ(state.m_position.m_nEntry, 5);
+}
+
+// A loaded script is skipped while its bytes are those loaded, whatever its time says; an
+// edited, grown or unreadable one refuses the resume, naming it. A record without content
+// (a data file, an older journal) counts by name alone.
+TEST(ResumeCheckTest, ALoadedScriptCountsWhileItsBytesAreThoseLoaded) {
+    const EntryContent was{500, 1000, 0x1111222233334444ULL};
+    const JournalState state =
+        Parsed(Journal(JournalEntryLine(0, "a.sql", &was) + JournalEntryLine(1, "b.bcp") +
+                       JournalEntryLine(2, "c.sql")));
+    ResumeTarget same;
+    same.m_header = Header();
+    same.m_entries = {"a.sql", "b.bcp", "c.sql", "d.sql"};
+    same.m_content[0] = was;
+
+    const struct {
+        const char* name;
+        void (*change)(ResumeTarget&);
+        const char* says; // empty: resumes after c.sql, nothing to run again
+    } cases[] = {
+        {"unchanged", [](ResumeTarget&) {}, ""},
+        {"touched", [](ResumeTarget& t) { t.m_content[0].m_nTime = 2000; }, ""},
+        {"edited in place", [](ResumeTarget& t) { t.m_content[0].m_nHash ^= 1; },
+         "a.sql changed since it was loaded: restore it"},
+        {"edited and touched back", [](ResumeTarget& t) { t.m_content[0].m_nHash = 7; },
+         "a.sql changed"},
+        {"grown", [](ResumeTarget& t) { t.m_content[0].m_nSize = 501; }, "a.sql changed"},
+        {"unreadable", [](ResumeTarget& t) { t.m_content.clear(); },
+         "a.sql can't be read since it was loaded: restore it"},
+        {"another name in its place",
+         [](ResumeTarget& t) {
+             t.m_entries[0] = "a2.sql";
+             t.m_content.clear();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        ResumeTarget target = same;
+        c.change(target);
+        ResumePoint point;
+        std::string message;
+        const bool resumes = CheckResume(state, target, point, message);
+        if (*c.says == 0) {
+            ASSERT_TRUE(resumes) << c.name << ": " << message;
+            EXPECT_EQ(point.m_nEntry, 3) << c.name;
+            const bool renamed = target.m_entries[0] != "a.sql";
+            EXPECT_EQ(point.m_rerun, renamed ? std::vector<int>{0} : std::vector<int>{}) << c.name;
+        } else {
+            EXPECT_FALSE(resumes) << c.name;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+        }
+    }
 }
 
 // Run ids are names a statement takes as they are, and runs seeded apart get ids apart.

@@ -53,13 +53,13 @@ TEST(TableJournalTest, TheBatchRecordCarriesTheRunId) {
             ++m_nCalls;
         }
         void BatchCommitted(int, uint64_t, uint64_t) override { ++m_nCalls; }
-        void EntryFinished(int) override { ++m_nCalls; }
+        void EntryFinished(int, const ScriptContent*) override { ++m_nCalls; }
     } next;
     TableJournal table(next, u"j", "abc");
     EXPECT_EQ(table.BatchRecord(1, 2, 30), JournalTableInsert(u"j", "abc", 1, 2, 30));
     EXPECT_EQ(next.BatchRecord(1, 2, 30), u"");
     table.EntryStarted(1, u"a.sql", u"/d/a.sql");
     table.BatchCommitted(1, 2, 30);
-    table.EntryFinished(1);
+    table.EntryFinished(1, nullptr);
     EXPECT_EQ(next.m_nCalls, 3);
 }
