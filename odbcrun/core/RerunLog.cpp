@@ -13,29 +13,7 @@ namespace {
 // Numbers asked of the table at a time.
 constexpr uint64_t kWindow = 4096;
 
-std::u16string Number(uint64_t n) {
-    return FromUtf8(std::to_string(n));
-}
-
-std::u16string Quoted(const std::u16string& text) {
-    std::u16string out = u"'";
-    for (const char16_t c : text) {
-        out += c;
-        if (c == u'\'') {
-            out += c;
-        }
-    }
-    return out + u"'";
-}
-
 } // namespace
-
-std::u16string RerunJournalWindow(const std::u16string& table, const std::u16string& key,
-                                  uint64_t first, uint64_t last) {
-    return u"select -1 union all select batch_no from " + table + u" where run_id = " +
-           Quoted(key) + u" and entry_no = 0 and batch_no between " + Number(first) + u" and " +
-           Number(last);
-}
 
 TableRerunJournal::TableRerunJournal(LoadTarget& target, std::u16string table, std::u16string key)
     : m_target(target), m_strTable(std::move(table)), m_strKey(std::move(key)) {}
@@ -54,8 +32,9 @@ bool TableRerunJournal::Committed(uint64_t number, bool& known) {
     known = true;
     if (m_nWindowFirst == 0 || number < m_nWindowFirst || number > m_nWindowLast) {
         m_window.clear();
-        const std::vector<std::u16string> rows = m_target.QueryFirstColumn(
-            RerunJournalWindow(m_strTable, m_strKey, number, number + kWindow - 1));
+        const std::vector<std::u16string> rows =
+            m_target.QueryFirstColumn(JournalTableBatchesBetween(m_strTable, ToUtf8(m_strKey), 0,
+                                                                 number, number + kWindow - 1));
         if (rows.empty()) {
             m_nWindowFirst = 0;
             known = false;

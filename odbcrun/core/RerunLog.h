@@ -54,11 +54,6 @@ private:
 // The rerun's name for its table of marks.
 constexpr char16_t kRerunJournalTable[] = u"odbcrun_rerun_journal";
 
-// The query of the committed numbers in [first, last]: a row -1 first, so that a query
-// that failed (no rows) is told from one that found none.
-std::u16string RerunJournalWindow(const std::u16string& table, const std::u16string& key,
-                                  uint64_t first, uint64_t last);
-
 // What rerunning an error log's records did.
 struct RerunTotals {
     int m_nRecords = 0;      // records read

@@ -77,6 +77,13 @@ std::u16string JournalTableOffset(const std::u16string& table, const std::string
            Number(static_cast<uint64_t>(entry)) + u" and batch_no = " + Number(batch);
 }
 
+std::u16string JournalTableBatchesBetween(const std::u16string& table, const std::string& run,
+                                          int entry, uint64_t first, uint64_t last) {
+    return u"select -1 union all select batch_no from " + table + WhereRun(run) +
+           u" and entry_no = " + Number(static_cast<uint64_t>(entry)) + u" and batch_no between " +
+           Number(first) + u" and " + Number(last);
+}
+
 std::u16string JournalTableForget(const std::u16string& table, const std::string& run) {
     return u"delete from " + table + WhereRun(run);
 }

@@ -28,6 +28,10 @@ std::u16string JournalTableLastEntry(const std::u16string& table, const std::str
 // The batch count of the last batch of entry.
 std::u16string JournalTableLastBatch(const std::u16string& table, const std::string& run,
                                      int entry);
+// The batch numbers of entry in [first, last]: a row -1 first, so that a query that failed
+// (no rows) is told from one that found none.
+std::u16string JournalTableBatchesBetween(const std::u16string& table, const std::string& run,
+                                          int entry, uint64_t first, uint64_t last);
 std::u16string JournalTableOffset(const std::u16string& table, const std::string& run, int entry,
                                   uint64_t batch);
 // The run's records go; the table goes when no run has records in it.
