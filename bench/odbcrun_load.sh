@@ -5,8 +5,10 @@
 # fresh database and both over TCP to 127.0.0.1. Prints both times, their ratio (target:
 # odbcrun/psql <= 1.0) and odbcrun's peak resident memory (target: under 100 MB). For
 # reference it also times psql over the server's Unix socket, psql's own default. odbcrun
-# loads a second time without its journal (--no-journal), side by side with the first, to
-# show what the journal costs (target: at most 3%). That cost is small beside the noise of
+# loads with its defaults, which keep the journal file and record every batch in the journal
+# table inside the batch's own transaction, and a second time with no journal at all
+# (--no-journal), side by side with the first, to show what exactly-once costs (target: at
+# most 3%). That cost is small beside the noise of
 # a single load on a busy machine, so ODBCRUN_LOAD_JOURNAL_ROUNDS (2) more pairs of loads,
 # without and with the journal in turn, follow into fresh databases, and the fastest load
 # of each kind counts.
@@ -140,7 +142,7 @@ awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$
     printf "  odbcrun --batch      %8.2f s  (%.1f MB/s, client cpu %.2f s), peak RSS %.1f MB\n",
         o, mb / o, oc, kb / 1024
     printf "  odbcrun --no-journal %8.2f s  (client cpu %.2f s)\n", nj, njc
-    printf "  journal of %d batches, fastest of %d loads each: %.2f s against %.2f s without,\n",
+    printf "  journal file and table of %d batches, fastest of %d loads each: %.2f s against %.2f s without,\n",
         batches, rounds + 1, on, off
     printf "    wall %+.1f%%, client cpu %.2f s against %.2f s, %+.1f%% (target <= 3%%)\n",
         100 * (on - off) / off, oncpu, offcpu, 100 * (oncpu - offcpu) / offcpu

@@ -42,7 +42,7 @@ set +e
 "$odbcrun" --batch --server 127.0.0.1 recovery/scripts.txt
 status=$?
 set -e
-echo "(exit status $status: 0 all loaded, 1 some statements failed or entries were missing)"
+echo "(exit status $status: 0 all loaded, 3 completed but some statements failed or entries were missing)"
 
 echo
 echo "== the error log qld_error.log (UTF-16; shown here as UTF-8)"
@@ -60,4 +60,5 @@ psql -X -q -d "$PGSERVER_TRUSTED_USER" \
     -c 'select count(*) as order_lines from order_lines'
 
 echo "== stopping the server"
-[ "$status" -le 1 ]
+# The sample fails on purpose: a completed run with failures (3) is the demo working.
+[ "$status" -eq 0 ] || [ "$status" -eq 3 ]

@@ -13,25 +13,28 @@
 // LFs go; a start or stop marker line becomes empty; a "go" line ends the batch (trailing
 // blanks, CRs, LFs and tabs trimmed; Execute when something is left, then Commit); any
 // other line joins the batch with CR LF. After every 10000th unit comes Progress(100 * k /
-// L). At the end a pending line is handled the same way, then the trimmed batch is executed
-// unless empty or "go", then Commit. A stop before unit stopAt drops the pending line and
-// batch and produces nothing more. Begin and End are not included.
+// L), unless a batch ended at that unit told it already; after a go line's Commit comes
+// Progress(100 * k / L) when that differs from the last Progress. At the end a pending line is
+// handled the same way, then the trimmed batch is executed unless empty or "go", then Commit. A
+// stop before unit stopAt drops the pending line and batch and produces nothing more. Begin and End
+// are not included.
 class ReferenceSplitter {
 public:
     static ScriptStepList Split(std::u16string_view text, size_t stopAt = std::u16string::npos) {
         ReferenceSplitter splitter;
+        splitter.m_total = text.size();
         for (size_t k = 0; k < text.size(); ++k) {
             if (k == stopAt) {
                 return splitter.m_steps;
             }
+            splitter.m_scanned = k + 1;
             if (text[k] == u'\n') {
                 splitter.EndLine();
             } else {
                 splitter.m_line += text[k];
             }
-            if ((k + 1) % 10000 == 0) {
-                const int percent = static_cast<int>(100 * (k + 1) / text.size());
-                splitter.m_steps.push_back({ScriptStep::Progress, {}, percent});
+            if ((k + 1) % 10000 == 0 && splitter.m_reportedAt != k + 1) {
+                splitter.Report();
             }
         }
         if (!splitter.m_line.empty()) {
@@ -77,6 +80,9 @@ private:
                 m_batch.clear();
             }
             m_steps.push_back({ScriptStep::Commit, {}, 0});
+            if (Percent() != m_lastPercent) {
+                Report();
+            }
         } else {
             m_batch += m_line;
             m_batch += u"\r\n";
@@ -94,4 +100,18 @@ private:
     std::u16string m_line;
     std::u16string m_batch;
     ScriptStepList m_steps;
+
+    int Percent() const {
+        return m_scanned >= m_total ? 100 : static_cast<int>(100 * m_scanned / m_total);
+    }
+    void Report() {
+        m_lastPercent = Percent();
+        m_reportedAt = m_scanned;
+        m_steps.push_back({ScriptStep::Progress, {}, m_lastPercent});
+    }
+
+    size_t m_total = 0;
+    size_t m_scanned = 0;
+    size_t m_reportedAt = 0;
+    int m_lastPercent = -1;
 };

@@ -1,10 +1,11 @@
 // The resume journal against the reference rules.
 //
-// The first byte chooses what the rest is. Even: a header and records (batch, entry, end)
+// The first byte chooses what the rest is. Even: a header and records (batch, doubt, entry,
+// missed, end)
 // with arbitrary numbers and names, written by the journal's own writers; the text must read
 // back to the header as written and the position of the last batch or entry record, the
-// last "end" word only when it is the last record, and fails exactly when a record holds a
-// negative entry or batch 0, or an
+// last "end" word only when it is the last record, and fails exactly when the run id is not
+// one a statement takes as it is, or a record holds a negative entry or batch 0, or an
 // "entry" record for the largest int, which has no entry after it. Cutting the text anywhere inside
 // its last line reads as the text without that line. Odd: arbitrary bytes, which read as they do up
 // to their last line feed, since a line without one is ignored.
@@ -36,11 +37,14 @@ bool SamePosition(const JournalPosition& a, const JournalPosition& b) {
 }
 
 bool SameState(const JournalState& a, const JournalState& b) {
-    return a.m_header.m_strList == b.m_header.m_strList &&
+    return a.m_header.m_strRun == b.m_header.m_strRun &&
+           a.m_header.m_strList == b.m_header.m_strList &&
            a.m_header.m_strServer == b.m_header.m_strServer &&
            a.m_header.m_strDatabase == b.m_header.m_strDatabase &&
            SamePosition(a.m_position, b.m_position) && a.m_bHasBatch == b.m_bHasBatch &&
-           a.m_bFinished == b.m_bFinished && a.m_strEnd == b.m_strEnd;
+           a.m_bFinished == b.m_bFinished && a.m_strEnd == b.m_strEnd &&
+           a.m_bInDoubt == b.m_bInDoubt && (!a.m_bInDoubt || SamePosition(a.m_doubt, b.m_doubt)) &&
+           a.m_missed == b.m_missed && a.m_loaded == b.m_loaded;
 }
 
 // The same reading of two texts: both fail, or both read to the same state.
@@ -56,16 +60,22 @@ void CheckSameReading(std::string_view text, std::string_view expected, const ch
 
 void CheckWritten(FuzzedDataProvider& provider) {
     JournalState expected;
-    expected.m_header = {Name(provider), Name(provider), Name(provider)};
+    expected.m_header.m_strRun =
+        provider.ConsumeBool() ? NewRunId(provider.ConsumeIntegral<uint64_t>()) : Name(provider);
+    expected.m_header.m_strList = Name(provider);
+    expected.m_header.m_strServer = Name(provider);
+    expected.m_header.m_strDatabase = Name(provider);
     std::string text = JournalHeaderText(expected.m_header);
-    bool readable = true;
+    bool readable = IsRunId(expected.m_header.m_strRun);
     size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
     while (provider.remaining_bytes() > 0) {
         lastLine = text.size();
         expected.m_strEnd.clear();
         expected.m_bFinished = false;
-        switch (provider.ConsumeIntegralInRange(0, 2)) {
-        case 0: {
+        switch (provider.ConsumeIntegralInRange(0, 4)) {
+        case 0:
+        case 3: {
+            const bool doubt = provider.ConsumeBool();
             JournalPosition p;
             p.m_nEntry = provider.ConsumeBool() ? provider.ConsumeIntegralInRange(0, 40)
                                                 : provider.ConsumeIntegral<int>();
@@ -75,11 +85,31 @@ void CheckWritten(FuzzedDataProvider& provider) {
             p.m_nScriptSize = provider.ConsumeIntegral<uint64_t>();
             p.m_nScriptTime = provider.ConsumeIntegral<int64_t>();
             p.m_strEntry = Name(provider);
-            text += JournalBatchLine(p.m_nEntry, p.m_nBatches, p.m_nOffset, p.m_nScriptSize,
-                                     p.m_nScriptTime, p.m_strEntry);
+            text += (doubt ? JournalDoubtLine : JournalBatchLine)(p.m_nEntry, p.m_nBatches,
+                                                                  p.m_nOffset, p.m_nScriptSize,
+                                                                  p.m_nScriptTime, p.m_strEntry);
             readable = readable && p.m_nEntry >= 0 && p.m_nBatches > 0;
-            expected.m_position = p;
-            expected.m_bHasBatch = true;
+            // A doubt leaves where the run got to as it was.
+            if (doubt) {
+                expected.m_doubt = p;
+            } else {
+                expected.m_position = p;
+                expected.m_bHasBatch = true;
+            }
+            expected.m_bInDoubt = doubt;
+            break;
+        }
+        case 4: {
+            const int entry = provider.ConsumeBool() ? provider.ConsumeIntegralInRange(0, 40)
+                                                     : provider.ConsumeIntegral<int>();
+            std::string word = Name(provider);
+            std::erase(word, ' ');
+            text += JournalMissedLine(entry, word, Name(provider));
+            readable = readable && entry >= 0 && !word.empty();
+            if (readable) {
+                expected.m_missed.insert(entry);
+                expected.m_loaded.erase(entry);
+            }
             break;
         }
         case 1: {
@@ -93,6 +123,11 @@ void CheckWritten(FuzzedDataProvider& provider) {
             expected.m_position.m_nEntry = readable ? entry + 1 : 0;
             expected.m_position.m_strEntry = name;
             expected.m_bHasBatch = false;
+            expected.m_bInDoubt = false;
+            if (readable) {
+                expected.m_missed.erase(entry);
+                expected.m_loaded[entry] = name;
+            }
             break;
         }
         default: {

@@ -9,7 +9,7 @@
 // - A line ends at LF; a UTF-8 byte-order mark before a file's first line and the blanks,
 //   tabs and CRs at a line's end are no part of it.
 // - A master line that starts with "call " names a batch file: the line up to the character
-//   before its first "%", less those five characters.
+//   before its first "%", less those five characters and less the blanks and tabs at its end.
 // - A called batch file's line holding "%4 @" after its first character names a script: the
 //   rest of the line after that mark.
 // - A name's parts are separated by '\' or '/'. Below the folder each part that doesn't
@@ -87,7 +87,10 @@ std::vector<std::string> ReferenceLines(std::string_view bytes) {
 std::string ReferenceCalledName(const std::string& line) {
     const size_t percent = line.find('%');
     const size_t end = percent == std::string::npos || percent == 0 ? 0 : percent - 1;
-    return end <= 5 ? std::string() : line.substr(5, end - 5);
+    std::string name = end <= 5 ? std::string() : line.substr(5, end - 5);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    return name;
 }
 
 bool Exists(const std::string& path) {

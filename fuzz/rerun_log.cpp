@@ -1,19 +1,24 @@
 // The error log read back for a rerun: what the run wrote parses to the records it wrote.
 //
 // The first byte chooses what the rest is. Even: scripts, each with a few failures (a
-// statement and the driver's message), logged by LogFailure into a fresh log. Read back,
-// through DecodeErrorLog as written (UTF-16 with FF FE) and re-encoded as UTF-8 (with and
-// without the editor's mark), ParseErrorLog must give each failure in order: its statement
-// as it was, its message line "/* " + CommentSafe(message) + " */", and its script's header
-// line. A statement here is as the run reads them from a script: no blank line at its start
-// or end, and no line of it starts with "/*" (a line that is a comment of its own would
-// read as a message or a header). A message is one line ending with ",SQLSTATE,native", or
-// is empty. Odd: arbitrary bytes, which must decode and parse without harm into records
-// that each hold a statement.
+// statement and the driver's message), logged by LogFailure, or as a batch left to
+// --resume by LogLeftToResume, into a fresh log. Read back, through DecodeErrorLog as
+// written (UTF-16 with FF FE) and re-encoded as UTF-8 (with and without the editor's mark;
+// without it only when the text holds no U+0000, whose NUL bytes may read as UTF-16),
+// ParseErrorLog must give each failure in order: its statement as it was, its message line
+// "/* " + CommentSafe(message) + " */", its script's header line, and the line that leaves
+// it to --resume when it was so logged. A statement here is as the run reads them from a
+// script: no blank line at its start or end, and no line of it starts with "/*" (a line
+// that is a comment of its own would read as a message or a header). A message is one line
+// ending with ",SQLSTATE,native", or is empty. Odd: arbitrary bytes, which must decode and
+// parse without harm into records that each hold a statement (or are left to --resume),
+// and which the streaming reader, a buffer of 1 to 16 bytes at a time, must read into the
+// same records as the whole text parsed at once.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 
 #include "odbcrun/core/ErrorLog.h"
+#include "odbcrun/core/ErrorLogReader.h"
 #include "odbcrun/core/ErrorLogRecords.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -21,6 +26,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +84,10 @@ void CheckRecords(const std::vector<ErrorLogRecord>& got, const std::vector<Erro
         FUZZ_CHECK(got[i].m_strHeader == want[i].m_strHeader,
                    "%s: record %zu's header [%s] for [%s]", form, i,
                    ToUtf8(got[i].m_strHeader).c_str(), ToUtf8(want[i].m_strHeader).c_str());
+        FUZZ_CHECK(got[i].m_strLeftToResume == want[i].m_strLeftToResume,
+                   "%s: record %zu left to --resume [%s] for [%s]", form, i,
+                   ToUtf8(got[i].m_strLeftToResume).c_str(),
+                   ToUtf8(want[i].m_strLeftToResume).c_str());
     }
 }
 
@@ -103,9 +113,13 @@ void CheckWritten(FuzzedDataProvider& provider) {
         for (int f = 0; f < failures; ++f) {
             const std::u16string statement = Statement(provider);
             const std::u16string message = Message(provider);
-            FUZZ_CHECK(LogFailure(path, &first, &script, statement, message),
-                       "the failure was not logged");
-            written.push_back({header, statement, u"/* " + CommentSafe(message) + u" */"});
+            const bool left = provider.ConsumeBool();
+            FUZZ_CHECK(
+                left ? LogLeftToResume(path, &first, &script, statement, message, u"cancelled")
+                     : LogFailure(path, &first, &script, statement, message),
+                "the failure was not logged");
+            written.push_back({header, statement, u"/* " + CommentSafe(message) + u" */",
+                               left ? LeftToResumeLine(u"cancelled") : u""});
         }
     }
 
@@ -121,9 +135,13 @@ void CheckWritten(FuzzedDataProvider& provider) {
     }
     for (ErrorLogRecord& record : written) {
         record = {ThroughUtf8(record.m_strHeader), ThroughUtf8(record.m_strStatement),
-                  ThroughUtf8(record.m_strMessage)};
+                  ThroughUtf8(record.m_strMessage), record.m_strLeftToResume};
     }
-    CheckRecords(ParseErrorLog(DecodeErrorLog(utf8)), written, "UTF-8");
+    // Without a mark, NUL bytes where UTF-16 has them read as UTF-16: a text holding U+0000
+    // is told as UTF-8 only by its mark.
+    if (text.find(u'\0') == std::u16string::npos) {
+        CheckRecords(ParseErrorLog(DecodeErrorLog(utf8)), written, "UTF-8");
+    }
     CheckRecords(ParseErrorLog(DecodeErrorLog("\xEF\xBB\xBF" + utf8)), written, "UTF-8 marked");
 }
 
@@ -138,9 +156,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckWritten(provider);
     } else {
         const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-        for (const ErrorLogRecord& record : ParseErrorLog(DecodeErrorLog(bytes))) {
-            FUZZ_CHECK(!record.m_strStatement.empty(), "a record without a statement");
+        const std::vector<ErrorLogRecord> whole = ParseErrorLog(DecodeErrorLog(bytes));
+        for (const ErrorLogRecord& record : whole) {
+            FUZZ_CHECK(!record.m_strStatement.empty() || !record.m_strLeftToResume.empty(),
+                       "a record without a statement");
         }
+        std::istringstream in{std::string(bytes)};
+        ErrorLogSurvey survey;
+        FUZZ_CHECK(SurveyErrorLog(in, survey), "the survey failed");
+        in.clear();
+        in.seekg(0);
+        ErrorLogReader reader(in, survey.m_format, 1 + data[0] / 16);
+        std::vector<ErrorLogRecord> streamed;
+        ErrorLogRecord record;
+        while (reader.Next(record)) {
+            streamed.push_back(record);
+        }
+        CheckRecords(streamed, whole, "streamed");
     }
     return 0;
 }

@@ -1,20 +1,22 @@
-// Where --resume starts: the last run's end lines, written after any earlier log, must give
-// back the script the run stopped at, and that script's place in the list.
+// Where --resume starts: the lines a load writes to the session log (where it runs, each
+// script's start with its place, the end lines unless it was killed), written after any
+// earlier log, must give back where the load ran, the script a resume starts at and whether
+// that script stopped part-way; and the log read in pieces must read as the whole.
 //
-// The input: a byte for the stopping script's result (RUN_OK for none), a byte for how many
-// scripts ran and one for the first script of the run, then form-feed separated parts: the
-// earlier log (any bytes, also read on its own: it must not crash the reader), the scripts'
-// names one a line, and a byte per script that ran for its error-line count. Names are kept
-// as Windows allows them in a folder the batch files name relatively (no control
-// characters, none of <>:"\|?*, no leading '/'), and each once.
+// The input: a byte for the last script's result (RUN_OK for none), one for how many
+// scripts ran, one for the first script of the load, one of flags (1: killed, no end line;
+// 2: OS authentication), one for the size of the pieces, then form-feed separated parts:
+// the earlier log (any bytes, also read on its own: it must not crash the reader), the
+// scripts' names one a line, the database, the user, and a transcript written after each
+// start. Names, database, user and transcript hold no '[' (nothing in them reads like a
+// stamp) and the names and logon no control characters; a name may stand twice.
 //
-// The reference: the run's end entry is a stamp and RunEndLogText of RunEndLines. A run whose
-// last script failed stopped at that script; one that ended early without a failure was
-// stopped by the user and resumes at the first script not run; a run that got through the
-// list has nothing to resume.
+// The reference: a killed load resumes at the last script that started, part-way. One
+// whose last script failed resumes there, part-way unless SQL*Plus never ran it; one that
+// ended early without a failure was stopped by the user and resumes at the first script
+// not run; one that got through the list has nothing to resume.
 #include "FuzzCheck.h"
 
-#include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
@@ -29,12 +31,6 @@
 using namespace plusrun;
 
 namespace {
-
-class NoFolders : public FolderReader {
-public:
-    bool Exists(const std::string&) const override { return false; }
-    std::vector<std::string> Names(const std::string&) const override { return {}; }
-};
 
 std::vector<std::string_view> Split(std::string_view text, char separator, size_t most) {
     std::vector<std::string_view> parts;
@@ -51,74 +47,104 @@ std::vector<std::string_view> Split(std::string_view text, char separator, size_
     return parts;
 }
 
-std::string WindowsName(std::string_view line) {
-    std::string name;
-    for (const char c : line) {
-        if (static_cast<unsigned char>(c) >= 0x20 &&
-            std::string_view("<>:\"\\|?*").find(c) == std::string_view::npos) {
-            name += c;
+std::string Without(std::string_view text, bool bControls) {
+    std::string kept;
+    for (const char c : text) {
+        if (c != '[' && (!bControls || static_cast<unsigned char>(c) >= 0x20)) {
+            kept += c;
         }
     }
-    name.erase(0, name.find_first_not_of('/'));
-    return name;
+    return kept;
+}
+
+std::string Entry(std::string_view text) {
+    return "[10:00:02-03] " + std::string(text);
+}
+
+std::string Summary(const std::optional<LoggedLoad>& load) {
+    if (!load) {
+        return "none";
+    }
+    const std::optional<size_t> at = load->ResumeAt();
+    return "[" + load->m_strTarget + "] " + (at ? std::to_string(*at) : "-") +
+           (at && load->PartWay() ? " part-way" : "") + " last " +
+           std::to_string(load->m_nLastStarted) + " " + load->m_strLastStarted;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) {
+    if (size < 5) {
         return 0;
     }
-    const int result = data[0] % (RUN_CLIENT_SIGNALLED + 2);
-    const size_t ran = data[1] % 8;
+    const int result = data[0] % (RUN_KILLED_BY_USER + 1);
+    const size_t ran = data[1] % 8 + 1;
     const size_t first = data[2] % 4;
+    const bool bKilled = (data[3] & 1) != 0;
+    const bool bOsAuth = (data[3] & 2) != 0;
+    const size_t piece = data[4] % 64 + 1;
     const std::vector<std::string_view> parts =
-        Split(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3), '\f', 3);
+        Split(std::string_view(reinterpret_cast<const char*>(data) + 5, size - 5), '\f', 5);
     const std::string_view earlier = parts[0];
-    (void)LastStopPoint(earlier);
+    (void)LastLoggedLoad(earlier);
 
     const std::string folder = "/out/";
     std::vector<std::string> scripts;
     for (const std::string_view line : Split(parts.size() > 1 ? parts[1] : "", '\n', 64)) {
-        const std::string name = WindowsName(line);
-        if (!name.empty() &&
-            std::find(scripts.begin(), scripts.end(), folder + name) == scripts.end()) {
+        std::string name = Without(line, true);
+        name.erase(0, name.find_first_not_of('/'));
+        if (!name.empty()) {
             scripts.push_back(folder + name);
         }
     }
-    const std::string_view errorLines = parts.size() > 2 ? parts[2] : "";
-    const size_t start = std::min(first, scripts.size());
-    std::vector<ScriptTally> tallies;
-    for (size_t i = 0; i < ran && start + i < scripts.size(); ++i) {
-        ScriptTally tally;
-        tally.m_strScript = scripts[start + i];
-        tally.m_nErrorLines =
-            i < errorLines.size() ? static_cast<unsigned char>(errorLines[i]) % 4 : 0;
-        tallies.push_back(tally);
-    }
-    if (!tallies.empty()) {
-        tallies.back().m_nResult = result;
-    }
-
-    std::optional<size_t> expected;
-    if (!tallies.empty() && result != RUN_OK) {
-        expected = start + tallies.size() - 1;
-    } else if (start + tallies.size() < scripts.size()) {
-        expected = start + tallies.size();
-    }
-    const std::vector<std::string> lines = RunEndLines(tallies, scripts, start, folder);
-    const std::string log = std::string(earlier) + "[10:00:02-03] " + RunEndLogText(lines);
-
-    const std::optional<std::string> stop = LastStopPoint(log);
-    FUZZ_CHECK(stop.has_value() == expected.has_value(), "stop point [%s] after [%s]",
-               stop ? stop->c_str() : "none", lines.front().c_str());
-    if (!expected) {
+    if (scripts.size() <= first) {
         return 0;
     }
-    FUZZ_CHECK(*stop == scripts[*expected].substr(folder.size()), "stop point [%s] after [%s]",
-               stop->c_str(), lines.front().c_str());
-    const std::optional<size_t> index = FindScript(scripts, *stop, folder, NoFolders());
-    FUZZ_CHECK(index == expected, "script %zu of %zu found for [%s]", index.value_or(999),
-               scripts.size(), stop->c_str());
+    const std::string database = Without(parts.size() > 2 ? parts[2] : "", true);
+    const std::string user = Without(parts.size() > 3 ? parts[3] : "", true);
+    const std::string transcript = Without(parts.size() > 4 ? parts[4] : "", false);
+
+    std::string log(earlier);
+    log += Entry(LoadTargetLine(database, user, bOsAuth));
+    std::vector<ScriptTally> tallies;
+    for (size_t i = first; i < scripts.size() && tallies.size() < ran; ++i) {
+        log += Entry(ScriptStartLine(i, scripts.size(), ScriptShortName(scripts[i], folder)));
+        // Output that begins as one of the load's own lines would read as one.
+        log += Entry("SQL> " + transcript);
+        tallies.push_back(ScriptTally{scripts[i], RUN_OK, 0});
+    }
+    tallies.back().m_nResult = result;
+    const size_t last = first + tallies.size() - 1;
+    if (!bKilled) {
+        log += Entry(RunEndLogText(RunEndLines(tallies, scripts, first, folder)));
+    }
+
+    LoggedLoad expected;
+    expected.m_strTarget = LoadTarget(database, user, bOsAuth);
+    expected.m_nLastStarted = last;
+    expected.m_nListed = scripts.size();
+    expected.m_strLastStarted = ScriptShortName(scripts[last], folder);
+    if (bKilled) {
+        expected.m_end = LoggedLoad::NONE;
+    } else if (result == RUN_START_FAILED || result == RUN_SCRIPT_NOT_OPENED ||
+               result == RUN_SCRIPT_NOT_REGULAR) {
+        expected.m_end = LoggedLoad::BEFORE_SCRIPT;
+    } else if (result != RUN_OK) {
+        expected.m_end = LoggedLoad::IN_SCRIPT;
+    } else {
+        expected.m_end =
+            last + 1 < scripts.size() ? LoggedLoad::AFTER_SCRIPT : LoggedLoad::COMPLETED;
+    }
+
+    const std::string whole = Summary(LastLoggedLoad(log));
+    FUZZ_CHECK(whole == Summary(expected), "read [%s], expected [%s]", whole.c_str(),
+               Summary(expected).c_str());
+    LogScanner scanner;
+    for (size_t at = 0; at < log.size(); at += piece) {
+        scanner.Feed(std::string_view(log).substr(at, piece));
+    }
+    const std::string pieces = Summary(scanner.Finish());
+    FUZZ_CHECK(pieces == whole, "in pieces of %zu [%s], whole [%s]", piece, pieces.c_str(),
+               whole.c_str());
     return 0;
 }

@@ -7,7 +7,8 @@
 // - the splitter, fed the decoded text in pieces of random sizes, gives exactly the steps
 //   of the reference splitter (with a stop between two pieces: those up to the stop);
 // - ExecuteFile on the file gives Begin, the reference's batches and commits, and End,
-//   with one Progress per 10000 code units, rising and within 0 to 100.
+//   with a Progress per 10000 code units and at most one more per batch, rising and within
+//   0 to 100.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 #include "ReferenceDecoder.h"
@@ -83,8 +84,13 @@ void CheckExecuteFile(const std::string& bytes, std::u16string_view text) {
         lastPercent = step.percent;
         ++progressSteps;
     }
-    FUZZ_CHECK(progressSteps == text.size() / 10000, "%zu progress steps for %zu units",
-               progressSteps, text.size());
+    // One per 10000 units, and at most one more after each batch's commit.
+    const size_t commits = static_cast<size_t>(
+        std::count_if(log.steps.begin(), log.steps.end(),
+                      [](const ScriptStep& step) { return step.kind == ScriptStep::Commit; }));
+    FUZZ_CHECK(
+        progressSteps >= text.size() / 10000 && progressSteps <= text.size() / 10000 + commits,
+        "%zu progress steps for %zu units and %zu commits", progressSteps, text.size(), commits);
 
     ScriptStepList expected{{ScriptStep::Begin, {}, 0}};
     for (const ScriptStep& step : ReferenceSplitter::Split(text)) {

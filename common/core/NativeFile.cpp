@@ -1,7 +1,14 @@
 #include "common/core/NativeFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace common {
 
@@ -26,6 +33,17 @@ std::FILE* OpenNativeFile(const std::string& nativePath, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
+    if (std::strchr(mode, 'x') != nullptr) {
+        // The C runtime's fopen knows no "x": made new or not at all, through the open flags.
+        const int fd =
+            _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0)
+            return nullptr;
+        std::FILE* file = _fdopen(fd, "wb");
+        if (file == nullptr)
+            _close(fd);
+        return file;
+    }
     std::wstring wideMode;
     for (const char* c = mode; *c; ++c)
         wideMode += static_cast<wchar_t>(*c);
@@ -33,6 +51,27 @@ std::FILE* OpenNativeFile(const std::string& nativePath, const char* mode) {
 #else
     return std::fopen(nativePath.c_str(), mode);
 #endif
+}
+
+std::string NativeFileName(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+#else
+    return path.string();
+#endif
+}
+
+std::error_code RemoveNativeFile(const std::string& nativePath) {
+    std::error_code ec;
+    std::filesystem::remove(NativeFilePath(nativePath), ec);
+    return ec;
+}
+
+std::error_code RenameNativeFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::rename(NativeFilePath(from), NativeFilePath(to), ec);
+    return ec;
 }
 
 std::int64_t TellFile(std::FILE* file) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace common {
 
@@ -16,6 +17,14 @@ std::filesystem::path NativeFilePath(const std::string& nativePath);
 
 // std::fopen for such a name.
 std::FILE* OpenNativeFile(const std::string& nativePath, const char* mode);
+
+// The native name's bytes of a path (the inverse of NativeFilePath).
+std::string NativeFileName(const std::filesystem::path& path);
+
+// Removing and renaming such names; the error, if any. The rename replaces a file that
+// stands at the new name, as it does on POSIX.
+std::error_code RemoveNativeFile(const std::string& nativePath);
+std::error_code RenameNativeFile(const std::string& from, const std::string& to);
 
 // std::ftell and std::fseek with 64-bit offsets everywhere (long has 32 bits on Windows).
 std::int64_t TellFile(std::FILE* file);

@@ -30,7 +30,8 @@ struct InterruptActions {
     // second one does); "PROGRAM: SIGNAL: " and atOnceNotice when the run stops at once.
     const char* firstNotice = nullptr;
     const char* atOnceNotice = nullptr;
-    // SIGHUP (the terminal went away) too, handled as SIGTERM is.
+    // SIGHUP (the terminal went away) too, handled as SIGTERM is, unless it was ignored when
+    // the object was made (nohup).
     bool bHangUp = false;
 };
 

@@ -34,7 +34,6 @@ std::atomic<int> g_nWakeFd{-1};
 std::atomic<const char*> g_program{""};
 std::atomic<const char*> g_firstNotice{nullptr};
 std::atomic<const char*> g_atOnceNotice{nullptr};
-std::atomic<bool> g_bHangUp{false};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
 struct sigaction g_previousHup;
@@ -67,6 +66,7 @@ void Notify(int signal, const char* notice) {
             return;
     }
 }
+bool g_bHupHandled = false;
 
 void Call(const std::atomic<SignalFn>& fn, const std::atomic<void*>& context) {
     if (const SignalFn f = fn.load())
@@ -132,7 +132,6 @@ InterruptStop::InterruptStop(InterruptActions actions) {
     g_program = actions.program;
     g_firstNotice = actions.firstNotice;
     g_atOnceNotice = actions.atOnceNotice;
-    g_bHangUp = actions.bHangUp;
     if (actions.cancel) {
         m_watcher = std::make_unique<Watcher>();
         m_watcher->cancel = std::move(actions.cancel);
@@ -152,14 +151,18 @@ InterruptStop::InterruptStop(InterruptActions actions) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &g_previousInt);
     sigaction(SIGTERM, &action, &g_previousTerm);
-    if (g_bHangUp)
-        sigaction(SIGHUP, &action, &g_previousHup);
+    g_bHupHandled = false;
+    if (actions.bHangUp && sigaction(SIGHUP, nullptr, &g_previousHup) == 0 &&
+        g_previousHup.sa_handler != SIG_IGN) {
+        sigaction(SIGHUP, &action, nullptr);
+        g_bHupHandled = true;
+    }
 }
 
 InterruptStop::~InterruptStop() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
-    if (g_bHangUp)
+    if (g_bHupHandled)
         sigaction(SIGHUP, &g_previousHup, nullptr);
     g_requestStop = nullptr;
     g_firstNotice = nullptr;

@@ -20,6 +20,7 @@ bool GetPassword(const BatchOptions& options, std::ostream& err, std::string& pa
 int Connect(COdbcConnection& connection, const odbcrun::ConnectionSettings& settings,
             const std::string& password) {
     connection.m_nQueryTimeout = settings.m_nStatementTimeout;
+    connection.m_nLoginTimeout = settings.m_nLoginTimeout;
     if (settings.m_strConnect) {
         connection.m_strConnect = *settings.m_strConnect;
         return connection.Connect();

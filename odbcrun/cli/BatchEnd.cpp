@@ -1,6 +1,7 @@
 #include "odbcrun/cli/BatchEnd.h"
 
 #include "odbcrun/cli/BatchText.h"
+#include "odbcrun/core/BatchRecord.h"
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
@@ -57,6 +58,10 @@ int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, const RunE
     if (totals.m_end == RUN_END_STOPPED_BY_ERROR || report.m_bOutputLost) {
         return common::kExitStopped;
     }
+    // The run stopped itself: its journal could not be written.
+    if (!totals.m_strJournalFailure.empty()) {
+        return common::kExitStopped;
+    }
     const bool allDone = totals.m_nErrors == 0 && totals.m_nNotFound == 0 &&
                          totals.m_nUnreadable == 0 && totals.m_nInvalid == 0;
     return allDone ? common::kExitDone : common::kExitFailures;
@@ -65,12 +70,14 @@ int ReportRun(const RunTotals& totals, const odbcrun::LoadPlan& plan, const RunE
 void EndUnanswered(const std::u16string* statement, const ScriptList& list, int row,
                    const std::u16string& errorLog, const std::u16string& by, int exitStatus) {
     if (statement && !errorLog.empty()) {
-        bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size()) &&
-                      !IsDataFile(list.m_arrScripts[row]);
+        bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size());
         const std::u16string script =
             header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
-        LogFailure(errorLog, &header, header ? &script : nullptr, *statement,
-                   u"Cancelled by " + by + u": the server did not answer the cancel");
+        // The batch as the script holds it, without the journal's record it carried.
+        const std::u16string batch(WithoutRecord(*statement));
+        LogLeftToResume(errorLog, &header, header ? &script : nullptr, batch,
+                        u"Cancelled by " + by + u": the server did not answer the cancel",
+                        u"cancelled");
     }
     const std::string line = "odbcrun: the server did not answer the cancel within " +
                              std::to_string(kCancelGrace.count() / 1000) +

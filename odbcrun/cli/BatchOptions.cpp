@@ -31,14 +31,14 @@ auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
     };
 }
 
-bool TakeStatementTimeout(BatchOptions& o, const std::string& value, std::string& error) {
-    o.m_strStatementTimeout = value;
+bool TakeSeconds(const char* option, const std::string& value, unsigned long& seconds,
+                 std::string& error) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
         value.size() > 9) {
-        error = "--statement-timeout needs a whole number of seconds";
+        error = std::string(option) + " needs a whole number of seconds";
         return false;
     }
-    o.m_nStatementTimeout = std::stoul(value);
+    seconds = std::stoul(value);
     return true;
 }
 
@@ -102,13 +102,27 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
         {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
-             return TakeStatementTimeout(o, v, error);
+             o.m_strStatementTimeout = v;
+             return TakeSeconds("--statement-timeout", v, o.m_nStatementTimeout, error);
+         }},
+        {"--login-timeout", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             return TakeSeconds("--login-timeout", v, o.m_nLoginTimeout, error);
          }},
         {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
         {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
         {"--restart", Option::FLAG, Option::LAST_WINS, Set(o.m_bRestart)},
+        {"--in-doubt", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             o.m_strInDoubt = v;
+             if (v != "resend" && v != "skip")
+                 error = "--in-doubt takes resend or skip";
+             return v == "resend" || v == "skip";
+         }},
         {"--journal-table", Option::VALUE, Option::LAST_WINS, Store(o.m_strJournalTable)},
         {"--no-journal", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournal)},
+        {"--no-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournalTable)},
+        {"--keep-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bKeepJournalTable)},
         {"--rerun-log", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strRerunLog = v;
@@ -124,10 +138,6 @@ bool CheckCombinations(const BatchOptions& o, const Given& given, std::string& e
     if (o.m_strConnect && (given.server || o.m_strUser || o.m_strPasswordEnv)) {
         error = "--connect replaces --server, --user and --password-env; give only one way "
                 "to connect";
-        return false;
-    }
-    if (o.m_bRestart && !o.m_bResume) {
-        error = "--restart goes with --resume";
         return false;
     }
     if (o.m_strPasswordEnv && !o.m_strUser) {
@@ -174,6 +184,19 @@ bool CheckLoad(BatchOptions& o, const std::vector<std::string>& operands, std::s
         error = "--resume and --journal-table need the journal; drop --no-journal and --dry-run";
         return false;
     }
+    if (o.m_bResume && o.m_bRestart) {
+        error = "give either --resume or --restart, not both";
+        return false;
+    }
+    if (!o.m_strInDoubt.empty() && !o.m_bResume) {
+        error = "--in-doubt belongs to --resume";
+        return false;
+    }
+    if (o.m_bNoJournalTable && (!o.m_strJournalTable.empty() || o.m_bKeepJournalTable)) {
+        error = "--no-journal-table can't be combined with --journal-table or "
+                "--keep-journal-table";
+        return false;
+    }
     if (!o.m_strJournalTable.empty() && !IsPlainTableName(o.m_strJournalTable)) {
         error = "--journal-table takes a plain name: letters, digits and '_', not starting with "
                 "a digit, optionally after a schema name and '.'";
@@ -189,9 +212,10 @@ bool CheckRerun(const BatchOptions& o, const std::vector<std::string>& operands,
         error = "--rerun-log takes the log in place of a list file: " + operands[0];
         return false;
     }
-    if (o.m_bResume || o.m_bRestart || o.m_bDryRun || !o.m_strJournalTable.empty()) {
+    if (o.m_bResume || o.m_bRestart || o.m_bDryRun || !o.m_strJournalTable.empty() ||
+        o.m_bNoJournalTable || o.m_bKeepJournalTable) {
         error = "--rerun-log can't be combined with --resume, --restart, --dry-run or "
-                "--journal-table";
+                "the journal table's options";
         return false;
     }
     return true;
@@ -244,6 +268,8 @@ Connection (the driver registered as "SQL Server"):
                            refused
   --connect STRING         use this whole ODBC connection string instead of --server and
                            --user (a DSN, another driver)
+  --login-timeout SECONDS  give up connecting when the server has not answered within
+                           SECONDS (default 15); 0 waits as long as it takes
 
 Target database (without these the connection's default database):
   --database NAME          use the existing database NAME
@@ -266,32 +292,45 @@ Run:
   -h, --help, -V, --version
                            print this text or the version, and exit
 
-Journal (LIST.journal beside the list file, a line per committed batch):
+Journal (LIST.journal beside the list file, a line per committed batch, and a record of
+each batch in the table odbcrun_journal of the target database, written inside the
+batch's own transaction, so that no batch is repeated or skipped even when the program
+is killed between a commit and its line in the journal file; the table is created on
+first use and dropped when a run completes):
   --resume                 go on where the last run of LIST stopped: entries it loaded
                            show "Already loaded: <entry>", and the batches it committed
                            of the script it stopped in are read but not sent. Refused
                            (status 2) when that run loaded into another server or
                            database or the script changed since
-  --restart                with --resume (only): load LIST from its start when the
-                           journal can't be resumed
-  --journal-table NAME     also record each batch in the table NAME of the target
-                           database (created when missing), inside the batch's own
-                           transaction, so that no batch is repeated or skipped even
-                           when the program is killed between a commit and its line in
-                           the journal file; give it again with --resume. NAME is
-                           letters, digits and '_', not starting with a digit, or
-                           SCHEMA.NAME
+  --restart                load LIST from its start even where its journal tells of a
+                           load of it into the same database that stopped part-way or
+                           completed (a plain run refuses both, status 2)
+  --in-doubt resend|skip   with --resume, when the run stopped while a batch's commit was
+                           unanswered and no journal table tells whether it was
+                           committed (--no-journal-table): send that batch again, or take
+                           it as committed; without it such a resume is refused
+  --journal-table NAME     record the batches in the table NAME instead; give it again
+                           with --resume. NAME is letters, digits and '_', not starting
+                           with a digit, or SCHEMA.NAME
+  --keep-journal-table     leave a completed run's records in the table
+  --no-journal-table       keep only the journal file
   --no-journal             keep no journal
 
 Rerunning the error log:
   --rerun-log PATH         in place of LIST: run every statement of the error log PATH
                            (as repaired in an editor, UTF-16 or UTF-8) as its own batch
                            with its commit; the log then keeps only those still failing,
-                           with their new messages, and the old log is kept as PATH.1.
-                           Status 0 when the log is empty afterwards, else 3
+                           with their new messages, and the old log is kept as PATH.1
+                           (PATH.2 ... when that is taken) before the first statement.
+                           Each record is marked in the table odbcrun_rerun_journal
+                           inside its own transaction, so a rerun stopped at any point
+                           goes on when run again and sends no record twice. Batches a
+                           lost connection or a cancel cut short are left to --resume.
+                           Status 0 when the log is empty afterwards, else 3; 2 when
+                           it can't be read or rewritten, 1 when it stopped part-way
 
 Output: one line per entry ("<entry>: <n> batches done, <m> failed", "File not found:
-<entry>", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
+'<entry>'", "Could not open: <entry>", "Not a regular file: <entry>" and its kind for a
 FIFO, a device or a folder, "Invalid entry: ..." for a list line longer than 32 KiB or
 holding a NUL byte, "<entry> (stopped): ..." or "<entry> (connection lost): ..." for
 the entry a stop cut short, "Not run: <entry>" for the entries after it), then how the

@@ -28,13 +28,17 @@ struct BatchOptions {
     std::string m_strErrorLog = "qld_error.log"; // empty: no log
     std::string m_strStatementTimeout;           // --statement-timeout as given
     unsigned long m_nStatementTimeout = 0;       // seconds; 0: no limit
+    unsigned long m_nLoginTimeout = 15;          // seconds a connect may wait; 0: no limit
     bool m_bStopOnError = false;
     bool m_bDryRun = false;
-    bool m_bResume = false;        // go on after the last batch the journal counted
-    bool m_bRestart = false;       // load from the start when the journal can't be resumed
-    bool m_bNoJournal = false;     // keep no journal
-    std::string m_strJournalTable; // also record each batch in this table
-    std::string m_strRerunLog;     // rerun this error log instead of loading a list
+    bool m_bResume = false;           // go on after the last batch the journal counted
+    bool m_bRestart = false;          // load from the start over an earlier load's journal
+    std::string m_strInDoubt;         // --in-doubt: "resend" or "skip"; empty: refuse
+    bool m_bNoJournal = false;        // keep no journal
+    std::string m_strJournalTable;    // record each batch in this table (empty: odbcrun_journal)
+    bool m_bNoJournalTable = false;   // keep only the file journal
+    bool m_bKeepJournalTable = false; // a completed run leaves its records in the table
+    std::string m_strRerunLog;        // rerun this error log instead of loading a list
 };
 
 // Reads the arguments after the program name; --batch may stand anywhere, and a load

@@ -20,17 +20,20 @@ std::optional<std::u16string> OptionalText(const std::optional<std::string>& tex
 }
 
 // Loads the list file, which must be there and readable, or takes a script by its name,
-// which must be there. The path is made full first: the server opens a data file by the
-// path the statement names, in its own current folder, and the log's headers name each
-// script's full path.
+// which must be there. The path is made full and canonical first: the server opens a data file by
+// the path the statement names, in its own current folder, and the log's headers name each script's
+// full path.
 bool LoadList(const std::string& listFile, ScriptList& list, std::string& error) {
-    // "." and ".." are taken out, so the log and BULK INSERT name the plain path.
-    const std::u8string normal =
-        common::NativeFilePath(NativePath(AbsolutePath(FromNativeBytes(listFile), CurrentFolder())))
-            .lexically_normal()
-            .u8string();
-    const std::string native(normal.begin(), normal.end());
-    const std::u16string path = FromNativeBytes(native);
+    std::u16string path = AbsolutePath(FromNativeBytes(listFile), CurrentFolder());
+    // One list however its path is spelled (../x/scripts.txt, a link to it): its entries
+    // are found beside the file itself, and its journal is one. A path that can't be
+    // resolved still loses its "." and "..", so the log and BULK INSERT name the plain path.
+    const std::filesystem::path given = common::NativeFilePath(NativePath(path));
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(given, ec);
+    const std::u8string normal = ec ? given.lexically_normal().u8string() : real.u8string();
+    path = FromNativeBytes(std::string(normal.begin(), normal.end()));
+    const std::string native = NativePath(path);
     if (common::FileKindAt(native) == common::FileKind::Missing) {
         error = "no such file: " + listFile;
         return false;
@@ -59,13 +62,20 @@ bool LoadList(const std::string& listFile, ScriptList& list, std::string& error)
 odbcrun::JournalChoice JournalFromOptions(const BatchOptions& options) {
     using odbcrun::JournalChoice;
     JournalChoice journal;
-    journal.m_kind = options.m_bNoJournal                ? JournalChoice::JOURNAL_NONE
-                     : options.m_strJournalTable.empty() ? JournalChoice::JOURNAL_FILE
-                                                         : JournalChoice::JOURNAL_TABLE;
-    journal.m_strTable = FromUtf8(options.m_strJournalTable);
+    journal.m_kind = options.m_bNoJournal        ? JournalChoice::JOURNAL_NONE
+                     : options.m_bNoJournalTable ? JournalChoice::JOURNAL_FILE
+                                                 : JournalChoice::JOURNAL_TABLE;
+    journal.m_bTableNamed = !options.m_strJournalTable.empty();
+    if (journal.m_bTableNamed) {
+        journal.m_strTable = FromUtf8(options.m_strJournalTable);
+    }
+    journal.m_bKeepTable = options.m_bKeepJournalTable;
     journal.m_resume =
         options.m_bResume ? JournalChoice::RESUME_ALWAYS : JournalChoice::RESUME_NEVER;
     journal.m_bRestart = options.m_bRestart;
+    journal.m_inDoubt = options.m_strInDoubt == "resend" ? JournalChoice::IN_DOUBT_RESEND
+                        : options.m_strInDoubt == "skip" ? JournalChoice::IN_DOUBT_SKIP
+                                                         : JournalChoice::IN_DOUBT_REFUSE;
     return journal;
 }
 
@@ -79,6 +89,7 @@ bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::
     plan.m_connection.m_strLogin = OptionalText(options.m_strUser);
     plan.m_connection.m_strConnect = OptionalText(options.m_strConnect);
     plan.m_connection.m_nStatementTimeout = options.m_nStatementTimeout;
+    plan.m_connection.m_nLoginTimeout = options.m_nLoginTimeout;
     plan.m_database.m_bCreate = options.m_strCreateDatabase.has_value();
     plan.m_database.m_strName = OptionalText(plan.m_database.m_bCreate ? options.m_strCreateDatabase
                                                                        : options.m_strDatabase);

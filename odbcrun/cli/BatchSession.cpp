@@ -76,7 +76,7 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
 
 int BatchSession::Rerun(const std::string& logPath) {
     m_runState = RUN_STATE_RUNNING;
-    const int status = RerunErrorLog(*m_connection, logPath, m_runState, m_out, m_err);
+    const int status = RerunErrorLog(*m_connection, *m_target, logPath, m_runState, m_out, m_err);
     const int interrupted = InterruptStatus();
     return interrupted != 0 ? interrupted : status;
 }

@@ -95,8 +95,8 @@ void BatchView::BatchFailed(const std::u16string& statement, const std::u16strin
     if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
         return;
     ClearProgress();
-    m_err << "odbcrun: " << m_strEntry << ": " << FirstLine(statement) << ": " << FirstLine(error, std::u16string::npos)
-          << "\n";
+    m_err << "odbcrun: " << m_strEntry << ": " << FirstLine(statement) << ": "
+          << FirstLine(error, std::u16string::npos) << "\n";
     if (m_verbosity == BatchOptions::VERBOSITY_VERBOSE)
         m_err << ToUtf8(statement) << (statement.ends_with(u'\n') ? "" : "\n");
     m_err << std::flush;

@@ -12,7 +12,7 @@
 namespace odbcrun {
 
 // The run view of the batch mode. Each entry's row becomes one line on out once it is
-// final: "File not found: <entry>", "Invalid entry: ...", "Not a regular file: <entry>
+// final: "File not found: '<entry>'", "Invalid entry: ...", "Not a regular file: <entry>
 // (...)", "<entry>: <n> batches done, <m> failed", "Could not open: <entry>" (with its
 // counts when some of it ran), "<entry> (stopped): ..." or "<entry> (connection lost): ..."
 // for the entry a stop cut short, "Not run: <entry>". Message boxes go to err as "caption:

@@ -99,7 +99,9 @@ bool BatchSplitter::Scan(std::u16string_view text) {
             EndLine();
         }
         if (m_scanned == m_nextProgress) {
-            m_steps.Progress(m_meter.PercentAt(m_scanned));
+            // A batch that ended at this very unit has told it already.
+            if (m_scanned != m_reportedAt)
+                Report(m_meter.PercentAt(m_scanned));
             m_nextProgress += kProgressInterval;
         }
     }
@@ -148,6 +150,17 @@ void BatchSplitter::EndBatch() {
         m_batch.clear();
     }
     m_steps.Commit();
+    // A script of many short batches moves its bar batch by batch, not only every
+    // kProgressInterval units.
+    const int percent = m_meter.PercentAt(m_scanned);
+    if (percent != m_nReported)
+        Report(percent);
+}
+
+void BatchSplitter::Report(int percent) {
+    m_steps.Progress(percent);
+    m_nReported = percent;
+    m_reportedAt = m_scanned;
 }
 
 void BatchSplitter::TrimBatch() {

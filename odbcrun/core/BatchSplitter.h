@@ -32,8 +32,9 @@ private:
 };
 
 // Cuts a script's text into batches at its "go" lines and produces the Execute, Commit and
-// Progress steps between the script's Begin and End. The text may arrive in pieces of any
-// size; a line may span pieces.
+// Progress steps between the script's Begin and End: Progress every kProgressInterval
+// units, and after a batch's Commit when the percentage has moved since the last one. The
+// text may arrive in pieces of any size; a line may span pieces.
 class BatchSplitter {
 public:
     static constexpr uint64_t kProgressInterval = 10000;
@@ -52,6 +53,7 @@ private:
     void EndLine();
     void EndBatch();
     void TrimBatch();
+    void Report(int percent);
 
     ScriptSteps& m_steps;
     const std::u16string& m_scriptPath;
@@ -64,6 +66,9 @@ private:
     size_t m_lineStart = 0;
     uint64_t m_scanned = 0;
     uint64_t m_nextProgress = kProgressInterval;
+    // The last percentage reported and the unit it was reported at.
+    int m_nReported = -1;
+    uint64_t m_reportedAt = 0;
 };
 
 } // namespace odbcrun

@@ -60,4 +60,14 @@ std::u16string MissingDriverText(std::u16string_view driver) {
            u"registered under.";
 }
 
+std::u16string LoginTimeoutText(std::u16string_view server, unsigned long seconds) {
+    std::u16string count;
+    for (const char c : std::to_string(seconds))
+        count += static_cast<char16_t>(c);
+    const std::u16string who =
+        server.empty() ? u"The server" : u"The server \"" + std::u16string(server) + u"\"";
+    return who + u" did not answer within " + count + (seconds == 1 ? u" second" : u" seconds") +
+           u". Check that it is running and that its name is right, or allow more time.";
+}
+
 } // namespace odbcrun

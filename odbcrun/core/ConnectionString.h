@@ -27,4 +27,8 @@ std::u16string BrowseRequestString(std::u16string_view driver);
 // manager, naming odbcinst.ini and ODBCRUN_DRIVER.
 std::u16string MissingDriverText(std::u16string_view driver);
 
+// What the user is told when a connect got no answer within its login timeout, naming the
+// server (when it is known) and the seconds waited.
+std::u16string LoginTimeoutText(std::u16string_view server, unsigned long seconds);
+
 } // namespace odbcrun

@@ -2,6 +2,7 @@
 
 #include "common/core/FileKind.h"
 #include "common/core/NativeFile.h"
+#include "odbcrun/core/ErrorLogRecords.h"
 #include "odbcrun/core/ScriptList.h"
 #include "odbcrun/core/TextCodec.h"
 
@@ -154,9 +155,11 @@ std::u16string CommentSafe(std::u16string_view text) {
     return safe;
 }
 
-bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
-                const std::u16string& statement, const std::u16string& message,
-                ErrorLogFailure* failure) {
+namespace {
+
+bool LogRecord(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
+               const std::u16string& text, const std::u16string& message,
+               ErrorLogFailure* failure) {
     if (logPath.empty()) {
         return false;
     }
@@ -165,23 +168,64 @@ bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u1
     const bool withHeader = firstFailure && *firstFailure && scriptPath;
     if (withHeader)
         header = u"/* ===== File '" + CommentSafe(DisplayName(*scriptPath)) + u"' ===== */";
-    if (!AppendRecord(NativePath(logPath), statement, withHeader ? &header : nullptr, &message,
-                      failure))
+    if (!AppendRecord(NativePath(logPath), text, withHeader ? &header : nullptr, &message, failure))
         return false;
     if (firstFailure)
         *firstFailure = false;
     return true;
 }
 
+bool EndsWithSqlState(std::u16string_view message, std::u16string_view state) {
+    const size_t comma = message.rfind(u',');
+    return comma != std::u16string_view::npos && comma >= state.size() + 1 &&
+           message.substr(comma - state.size() - 1, state.size() + 1) ==
+               u"," + std::u16string(state);
+}
+
+} // namespace
+
+bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
+                const std::u16string& statement, const std::u16string& message,
+                ErrorLogFailure* failure) {
+    return LogRecord(logPath, firstFailure, scriptPath, statement, message, failure);
+}
+
+std::u16string CutShortReason(bool connectionLost, std::u16string_view message) {
+    if (connectionLost) {
+        return u"connection lost";
+    }
+    if (message.starts_with(u"Cancelled by ") || EndsWithSqlState(message, u"HY008")) {
+        return u"cancelled";
+    }
+    return std::u16string();
+}
+
+bool LogLeftToResume(const std::u16string& logPath, bool* firstFailure,
+                     const std::u16string* scriptPath, const std::u16string& statement,
+                     const std::u16string& message, std::u16string_view why,
+                     ErrorLogFailure* failure) {
+    ErrorLogRecord record;
+    record.m_strStatement = statement;
+    record.m_strLeftToResume = LeftToResumeLine(why);
+    std::u16string text = RecordText(record, false);
+    text.resize(text.size() - 2); // the record's own line end comes with it
+    return LogRecord(logPath, firstFailure, scriptPath, text, message, failure);
+}
+
 ErrorLogRecorder::ErrorLogRecorder(std::u16string logPath, ErrorLogFailed onFirstFailure)
     : m_strLogPath(std::move(logPath)), m_onFirstFailure(std::move(onFirstFailure)) {}
 
 void ErrorLogRecorder::Log(bool* firstFailure, const std::u16string* scriptPath,
-                           const std::u16string& statement, const std::u16string& message) {
+                           const std::u16string& statement, const std::u16string& message,
+                           std::u16string_view cutShort) {
     if (m_strLogPath.empty())
         return;
     ErrorLogFailure failure;
-    if (LogFailure(m_strLogPath, firstFailure, scriptPath, statement, message, &failure)) {
+    const bool logged = cutShort.empty() ? LogFailure(m_strLogPath, firstFailure, scriptPath,
+                                                      statement, message, &failure)
+                                         : LogLeftToResume(m_strLogPath, firstFailure, scriptPath,
+                                                           statement, message, cutShort, &failure);
+    if (logged) {
         ++m_nLogged;
         return;
     }

@@ -43,6 +43,20 @@ bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u1
                 const std::u16string& statement, const std::u16string& message,
                 ErrorLogFailure* failure = nullptr);
 
+// Why a failed statement was cut short rather than failing for itself, leaving its batch
+// to --resume: "connection lost" when the connection is gone, "cancelled" for a
+// statement the user cancelled (SQLSTATE HY008, or the cancel's own words); empty
+// otherwise.
+std::u16string CutShortReason(bool connectionLost, std::u16string_view message);
+
+// Logs a batch cut short as left to --resume: the script's header as LogFailure does, then
+// the line that says so, the batch's lines behind "-- " and the message line, so that a
+// rerun of the log never sends it (the resume does). True when it was written.
+bool LogLeftToResume(const std::u16string& logPath, bool* firstFailure,
+                     const std::u16string* scriptPath, const std::u16string& statement,
+                     const std::u16string& message, std::u16string_view why,
+                     ErrorLogFailure* failure = nullptr);
+
 // Told the text of the message box when the log can't be written.
 using ErrorLogFailed = std::function<void(const std::u16string& text)>;
 
@@ -53,9 +67,9 @@ class ErrorLogRecorder {
 public:
     ErrorLogRecorder(std::u16string logPath, ErrorLogFailed onFirstFailure);
 
-    // LogFailure, counted.
+    // LogFailure (LogLeftToResume when cutShort names why), counted.
     void Log(bool* firstFailure, const std::u16string* scriptPath, const std::u16string& statement,
-             const std::u16string& message);
+             const std::u16string& message, std::u16string_view cutShort = {});
 
     int Logged() const { return m_nLogged; }
     int NotLogged() const { return m_nNotLogged; }

@@ -1,7 +1,6 @@
 #include "odbcrun/core/ErrorLogRecords.h"
 
-#include "odbcrun/core/AnsiDecoder.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/ErrorLogReader.h"
 
 namespace odbcrun {
 
@@ -75,19 +74,6 @@ bool IsMessageLine(std::u16string_view line) {
     return body.find(u"*/") == std::u16string_view::npos && EndsLikeDriverMessage(body);
 }
 
-// Lines with their line feeds, the last one perhaps without.
-std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
-    std::vector<std::u16string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t lf = text.find(u'\n', start);
-        const size_t end = lf == std::u16string_view::npos ? text.size() : lf + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
 std::u16string_view WithoutLineEnd(std::u16string_view line) {
     if (!line.empty() && line.back() == u'\n') {
         line.remove_suffix(1);
@@ -95,74 +81,166 @@ std::u16string_view WithoutLineEnd(std::u16string_view line) {
     return WithoutCr(line);
 }
 
-// The statement the lines [first, last) make: blank lines around it dropped, its last line
-// end too.
-std::u16string Statement(const std::vector<std::u16string_view>& lines, size_t first, size_t last) {
-    while (first < last && IsBlankLine(WithoutLineEnd(lines[first]))) {
+constexpr std::u16string_view kLeftStart = u"/* ===== Left to --resume: ";
+constexpr std::u16string_view kLeftEnd = u" ===== */";
+
+bool IsLeftLine(std::u16string_view line) {
+    line = WithoutCr(line);
+    return line.size() >= kLeftStart.size() + kLeftEnd.size() && line.starts_with(kLeftStart) &&
+           line.ends_with(kLeftEnd);
+}
+
+// After a batch left to --resume, any comment line is its message: the words of a cancel
+// need not end like the driver's.
+bool IsLeftMessageLine(std::u16string_view line) {
+    line = WithoutCr(line);
+    return line.size() >= 6 && line.starts_with(u"/* ") && line.ends_with(u" */");
+}
+
+// A statement line left to --resume stands behind "-- " ("--" when it is empty).
+std::u16string_view WithoutCommentPrefix(std::u16string_view line) {
+    if (line.starts_with(u"-- ")) {
+        line.remove_prefix(3);
+    } else if (line.starts_with(u"--")) {
+        line.remove_prefix(2);
+    }
+    return line;
+}
+
+// The statement the lines make: blank lines around it dropped, its last line end too.
+std::u16string Statement(const std::vector<std::u16string>& lines, bool left) {
+    size_t first = 0;
+    size_t last = lines.size();
+    auto text = [&](size_t i) {
+        const std::u16string_view line = lines[i];
+        return left ? WithoutCommentPrefix(line) : line;
+    };
+    while (first < last && IsBlankLine(WithoutLineEnd(text(first)))) {
         ++first;
     }
-    while (last > first && IsBlankLine(WithoutLineEnd(lines[last - 1]))) {
+    while (last > first && IsBlankLine(WithoutLineEnd(text(last - 1)))) {
         --last;
     }
     std::u16string statement;
     for (size_t i = first; i < last; ++i) {
-        statement += i + 1 == last ? WithoutLineEnd(lines[i]) : lines[i];
+        statement += i + 1 == last ? WithoutLineEnd(text(i)) : text(i);
     }
     return statement;
 }
 
 } // namespace
 
+std::u16string LeftToResumeLine(std::u16string_view why) {
+    return std::u16string(kLeftStart) + std::u16string(why) + u"; not rerun from this log" +
+           std::u16string(kLeftEnd);
+}
+
 std::u16string DecodeErrorLog(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE")) {
-        bytes.remove_prefix(2);
-        std::u16string text;
-        text.reserve(bytes.size() / 2 + 1);
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        }
-        if (bytes.size() % 2 != 0) {
-            text += u'\uFFFD';
-        }
-        return text;
-    }
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
-    }
-    if (IsValidUtf8(bytes)) {
-        return FromUtf8(bytes);
-    }
-    std::u16string text(bytes.size(), u'\0');
-    DecodeWindows1252(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      text.data());
+    const ErrorLogFormat format = ErrorLogFormatOf(bytes.substr(0, kErrorLogHead), bytes);
+    ErrorLogDecoder decoder(format.m_encoding);
+    std::u16string text;
+    decoder.Feed(bytes.substr(format.m_nMarkLength), text);
+    decoder.Finish(text);
     return text;
 }
 
 std::vector<ErrorLogRecord> ParseErrorLog(std::u16string_view text) {
-    const std::vector<std::u16string_view> lines = SplitLines(text);
+    ErrorLogParser parser;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find(u'\n', start);
+        const size_t end = lf == std::u16string_view::npos ? text.size() : lf + 1;
+        parser.Line(text.substr(start, end - start));
+        start = end;
+    }
+    parser.Finish();
     std::vector<ErrorLogRecord> records;
-    std::u16string header;
-    size_t start = 0; // first line of the statement being gathered
-    auto add = [&](size_t end, std::u16string message) {
-        ErrorLogRecord record{header, Statement(lines, start, end), std::move(message)};
-        if (!record.m_strStatement.empty()) {
-            records.push_back(std::move(record));
-        }
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string_view line = WithoutLineEnd(lines[i]);
-        if (IsHeaderLine(line)) {
-            add(i, u"");
-            header = std::u16string(line);
-            start = i + 1;
-        } else if (IsMessageLine(line)) {
-            add(i, std::u16string(line));
-            start = i + 1;
+    ErrorLogRecord record;
+    while (parser.Take(record)) {
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void ErrorLogParser::Add(std::u16string message) {
+    const bool left = !m_strLeft.empty();
+    ErrorLogRecord record{m_strHeader, Statement(m_lines, left), std::move(message), m_strLeft};
+    m_lines.clear();
+    m_strLeft.clear();
+    m_nHeld = 0;
+    if (!record.m_strStatement.empty() || left) {
+        m_ready.push_back(std::move(record));
+    }
+}
+
+void ErrorLogParser::Line(std::u16string_view line) {
+    const std::u16string_view bare = WithoutLineEnd(line);
+    if (IsHeaderLine(bare)) {
+        Add(u"");
+        m_strHeader = std::u16string(bare);
+    } else if (IsLeftLine(bare)) {
+        Add(u"");
+        m_strLeft = std::u16string(bare);
+    } else if (IsMessageLine(bare) || (!m_strLeft.empty() && IsLeftMessageLine(bare))) {
+        Add(std::u16string(bare));
+    } else if (!m_strLeft.empty() && !bare.starts_with(u"--") && !IsBlankLine(bare)) {
+        // The batch left to --resume ended without a message line.
+        Add(u"");
+        Line(line);
+    } else {
+        m_lines.emplace_back(line);
+        m_nHeld += line.size();
+    }
+}
+
+void ErrorLogParser::Finish() {
+    Add(u"");
+}
+
+bool ErrorLogParser::Take(ErrorLogRecord& record) {
+    if (m_ready.empty()) {
+        return false;
+    }
+    record = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
+}
+
+std::u16string RecordText(const ErrorLogRecord& record, bool withHeader) {
+    std::u16string text;
+    if (withHeader && !record.m_strHeader.empty()) {
+        text += record.m_strHeader + u"\r\n";
+    }
+    if (record.m_strLeftToResume.empty()) {
+        text += record.m_strStatement + u"\r\n";
+    } else {
+        text += record.m_strLeftToResume + u"\r\n";
+        size_t start = 0;
+        const std::u16string_view statement = record.m_strStatement;
+        for (;;) {
+            const size_t lf = statement.find(u'\n', start);
+            const std::u16string_view line = statement.substr(
+                start, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - start);
+            text += WithoutCr(line).empty() ? u"--" : u"-- ";
+            text += line;
+            text += lf == std::u16string_view::npos ? u"\r\n" : u"\n";
+            if (lf == std::u16string_view::npos) {
+                break;
+            }
+            start = lf + 1;
         }
     }
-    add(lines.size(), u"");
-    return records;
+    if (!record.m_strMessage.empty()) {
+        text += record.m_strMessage + u"\r\n";
+    }
+    return text;
+}
+
+std::u16string ErrorLogTextWriter::Text(const ErrorLogRecord& record) {
+    const bool withHeader = !m_bAny || record.m_strHeader != m_strHeader;
+    m_strHeader = record.m_strHeader;
+    m_bAny = true;
+    return RecordText(record, withHeader);
 }
 
 } // namespace odbcrun

@@ -42,11 +42,16 @@ std::u16string BulkInsertStatement(const std::u16string& nativePath) {
            u"' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',ROWTERMINATOR = '\\n')";
 }
 
-int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState) {
+int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState,
+                std::optional<ScriptContent>* content) {
     if (IsDataFile(path)) {
-        // The server opens the data file itself.
+        // The server opens the data file itself. Its one statement is a batch with its own
+        // transaction, so that a journal's record of it commits with its rows.
         std::u16string statement = BulkInsertStatement(path);
+        steps.Begin();
         steps.Execute(statement, nullptr);
+        steps.Commit();
+        steps.End();
         return EXECUTE_FILE_OK;
     }
 
@@ -67,6 +72,9 @@ int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomi
         }
         if (text.empty()) {
             splitter.Finish();
+            if (content) {
+                *content = reader.Content();
+            }
             break;
         }
         if (!splitter.Scan(text)) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "odbcrun/core/ScriptContent.h"
 #include "odbcrun/core/ScriptSteps.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace odbcrun {
@@ -15,8 +17,11 @@ enum ExecuteFileResult : int {
 };
 
 // Turns one entry (its resolved path) into its steps: a data file into one BULK INSERT, a
-// script into its batches, read as a stream. runState > 0 requests a stop.
-int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState);
+// script into its batches, read as a stream. runState > 0 requests a stop. content, when
+// given, gets what a script held once it was read to its end (a data file is the server's
+// to read: none).
+int ExecuteFile(const std::u16string& path, ScriptSteps& steps, const std::atomic<int>& runState,
+                std::optional<ScriptContent>* content = nullptr);
 
 // The statement that loads a data file at its resolved path.
 std::u16string BulkInsertStatement(const std::u16string& nativePath);

@@ -6,6 +6,8 @@
 #include "odbcrun/core/RunSteps.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <algorithm>
+
 namespace odbcrun {
 
 namespace {
@@ -19,20 +21,40 @@ bool StopRequested(const std::atomic<int>& runState) {
     return runState.load() > 0;
 }
 
+// An entry the run resumed from loaded already: not one to try again.
+bool LoadedBefore(const ResumePoint& from, int entry) {
+    return entry < from.m_nEntry &&
+           std::find(from.m_rerun.begin(), from.m_rerun.end(), entry) == from.m_rerun.end();
+}
+
+void Missed(BatchJournal* journal, int entry, const std::u16string& text, std::string_view word) {
+    if (journal) {
+        journal->EntryMissed(entry, text, word);
+    }
+}
+
 // Runs one entry that exists and gives its row its final text; false when the entry was
 // cut short.
 bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
-              const std::u16string& name, const std::u16string& path, std::atomic<int>& runState,
+              const std::u16string& entry, const std::u16string& path, std::atomic<int>& runState,
               BatchJournal* journal, const ResumePoint& resume) {
+    const std::u16string name = DisplayName(entry);
     view.InsertRow(row, name + u"...");
     steps.StartEntry(path);
     const bool resumed = row == resume.m_nEntry;
     JournalSteps journalSteps(steps, journal, row, resumed ? resume.m_nBatches : 0,
                               resumed ? resume.m_nOffset : 0);
-    const int result = ExecuteFile(path, journalSteps, runState);
+    std::optional<ScriptContent> content;
+    const int result = ExecuteFile(path, journalSteps, runState, &content);
     if (journalSteps.Mismatch()) {
         // Batches after a boundary that moved would be sent twice or never.
         totals.m_bResumeMismatch = true;
+        int running = RUN_STATE_RUNNING;
+        runState.compare_exchange_strong(running, RUN_STATE_STOP);
+    }
+    if (journalSteps.JournalFailed()) {
+        // Batches the journal can't hear of would be sent again by a resume.
+        totals.m_strJournalFailure = journal->WriteFailure();
         int running = RUN_STATE_RUNNING;
         runState.compare_exchange_strong(running, RUN_STATE_STOP);
     }
@@ -44,26 +66,29 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
         view.SetRow(row, name + u" (connection lost)", done, errors);
         return false;
     }
-    if (journalSteps.Mismatch() || result == EXECUTE_FILE_STOPPED) {
+    if (journalSteps.Mismatch() || journalSteps.JournalFailed() || result == EXECUTE_FILE_STOPPED) {
         view.SetRow(row, name + u" (stopped)", done, errors);
         return false;
     }
     switch (result) {
     case EXECUTE_FILE_OPEN_FAILED:
+        Missed(journal, row, entry, "failed");
         ++totals.m_nUnreadable;
         view.SetRow(row, u"Could not open: " + name, u"", u"");
         return true;
     case EXECUTE_FILE_READ_FAILED:
         // What ran before the read failed still shows in the counts.
+        Missed(journal, row, entry, "failed");
         ++totals.m_nUnreadable;
         view.SetRow(row, u"Could not open: " + name, done, errors);
         return true;
     default:
         view.SetRow(row, name, done, errors);
         if (journal) {
-            journal->EntryFinished(row);
+            journal->EntryFinished(row, content ? &*content : nullptr);
+            totals.m_strJournalFailure = journal->WriteFailure();
         }
-        return true;
+        return totals.m_strJournalFailure.empty();
     }
 }
 
@@ -83,13 +108,21 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
     totals.m_nEntries = count;
     const ResumePoint from = resume ? *resume : ResumePoint{};
     int next = 0;
-    for (; next < from.m_nEntry && next < count; ++next) {
+    for (; next < count && LoadedBefore(from, next); ++next) {
         view.InsertRow(next, u"Already loaded: " + DisplayName(list.m_arrScripts[next]));
         ++totals.m_nAlreadyLoaded;
     }
+    // A load taken up again starts at the share it had already loaded.
+    if (next > 0)
+        view.SetTotalProgress(100 * next / count);
     bool cut = false; // an entry was cut short
     for (; next < count && !StopRequested(runState); ++next) {
         const std::u16string& entry = list.m_arrScripts[next];
+        if (LoadedBefore(from, next)) {
+            view.InsertRow(next, u"Already loaded: " + DisplayName(entry));
+            ++totals.m_nAlreadyLoaded;
+            continue;
+        }
         const std::u16string name = DisplayName(entry);
         const std::u16string path = ResolveEntryPath(list, entry);
         const bool invalid = !InvalidEntryReason(entry).empty();
@@ -97,20 +130,23 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
             invalid ? common::FileKind::Missing : common::FileKindAt(NativePath(path));
         if (invalid) {
             ++totals.m_nInvalid;
+            Missed(journal, next, entry, "invalid");
             view.InsertRow(next, InvalidEntryText(entry));
         } else if (kind == common::FileKind::Missing) {
             ++totals.m_nNotFound;
-            view.InsertRow(next, u"File not found: " + name);
+            Missed(journal, next, entry, "not-found");
+            view.InsertRow(next, u"File not found: '" + name + u"'");
         } else if (kind != common::FileKind::Regular) {
             // A FIFO would block the reader (or the server) for ever, a device never ends.
             ++totals.m_nUnreadable;
+            Missed(journal, next, entry, "not-regular");
             view.InsertRow(next, u"Not a regular file: " + name + u" (" +
                                      FromUtf8(common::FileKindName(kind)) + u")");
         } else {
             if (journal) {
                 journal->EntryStarted(next, entry, path);
             }
-            if (!RunEntry(steps, view, totals, next, name, path, runState, journal, from)) {
+            if (!RunEntry(steps, view, totals, next, entry, path, runState, journal, from)) {
                 ++next;
                 cut = true;
                 break;
@@ -120,7 +156,10 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
     }
 
     // A stop that comes after the last entry has finished stops nothing.
-    totals.m_nNotRun = count - next;
+    totals.m_nNotRun = 0;
+    for (int i = next; i < count; ++i) {
+        totals.m_nNotRun += LoadedBefore(from, i) ? 0 : 1;
+    }
     totals.m_nLogged = steps.Log().Logged();
     totals.m_nNotLogged = steps.Log().NotLogged();
     totals.m_strLogProblem = steps.Log().Problem();
@@ -130,8 +169,12 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
     } else if (cut || totals.m_nNotRun > 0) {
         totals.m_end = RUN_END_STOPPED_BY_USER;
     }
-    for (int i = next; i < count; ++i)
-        view.InsertRow(i, u"Not run: " + DisplayName(list.m_arrScripts[i]));
+    for (int i = next; i < count; ++i) {
+        const bool loaded = LoadedBefore(from, i);
+        totals.m_nAlreadyLoaded += loaded ? 1 : 0;
+        view.InsertRow(i, (loaded ? u"Already loaded: " : u"Not run: ") +
+                              DisplayName(list.m_arrScripts[i]));
+    }
     if (!totals.Stopped())
         view.SetTotalProgress(100);
     view.RunFinished();

@@ -43,6 +43,8 @@ struct RunTotals {
     int m_nAlreadyLoaded = 0;       // entries a resumed run found loaded by the run it resumes
     // A resumed script no longer splits into the batches its journal counted.
     bool m_bResumeMismatch = false;
+    // Why a journal record could not be written; the run stopped after the batch in flight.
+    std::string m_strJournalFailure;
     RunEnd m_end = RUN_END_COMPLETED;
     std::u16string m_strLostError; // the failure that showed the connection gone
 
@@ -59,10 +61,10 @@ struct RunTotals {
 // connection gone stops the run the same way, without asking.
 //
 // Every entry gets a row: "Invalid entry: ..." (InvalidEntryText); "File not found:
-// <entry>"; "Not a regular file: <entry> (...)" for a folder, FIFO, device or socket, which
-// is never opened nor named to the server; "<entry>" with its counts; the entry a
-// stop interrupted, "<entry> (stopped)" or "<entry> (connection lost)" with its counts so
-// far; "Not run: <entry>" for each entry after it. "Whole database" shows the share of
+// '<entry>'" (quoted, so that trailing blanks show); "Not a regular file: <entry> (...)" for a
+// folder, FIFO, device or socket, which is never opened nor named to the server; "<entry>" with its
+// counts; the entry a stop interrupted, "<entry> (stopped)" or "<entry> (connection lost)" with its
+// counts so far; "Not run: <entry>" for each entry after it. "Whole database" shows the share of
 // entries finished, so a stopped run never shows 100.
 //
 // A failed statement is put to view.AskStatementError unless ignoreErrors is set; the
@@ -71,9 +73,11 @@ struct RunTotals {
 //
 // journal, when given, hears of every entry started and finished and every batch
 // committed. resume, when given, starts the run where an earlier one stopped: the entries
-// before it get the row "Already loaded: <entry>", and of its entry the batches committed
-// already are read but not sent. A script that no longer splits as journalled stops the
-// run (m_bResumeMismatch).
+// before it get the row "Already loaded: <entry>" (but those it lists to run again run in
+// their turn), and of its entry the batches committed already are read but not sent; the
+// journal hears of every entry that does not load, and why. A script that no longer splits as
+// journalled stops the run (m_bResumeMismatch), and so does a journal record that could not be
+// written (m_strJournalFailure), after the batch in flight.
 RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
                          const std::u16string& errorLogPath, BatchJournal* journal = nullptr,

@@ -9,12 +9,12 @@ JournalSteps::JournalSteps(RunSteps& steps, BatchJournal* journal, int entry, ui
 void JournalSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
     // After a mismatch nothing more of the script may be sent: where it would start again
     // is unknown.
-    if (m_batch < m_skip || m_bMismatch) {
+    if (m_batch < m_skip || m_bMismatch || m_bJournalFailed) {
         return;
     }
-    if (m_journal && scriptPath && !m_bStarted) {
+    if (m_journal && !m_bStarted) {
         m_bStarted = true;
-        m_journal->BatchStarting(m_entry, m_batch + 1, m_offset);
+        m_steps.CarryRecord(m_journal->BatchRecord(m_entry, m_batch + 1, m_offset));
     }
     m_steps.Execute(statement, scriptPath);
 }
@@ -34,7 +34,10 @@ void JournalSteps::Commit() {
     m_steps.Commit();
     if (m_journal && m_steps.LastCommitted()) {
         m_journal->BatchCommitted(m_entry, m_batch, m_offset);
+    } else if (m_journal && m_steps.LastCommitInDoubt()) {
+        m_journal->BatchInDoubt(m_entry, m_batch, m_offset);
     }
+    m_bJournalFailed = m_journal && !m_journal->WriteFailure().empty();
 }
 
 void JournalSteps::End() {

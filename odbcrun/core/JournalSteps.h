@@ -19,6 +19,8 @@ public:
     // The text no longer splits as it did when journalled: the last batch to drop ended
     // elsewhere, or the script ended before it.
     bool Mismatch() const { return m_bMismatch; }
+    // A record could not be written: nothing more is sent.
+    bool JournalFailed() const { return m_bJournalFailed; }
 
     void Begin() override { m_steps.Begin(); }
     void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
@@ -36,6 +38,7 @@ private:
     uint64_t m_batch = 0; // batches ended so far
     uint64_t m_offset = 0;
     bool m_bMismatch = false;
+    bool m_bJournalFailed = false;
     bool m_bStarted = false; // the journal heard of the batch being sent
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/TableJournal.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ConnectionSettings {
     std::optional<std::u16string> m_strLogin;   // SQL Server authentication, else trusted
     std::optional<std::u16string> m_strConnect; // a whole connection string, used as given
     unsigned long m_nStatementTimeout = 0;      // seconds; 0: no limit
+    unsigned long m_nLoginTimeout = 15;         // seconds a connect may wait; 0: no limit
 };
 
 // The database a load goes into: the connection's own, or m_strName, created first with
@@ -30,16 +32,25 @@ struct JournalChoice {
     enum Kind {
         JOURNAL_NONE,  // no journal at all
         JOURNAL_FILE,  // the file beside the list
-        JOURNAL_TABLE, // the file, and each batch also recorded in m_strTable
+        JOURNAL_TABLE, // the file, and each batch also recorded in m_strTable inside its
+                       // own transaction
     };
     enum Resume {
         RESUME_NEVER,  // a new journal
         RESUME_ASK,    // a stopped load that can be continued is put to the user
         RESUME_ALWAYS, // go on after the last batch journalled, or refuse to start
     };
-    Kind m_kind = JOURNAL_FILE;
-    std::u16string m_strTable;
+    Kind m_kind = JOURNAL_TABLE;
+    std::u16string m_strTable = kDefaultJournalTable;
+    bool m_bTableNamed = false; // the table was asked for by name: without the file the load
+                                // can't start, where otherwise it goes on without a journal
+    bool m_bKeepTable = false;  // a run that completes leaves its records in the table
     Resume m_resume = RESUME_NEVER;
+    // A batch whose commit was never answered, with no journal table to tell whether it was
+    // committed: refused (or put to the user with RESUME_ASK), sent again, or taken as
+    // committed.
+    enum InDoubt { IN_DOUBT_REFUSE, IN_DOUBT_RESEND, IN_DOUBT_SKIP };
+    InDoubt m_inDoubt = IN_DOUBT_REFUSE;
     bool m_bRestart = false; // with RESUME_ALWAYS: a journal that can't be resumed loads
                              // the list from its start instead of refusing
 };

@@ -5,8 +5,9 @@
 namespace odbcrun {
 
 JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& header,
-                                  const JournalPosition* inTable, JournalStore& store,
-                                  JournalState& state, ResumePoint& point, std::string& reason) {
+                                  const TablePositionOf& inTable, JournalChoice::InDoubt inDoubt,
+                                  JournalStore& store, JournalState& state, ResumePoint& point,
+                                  std::string& reason) {
     const std::u16string path = JournalPathFor(list.m_strListFile);
     std::string text;
     if (!store.Read(path, text)) {
@@ -22,20 +23,47 @@ JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& h
     for (const std::u16string& entry : list.m_arrScripts) {
         target.m_entries.push_back(ToNativeBytes(entry));
     }
+    // Loaded scripts still named where they were are read again, to compare their bytes.
+    for (const auto& loaded : state.m_content) {
+        const size_t at = static_cast<size_t>(loaded.first);
+        const auto name = state.m_loaded.find(loaded.first);
+        EntryContent now;
+        if (at < target.m_entries.size() && name != state.m_loaded.end() &&
+            target.m_entries[at] == name->second &&
+            store.Content(ResolveEntryPath(list, list.m_arrScripts[at]), now)) {
+            target.m_content[loaded.first] = now;
+        }
+    }
     // When the file has no batch of the table's script, no size or time was journalled
     // for it and the table's word stands alone.
     bool stampUnknown = false;
-    if (inTable && !state.m_bFinished && inTable->After(state.m_position)) {
-        const size_t entry = static_cast<size_t>(inTable->m_nEntry);
-        stampUnknown = !state.m_bHasBatch || state.m_position.m_nEntry != inTable->m_nEntry;
+    JournalPosition table;
+    const bool tableKnows =
+        inTable && !state.m_bFinished && inTable(state.m_header.m_strRun, table);
+    if (tableKnows && table.After(state.m_position)) {
+        const size_t entry = static_cast<size_t>(table.m_nEntry);
+        stampUnknown = !state.m_bHasBatch || state.m_position.m_nEntry != table.m_nEntry;
         if (stampUnknown) {
             state.m_position.m_strEntry =
                 entry < target.m_entries.size() ? target.m_entries[entry] : "";
         }
-        state.m_position.m_nEntry = inTable->m_nEntry;
-        state.m_position.m_nBatches = inTable->m_nBatches;
-        state.m_position.m_nOffset = inTable->m_nOffset;
+        state.m_position.m_nEntry = table.m_nEntry;
+        state.m_position.m_nBatches = table.m_nBatches;
+        state.m_position.m_nOffset = table.m_nOffset;
         state.m_bHasBatch = true;
+    }
+    if (state.m_bInDoubt && !inTable) {
+        const JournalPosition& doubt = state.m_doubt;
+        if (inDoubt == JournalChoice::IN_DOUBT_REFUSE) {
+            reason = "batch " + std::to_string(doubt.m_nBatches) + " of " + doubt.m_strEntry +
+                     " was being committed when the connection was lost; whether it was "
+                     "committed is unknown";
+            return JOURNAL_IN_DOUBT;
+        }
+        if (inDoubt == JournalChoice::IN_DOUBT_SKIP) {
+            state.m_position = doubt;
+            state.m_bHasBatch = true;
+        }
     }
     const int entry = state.m_position.m_nEntry;
     if (state.m_bHasBatch && entry < static_cast<int>(list.m_arrScripts.size())) {

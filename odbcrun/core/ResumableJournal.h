@@ -3,19 +3,26 @@
 #include "odbcrun/core/BatchJournal.h"
 #include "odbcrun/core/JournalFormat.h"
 #include "odbcrun/core/JournalStore.h"
+#include "odbcrun/core/LoadPlan.h"
 #include "odbcrun/core/ResumeCheck.h"
 #include "odbcrun/core/ScriptList.h"
 
+#include <functional>
 #include <string>
 
 namespace odbcrun {
 
 // The journal an earlier run of list left in store, checked against the target now
-// (header) and the scripts as they are now. inTable, when given, is the last batch a
-// journal table holds: a batch committed just before a kill may be there but not yet in
-// the file. JOURNAL_RESUMABLE fills state and point; otherwise reason says why not.
+// (header) and the scripts as they are now. inTable, when given, finds the last batch a
+// journal table holds of the journal's run (false when it holds none): a batch committed
+// just before a kill may be there but not yet in the file, and a batch whose commit was
+// never answered is there exactly when it was committed. Without the table such a batch is
+// JOURNAL_IN_DOUBT unless inDoubt says to send it again or to take it as committed.
+// JOURNAL_RESUMABLE fills state and point; otherwise reason says why not.
+using TablePositionOf = std::function<bool(const std::string& run, JournalPosition& position)>;
 JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& header,
-                                  const JournalPosition* inTable, JournalStore& store,
-                                  JournalState& state, ResumePoint& point, std::string& reason);
+                                  const TablePositionOf& inTable, JournalChoice::InDoubt inDoubt,
+                                  JournalStore& store, JournalState& state, ResumePoint& point,
+                                  std::string& reason);
 
 } // namespace odbcrun

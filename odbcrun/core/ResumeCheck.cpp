@@ -1,6 +1,29 @@
 #include "odbcrun/core/ResumeCheck.h"
 
+#include <algorithm>
+
 namespace odbcrun {
+
+namespace {
+
+std::string Canonical(std::string_view server) {
+    std::string name(server);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    for (const char* loopback : {"localhost", "127.0.0.1", "::1", "(local)", "."}) {
+        if (name == loopback) {
+            return "localhost";
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+bool SameServer(std::string_view a, std::string_view b) {
+    return Canonical(a) == Canonical(b);
+}
 
 bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePoint& point,
                  std::string& message) {
@@ -10,7 +33,7 @@ bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePo
         message = "the journal is of another list file, " + was.m_strList;
         return false;
     }
-    if (was.m_strServer != now.m_strServer || was.m_strDatabase != now.m_strDatabase) {
+    if (!SameServer(was.m_strServer, now.m_strServer) || was.m_strDatabase != now.m_strDatabase) {
         message = "the journal is of a load into database " + was.m_strDatabase + " on server " +
                   was.m_strServer + ", not " + now.m_strDatabase + " on " + now.m_strServer;
         return false;
@@ -44,6 +67,34 @@ bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePo
     point.m_nEntry = p.m_nEntry;
     point.m_nBatches = state.m_bHasBatch ? p.m_nBatches : 0;
     point.m_nOffset = state.m_bHasBatch ? p.m_nOffset : 0;
+    // Entries that did not load, and loaded entries whose place another name took since,
+    // run again in their turn.
+    point.m_rerun.clear();
+    for (int entry = 0; entry < p.m_nEntry; ++entry) {
+        const auto loaded = state.m_loaded.find(entry);
+        const bool renamed = loaded != state.m_loaded.end() &&
+                             (static_cast<size_t>(entry) >= target.m_entries.size() ||
+                              target.m_entries[static_cast<size_t>(entry)] != loaded->second);
+        if (state.m_missed.count(entry) || renamed) {
+            point.m_rerun.push_back(entry);
+            continue;
+        }
+        // Its rows are in; skipping it is right only while its script is what was loaded.
+        const auto was = state.m_content.find(entry);
+        if (was == state.m_content.end()) {
+            continue;
+        }
+        const auto now = target.m_content.find(entry);
+        if (now == target.m_content.end()) {
+            message = loaded->second + " can't be read since it was loaded: restore it to resume";
+            return false;
+        }
+        if (now->second.m_nSize != was->second.m_nSize ||
+            now->second.m_nHash != was->second.m_nHash) {
+            message = loaded->second + " changed since it was loaded: restore it to resume";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "odbcrun/core/RunSteps.h"
 
+#include "odbcrun/core/BatchRecord.h"
+#include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
 
 namespace odbcrun {
@@ -35,16 +37,28 @@ void RunSteps::Begin() {
 }
 
 void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
-    m_bPendingFailed =
-        !ExecuteStatement(statement, scriptPath ? &m_bFirstFailure : nullptr, scriptPath);
+    if (!scriptPath) {
+        // A data file's failure stands under a header of its own, not under the script
+        // before it, where a rerun of the log would put it back.
+        m_bFirstFailure = true;
+        scriptPath = &m_strScriptPath;
+    }
+    m_bPendingFailed = !ExecuteStatement(statement, &m_bFirstFailure, scriptPath);
     m_bPending = true;
     m_strUncommitted = statement;
+    m_strRecord.clear();
 }
 
 void RunSteps::Commit() {
-    m_bLastCommitted = m_connection.Commit() == 0;
+    // A driver may answer a commit on a connection it found gone with success, committing
+    // nothing: a batch cut by the lost connection is never done.
+    const bool committed = m_connection.Commit() == 0;
+    m_bLastCommitted = committed && !(m_bPendingFailed ? CheckConnectionLost() : m_bConnectionLost);
+    m_bLastInDoubt = false;
     if (!m_bLastCommitted) {
-        CheckConnectionLost();
+        // A batch that ran whole, whose commit found the connection gone, may have been
+        // committed before it went; one that failed, or was cut, was not.
+        m_bLastInDoubt = CheckConnectionLost() && m_bPending && !m_bPendingFailed;
         // A batch that ran but whose work the refused commit lost is a failure, not a
         // success. A batch that failed already was counted and logged once, and a commit
         // with nothing pending loses nothing.
@@ -74,7 +88,7 @@ void RunSteps::End() {
 bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
-        if (m_connection.Execute(statement) == 0) {
+        if (Send(statement) == 0) {
             ++m_nDone;
             return true;
         }
@@ -94,6 +108,17 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
     return false;
 }
 
+int RunSteps::Send(const std::u16string& statement) {
+    if (m_strRecord.empty()) {
+        return m_connection.Execute(statement);
+    }
+    if (MustOpenBatch(statement)) {
+        const int recorded = m_connection.Execute(m_strRecord);
+        return recorded != 0 ? recorded : m_connection.Execute(statement);
+    }
+    return m_connection.Execute(BatchWithRecord(statement, m_strRecord));
+}
+
 bool RunSteps::CheckConnectionLost() {
     if (m_bConnectionLost) {
         return true;
@@ -109,7 +134,10 @@ bool RunSteps::CheckConnectionLost() {
 
 void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
-    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError());
+    // A batch cut short by a lost connection or a cancel is the resume's to send again, so
+    // a rerun of the log must not send it too.
+    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(),
+              CutShortReason(m_bConnectionLost, m_connection.LastError()));
 }
 
 } // namespace odbcrun

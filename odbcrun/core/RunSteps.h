@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 namespace odbcrun {
 
@@ -29,9 +30,17 @@ public:
     const ErrorLogRecorder& Log() const { return m_log; }
     // The last Commit step committed.
     bool LastCommitted() const { return m_bLastCommitted; }
+    // The last Commit step's answer never came (the connection was lost while it was sent):
+    // the batch it ended may or may not be committed.
+    bool LastCommitInDoubt() const { return m_bLastInDoubt; }
     // The connection was found gone, and the failure that showed it.
     bool ConnectionLost() const { return m_bConnectionLost; }
     const std::u16string& LostError() const { return m_strLostError; }
+
+    // The statement that records the next batch, sent with it in its transaction: in the
+    // batch's own round trip, or just before a batch that must stand alone. A record that
+    // fails fails its batch.
+    void CarryRecord(std::u16string record) { m_strRecord = std::move(record); }
 
     void Begin() override;
     void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
@@ -51,6 +60,8 @@ private:
     bool CheckConnectionLost();
     void LogError(const std::u16string& statement, bool* firstFailure,
                   const std::u16string* scriptPath);
+    // Sends statement, with the record to carry when there is one.
+    int Send(const std::u16string& statement);
 
     Connection& m_connection;
     RunView& m_view;
@@ -63,11 +74,13 @@ private:
     bool m_bFirstFailure = false; // the script's file header is still to be logged
     bool m_bConnectionLost = false;
     bool m_bLastCommitted = false;
+    bool m_bLastInDoubt = false;
     std::u16string m_strLostError;
     // The batch the next commit ends, for its log record, and whether it failed already.
     bool m_bPending = false;
     bool m_bPendingFailed = false;
     std::u16string m_strUncommitted;
+    std::u16string m_strRecord;
 };
 
 } // namespace odbcrun

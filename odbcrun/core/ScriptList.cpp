@@ -163,8 +163,9 @@ std::u16string AbsolutePath(std::u16string_view path, std::u16string_view folder
     while (path.size() >= 2 && path[0] == u'.' && IsSeparator(path[1]))
         path.remove_prefix(2);
     std::u16string full(folder);
+    // The system's own separator, so a Windows path reads as one.
     if (full.empty() || !IsSeparator(full.back()))
-        full += u'/';
+        full += static_cast<char16_t>(std::filesystem::path::preferred_separator);
     full += path;
     return full;
 }

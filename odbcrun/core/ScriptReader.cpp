@@ -47,6 +47,7 @@ bool ScriptReader::Open(const std::u16string& path) {
     m_units = std::make_unique<char16_t[]>(kUnits);
 
     const size_t got = std::fread(m_raw.get(), 1, 3, file);
+    m_content.Feed(m_raw.get(), got);
     if (got < 3) {
         m_readFailed = std::ferror(file) != 0;
         m_eof = true;
@@ -80,7 +81,12 @@ int ScriptReader::PercentAt(uint64_t scanned) const {
         // An odd last byte still makes a code unit of its own.
         return PercentOf(scanned, (m_textBytes + 1) / 2);
     }
-    return PercentOf(m_consumedBytes, m_textBytes);
+    if (scanned >= m_unitsOut || m_unitsOut == m_pieceStartUnits)
+        return PercentOf(m_consumedBytes, m_textBytes);
+    const uint64_t into = scanned > m_pieceStartUnits ? scanned - m_pieceStartUnits : 0;
+    const uint64_t bytes = m_pieceStartBytes + into * (m_consumedBytes - m_pieceStartBytes) /
+                                                   (m_unitsOut - m_pieceStartUnits);
+    return PercentOf(bytes, m_textBytes);
 }
 
 bool ScriptReader::NextUtf16(std::u16string_view& text) {
@@ -93,6 +99,7 @@ bool ScriptReader::NextUtf16(std::u16string_view& text) {
     if (!m_eof) {
         const size_t want = kUtf16Units * 2 - have;
         const size_t got = std::fread(bytes + have, 1, want, m_file.get());
+        m_content.Feed(bytes + have, got);
         if (got < want) {
             if (std::ferror(m_file.get())) {
                 m_readFailed = true;
@@ -123,6 +130,8 @@ bool ScriptReader::NextUtf16(std::u16string_view& text) {
 }
 
 bool ScriptReader::NextAnsi(std::u16string_view& text) {
+    m_pieceStartBytes = m_consumedBytes;
+    m_pieceStartUnits = m_unitsOut;
     char16_t* const out = m_units.get();
     const size_t room = BatchSplitter::kProgressInterval -
                         static_cast<size_t>(m_unitsOut % BatchSplitter::kProgressInterval);
@@ -186,6 +195,7 @@ bool ScriptReader::Refill() {
     }
     const size_t want = kRawBytes - kept;
     const size_t got = std::fread(m_raw.get() + kept, 1, want, m_file.get());
+    m_content.Feed(m_raw.get() + kept, got);
     m_rawLen += got;
     if (got < want) {
         if (std::ferror(m_file.get())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/BatchSplitter.h"
+#include "odbcrun/core/ScriptContent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,9 +30,12 @@ public:
 
     void Close() { m_file.reset(); }
 
-    // UTF-16 and Windows-1252 text: code units scanned of those the file held when it was
-    // opened. UTF-8 text: the bytes decoded so far, which Next hands out in pieces that end
-    // where a progress interval does.
+    // The bytes read so far, mark included: all of the file once Next gave the empty piece.
+    const ScriptContent& Content() const { return m_content; }
+
+    // UTF-16 text: code units scanned of those the file held when it was opened. ANSI
+    // text: bytes, those of the pieces scanned whole and, inside the last piece, its bytes
+    // in proportion to its units scanned (exact for one byte a unit, close for UTF-8).
     int PercentAt(uint64_t scanned) const override;
 
 private:
@@ -53,6 +57,7 @@ private:
     Encoding m_encoding = Encoding::Ascii;
     bool m_eof = false;
     bool m_readFailed = false;
+    ScriptContent m_content; // fed by every read but the encoding's look ahead
 
     std::unique_ptr<unsigned char[]> m_raw; // bytes of ANSI text not yet decoded
     size_t m_rawPos = 0;
@@ -66,6 +71,9 @@ private:
     uint64_t m_textBytes = 0; // size of the text after its mark when the file was opened
     uint64_t m_consumedBytes = 0;
     uint64_t m_unitsOut = 0;
+    // Where the last ANSI piece began, in bytes and in units.
+    uint64_t m_pieceStartBytes = 0;
+    uint64_t m_pieceStartUnits = 0;
 };
 
 } // namespace odbcrun

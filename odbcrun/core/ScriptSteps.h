@@ -6,8 +6,8 @@
 namespace odbcrun {
 
 // The steps one list entry turns into, in order; the run carries them out.
-// A script gives Begin, then Execute/Commit/Progress steps, then End; a data file gives a
-// single Execute without a script path.
+// A script gives Begin, then Execute/Commit/Progress steps, then End; a data file gives
+// Begin, a single Execute without a script path, Commit and End.
 class ScriptSteps {
 public:
     virtual ~ScriptSteps() = default;

@@ -21,23 +21,17 @@ bool IsIdentifier(std::string_view part) {
     return true;
 }
 
-std::u16string Quoted(const std::u16string& text) {
-    std::u16string out = u"'";
-    for (const char16_t c : text) {
-        out += c;
-        if (c == u'\'') {
-            out += c;
-        }
-    }
-    return out + u"'";
+// A run id holds no quote (IsRunId): it goes between quotes as it is.
+std::u16string Quoted(const std::string& run) {
+    return u"'" + FromUtf8(run) + u"'";
 }
 
 std::u16string Number(uint64_t n) {
     return FromUtf8(std::to_string(n));
 }
 
-std::u16string WhereList(const std::u16string& list) {
-    return u" where list_file = " + Quoted(list);
+std::u16string WhereRun(const std::string& run) {
+    return u" where run_id = " + Quoted(run);
 }
 
 } // namespace
@@ -52,44 +46,54 @@ bool IsPlainTableName(std::string_view name) {
 
 std::u16string JournalTableCreate(const std::u16string& table) {
     return u"create table " + table +
-           u" (list_file varchar(900) not null, entry_no int not null, batch_no bigint not "
-           u"null, text_offset bigint not null)";
+           u" (run_id varchar(32) not null, entry_no int not null, batch_no bigint not null, "
+           u"text_offset bigint not null)";
 }
 
 std::u16string JournalTableProbe(const std::u16string& table) {
-    return u"select count(*) from " + table + u" where 1 = 0";
+    return u"select run_id, entry_no, batch_no, text_offset from " + table + u" where 1 = 0";
 }
 
-std::u16string JournalTableClear(const std::u16string& table, const std::u16string& list) {
-    return u"delete from " + table + WhereList(list);
-}
-
-std::u16string JournalTableInsert(const std::u16string& table, const std::u16string& list,
-                                  int entry, uint64_t batch, uint64_t offset) {
-    return u"insert into " + table + u" (list_file, entry_no, batch_no, text_offset) values (" +
-           Quoted(list) + u", " + Number(static_cast<uint64_t>(entry)) + u", " + Number(batch) +
+std::u16string JournalTableInsert(const std::u16string& table, const std::string& run, int entry,
+                                  uint64_t batch, uint64_t offset) {
+    return u"insert into " + table + u" (run_id, entry_no, batch_no, text_offset) values (" +
+           Quoted(run) + u", " + Number(static_cast<uint64_t>(entry)) + u", " + Number(batch) +
            u", " + Number(offset) + u")";
 }
 
-std::u16string JournalTableLastEntry(const std::u16string& table, const std::u16string& list) {
-    return u"select max(entry_no) from " + table + WhereList(list);
+std::u16string JournalTableLastEntry(const std::u16string& table, const std::string& run) {
+    return u"select max(entry_no) from " + table + WhereRun(run);
 }
 
-std::u16string JournalTableLastBatch(const std::u16string& table, const std::u16string& list,
+std::u16string JournalTableLastBatch(const std::u16string& table, const std::string& run,
                                      int entry) {
-    return u"select max(batch_no) from " + table + WhereList(list) + u" and entry_no = " +
+    return u"select max(batch_no) from " + table + WhereRun(run) + u" and entry_no = " +
            Number(static_cast<uint64_t>(entry));
 }
 
-std::u16string JournalTableOffset(const std::u16string& table, const std::u16string& list,
-                                  int entry, uint64_t batch) {
-    return u"select text_offset from " + table + WhereList(list) + u" and entry_no = " +
+std::u16string JournalTableOffset(const std::u16string& table, const std::string& run, int entry,
+                                  uint64_t batch) {
+    return u"select max(text_offset) from " + table + WhereRun(run) + u" and entry_no = " +
            Number(static_cast<uint64_t>(entry)) + u" and batch_no = " + Number(batch);
 }
 
-void TableJournal::BatchStarting(int entry, uint64_t batch, uint64_t offset) {
-    m_connection.Execute(JournalTableInsert(m_strTable, m_strList, entry, batch, offset));
-    m_next.BatchStarting(entry, batch, offset);
+std::u16string JournalTableBatchesBetween(const std::u16string& table, const std::string& run,
+                                          int entry, uint64_t first, uint64_t last) {
+    return u"select -1 union all select batch_no from " + table + WhereRun(run) +
+           u" and entry_no = " + Number(static_cast<uint64_t>(entry)) + u" and batch_no between " +
+           Number(first) + u" and " + Number(last);
+}
+
+std::u16string JournalTableForget(const std::u16string& table, const std::string& run) {
+    return u"delete from " + table + WhereRun(run);
+}
+
+std::u16string JournalTableCount(const std::u16string& table) {
+    return u"select count(*) from " + table;
+}
+
+std::u16string JournalTableDrop(const std::u16string& table) {
+    return u"drop table " + table;
 }
 
 } // namespace odbcrun

@@ -6,28 +6,43 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace odbcrun {
 
-std::u16string CJournalFile::PathFor(const std::u16string& listPath) {
-    return odbcrun::JournalPathFor(listPath);
+namespace {
+
+// Which other process holds a lock on the open file; 0 when none does.
+pid_t LockHolder(int fd) {
+    struct flock holder {};
+    holder.l_type = F_WRLCK;
+    holder.l_whence = SEEK_SET;
+    if (fcntl(fd, F_GETLK, &holder) != 0 || holder.l_type == F_UNLCK) {
+        return 0;
+    }
+    return holder.l_pid;
 }
 
-bool CJournalFile::Read(const std::u16string& path, std::string& text) {
-    // A folder opens as a stream whose first read throws; a FIFO would block the open.
+std::string HeldText(const std::u16string& path, pid_t holder) {
+    return ToUtf8(DisplayName(path)) + " is held by another run of the list (process " +
+           std::to_string(holder) + "); one run at a time loads a list";
+}
+
+} // namespace
+
+std::string CJournalFile::HeldElsewhere(const std::u16string& path) {
     if (common::FileKindAt(NativePath(path)) != common::FileKind::Regular) {
-        return false;
+        return {};
     }
-    std::ifstream in(NativePath(path), std::ios::binary);
-    if (!in) {
-        return false;
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return {};
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const pid_t holder = LockHolder(fd);
+    close(fd);
+    return holder == 0 ? std::string() : HeldText(path, holder);
 }
 
 bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& time) {
@@ -40,75 +55,84 @@ bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& ti
     return true;
 }
 
-bool CJournalFile::Open(const std::u16string& path, const char* mode, std::string& error) {
-    errno = 0;
-    m_file.reset(std::fopen(NativePath(path).c_str(), mode));
-    if (!m_file) {
-        error =
-            "cannot write the journal " + ToUtf8(DisplayName(path)) + ": " + std::strerror(errno);
+bool CJournalFile::Open(const std::u16string& path, std::string& error) {
+    Close();
+    const std::string notRegular = NotRegular(path);
+    if (!notRegular.empty()) {
+        error = "cannot write the journal: " + notRegular;
         return false;
     }
-    m_bFailed = false;
+    // Not truncated yet: the journal may be another run's, which the lock tells.
+    m_fd = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    struct stat st {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) {
+        error = "cannot write the journal " + Named(path) + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot write the journal: " + Named(path) + " is not a regular file";
+        Close();
+        return false;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(m_fd, F_SETLK, &lock) != 0) {
+        const int reason = errno;
+        const pid_t holder = reason == EACCES || reason == EAGAIN ? LockHolder(m_fd) : 0;
+        if (holder != 0) {
+            error = HeldText(path, holder);
+        } else {
+            error = "cannot lock the journal " + Named(path) + ": " + std::strerror(reason);
+        }
+        Close();
+        return false;
+    }
+    m_strFailure.clear();
     return true;
 }
 
-bool CJournalFile::Create(const std::u16string& path, const JournalHeader& header,
-                          std::string& error) {
-    if (!Open(path, "wb", error)) {
-        return false;
+void CJournalFile::Close() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
     }
-    Write(JournalHeaderText(header));
-    if (m_bFailed) {
-        error = "cannot write the journal " + ToUtf8(DisplayName(path));
-        m_file.reset();
-        return false;
-    }
-    return true;
 }
 
-bool CJournalFile::Append(const std::u16string& path, std::string& error) {
-    return Open(path, "ab", error);
+std::string CJournalFile::TruncateAll() {
+    return ftruncate(m_fd, 0) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string CJournalFile::SeekEnd() {
+    return lseek(m_fd, 0, SEEK_END) >= 0 ? std::string() : std::strerror(errno);
+}
+
+std::string CJournalFile::Sync() {
+    return fsync(m_fd) == 0 ? std::string() : std::strerror(errno);
 }
 
 void CJournalFile::Write(const std::string& line) {
-    if (!m_file) {
+    if (m_fd < 0 || !m_strFailure.empty()) {
         return;
     }
-    // One write per record: a kill can cut at most the last line short, which a reader
-    // ignores.
-    if (std::fwrite(line.data(), 1, line.size(), m_file.get()) != line.size() ||
-        std::fflush(m_file.get()) != 0) {
-        m_bFailed = true;
+    const off_t start = lseek(m_fd, 0, SEEK_CUR);
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = write(m_fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            m_strFailure = n < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
+            // Whole or not at all: the part written goes.
+            if (start >= 0 && ftruncate(m_fd, start) == 0) {
+                lseek(m_fd, start, SEEK_SET);
+            }
+            return;
+        }
+        written += static_cast<size_t>(n);
     }
-}
-
-bool CJournalFile::End(std::string_view word) {
-    if (!m_file) {
-        return false;
-    }
-    Write(JournalEndLine(word));
-    if (fsync(fileno(m_file.get())) != 0) {
-        m_bFailed = true;
-    }
-    if (std::fclose(m_file.release()) != 0) {
-        m_bFailed = true;
-    }
-    return !m_bFailed;
-}
-
-void CJournalFile::EntryStarted(int, const std::u16string& entryText, const std::u16string& path) {
-    m_strEntry = ToNativeBytes(entryText);
-    m_nScriptSize = 0;
-    m_nScriptTime = 0;
-    Stamp(path, m_nScriptSize, m_nScriptTime);
-}
-
-void CJournalFile::BatchCommitted(int entry, uint64_t batch, uint64_t offset) {
-    Write(JournalBatchLine(entry, batch, offset, m_nScriptSize, m_nScriptTime, m_strEntry));
-}
-
-void CJournalFile::EntryFinished(int entry) {
-    Write(JournalEntryLine(entry, m_strEntry));
 }
 
 } // namespace odbcrun

@@ -7,29 +7,64 @@
 
 #include <windows.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <io.h>
-#include <iterator>
+#include <system_error>
 
 namespace odbcrun {
 
-std::u16string CJournalFile::PathFor(const std::u16string& listPath) {
-    return odbcrun::JournalPathFor(listPath);
+namespace {
+
+// Windows locks are mandatory: a lock on the journal's bytes would keep a reader of the
+// journal out. The run locks one byte far past any journal's end instead.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+std::string SystemReason(DWORD code) {
+    return std::system_category().message(static_cast<int>(code));
 }
 
-bool CJournalFile::Read(const std::u16string& path, std::string& text) {
-    // A folder opens as a stream whose first read throws; a FIFO would block the open.
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool TakeLock(HANDLE file) {
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+std::string HeldText(const std::u16string& path) {
+    // Windows doesn't tell who holds a lock.
+    return ToUtf8(DisplayName(path)) +
+           " is held by another run of the list; one run at a time loads a list";
+}
+
+HANDLE OpenShared(const std::u16string& path, DWORD access, DWORD disposition) {
+    const std::filesystem::path name = common::NativeFilePath(NativePath(path));
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+std::string CJournalFile::HeldElsewhere(const std::u16string& path) {
     if (common::FileKindAt(NativePath(path)) != common::FileKind::Regular) {
-        return false;
+        return {};
     }
-    std::ifstream in(common::NativeFilePath(NativePath(path)), std::ios::binary);
-    if (!in) {
-        return false;
+    const HANDLE file = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const bool free = TakeLock(file);
+    const bool held = !free && GetLastError() == ERROR_LOCK_VIOLATION;
+    CloseHandle(file);
+    return held ? HeldText(path) : std::string();
 }
 
 bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& time) {
@@ -47,76 +82,95 @@ bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& ti
     return true;
 }
 
-bool CJournalFile::Open(const std::u16string& path, const char* mode, std::string& error) {
-    errno = 0;
-    m_file.reset(common::OpenNativeFile(NativePath(path), mode));
-    if (!m_file) {
-        error =
-            "cannot write the journal " + ToUtf8(DisplayName(path)) + ": " + std::strerror(errno);
+bool CJournalFile::Open(const std::u16string& path, std::string& error) {
+    Close();
+    const std::string notRegular = NotRegular(path);
+    if (!notRegular.empty()) {
+        error = "cannot write the journal: " + notRegular;
         return false;
     }
-    m_bFailed = false;
+    // Not truncated yet: the journal may be another run's, which the lock tells.
+    const HANDLE file = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = "cannot write the journal " + Named(path) + ": " + SystemReason(GetLastError());
+        return false;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        error = "cannot write the journal: " + Named(path) + " is not a regular file";
+        return false;
+    }
+    if (!TakeLock(file)) {
+        const DWORD reason = GetLastError();
+        CloseHandle(file);
+        error = reason == ERROR_LOCK_VIOLATION
+                    ? HeldText(path)
+                    : "cannot lock the journal " + Named(path) + ": " + SystemReason(reason);
+        return false;
+    }
+    m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+    if (m_fd < 0) {
+        CloseHandle(file);
+        error = "cannot write the journal " + Named(path);
+        return false;
+    }
+    m_strFailure.clear();
     return true;
 }
 
-bool CJournalFile::Create(const std::u16string& path, const JournalHeader& header,
-                          std::string& error) {
-    if (!Open(path, "wb", error)) {
-        return false;
+void CJournalFile::Close() {
+    if (m_fd >= 0) {
+        // Closing the handle lets the lock go.
+        _close(m_fd);
+        m_fd = -1;
     }
-    Write(JournalHeaderText(header));
-    if (m_bFailed) {
-        error = "cannot write the journal " + ToUtf8(DisplayName(path));
-        m_file.reset();
-        return false;
-    }
-    return true;
 }
 
-bool CJournalFile::Append(const std::u16string& path, std::string& error) {
-    return Open(path, "ab", error);
+std::string CJournalFile::TruncateAll() {
+    const HANDLE file = HandleOf(m_fd);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+        return SystemReason(GetLastError());
+    }
+    return {};
+}
+
+std::string CJournalFile::SeekEnd() {
+    LARGE_INTEGER none{};
+    if (!SetFilePointerEx(HandleOf(m_fd), none, nullptr, FILE_END)) {
+        return SystemReason(GetLastError());
+    }
+    return {};
+}
+
+std::string CJournalFile::Sync() {
+    return FlushFileBuffers(HandleOf(m_fd)) ? std::string() : SystemReason(GetLastError());
 }
 
 void CJournalFile::Write(const std::string& line) {
-    if (!m_file) {
+    if (m_fd < 0 || !m_strFailure.empty()) {
         return;
     }
-    // One write per record: a kill can cut at most the last line short, which a reader
-    // ignores.
-    if (std::fwrite(line.data(), 1, line.size(), m_file.get()) != line.size() ||
-        std::fflush(m_file.get()) != 0) {
-        m_bFailed = true;
+    const HANDLE file = HandleOf(m_fd);
+    LARGE_INTEGER none{};
+    LARGE_INTEGER start{};
+    const bool placed = SetFilePointerEx(file, none, &start, FILE_CURRENT);
+    size_t written = 0;
+    while (written < line.size()) {
+        DWORD n = 0;
+        SetLastError(ERROR_SUCCESS);
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(line.size() - written, 1u << 30));
+        if (!WriteFile(file, line.data() + written, chunk, &n, nullptr) || n == 0) {
+            const DWORD reason = GetLastError();
+            m_strFailure = SystemReason(reason != ERROR_SUCCESS ? reason : ERROR_DISK_FULL);
+            // Whole or not at all: the part written goes.
+            if (placed && SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+                SetEndOfFile(file);
+            }
+            return;
+        }
+        written += n;
     }
-}
-
-bool CJournalFile::End(std::string_view word) {
-    if (!m_file) {
-        return false;
-    }
-    Write(JournalEndLine(word));
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file.get())));
-    if (!FlushFileBuffers(handle)) {
-        m_bFailed = true;
-    }
-    if (std::fclose(m_file.release()) != 0) {
-        m_bFailed = true;
-    }
-    return !m_bFailed;
-}
-
-void CJournalFile::EntryStarted(int, const std::u16string& entryText, const std::u16string& path) {
-    m_strEntry = ToNativeBytes(entryText);
-    m_nScriptSize = 0;
-    m_nScriptTime = 0;
-    Stamp(path, m_nScriptSize, m_nScriptTime);
-}
-
-void CJournalFile::BatchCommitted(int entry, uint64_t batch, uint64_t offset) {
-    Write(JournalBatchLine(entry, batch, offset, m_nScriptSize, m_nScriptTime, m_strEntry));
-}
-
-void CJournalFile::EntryFinished(int entry) {
-    Write(JournalEntryLine(entry, m_strEntry));
 }
 
 } // namespace odbcrun

@@ -4,18 +4,13 @@
 #include "odbcrun/core/ConnectionLost.h"
 #include "odbcrun/core/ConnectionString.h"
 #include "odbcrun/core/TextCodec.h"
+#include "odbcrun/sys/ConnectAttempt.h"
 
-#ifdef _WIN32
-// Windows' ODBC headers take their base types from it.
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
+#include "odbcrun/sys/OdbcApi.h"
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <chrono>
 #include <cstdlib>
 
 namespace odbcrun {
@@ -24,7 +19,8 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC calls must ta
 
 namespace {
 
-constexpr SQLSMALLINT kConnectOutLength = 511;
+// How long past its login timeout a driver may take to report the timeout itself.
+constexpr std::chrono::seconds kDriverGrace{2};
 constexpr SQLSMALLINT kMessageLength = 512;
 constexpr SQLSMALLINT kBrowseLength = 1024;
 // Lengths of SQL_C_WCHAR buffers are in bytes: 639 lets a name of 318 characters arrive
@@ -131,35 +127,77 @@ std::u16string COdbcConnection::DriverName() {
 }
 
 int COdbcConnection::Connect() {
+    return ConnectTo(u"");
+}
+
+int COdbcConnection::ConnectTo(const std::u16string& server) {
     if (m_bConnected)
         Disconnect();
-    if (Check(m_connection.Allocate(m_environment.Get()), m_connection) != 0)
+    OdbcConnectionHandle handle;
+    const int allocated = handle.Allocate(m_environment.Get());
+    if (!IsSuccess(allocated)) {
+        Record(allocated, OdbcHandleType::Connection, nullptr);
         return 1;
-    // The string goes whole, however long; only the completed string that comes back is
-    // cut to the buffer, and nothing reads it.
-    std::array<SQLWCHAR, kConnectOutLength + 1> out{};
-    SQLSMALLINT outLength = 0;
-    // A string too long for a 16-bit length goes by its terminator instead.
-    const SQLSMALLINT inLength = m_strConnect.size() <= SHRT_MAX
-                                     ? static_cast<SQLSMALLINT>(m_strConnect.size())
-                                     : SQLSMALLINT{SQL_NTS};
-    const SQLRETURN rc =
-        SQLDriverConnectW(m_connection.Get(), nullptr, Wide(m_strConnect), inLength, out.data(),
-                          kConnectOutLength, &outLength, SQL_DRIVER_NOPROMPT);
+    }
+    if (m_nLoginTimeout > 0)
+        SQLSetConnectAttrW(handle.Get(), SQL_ATTR_LOGIN_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_nLoginTimeout)),
+                           SQL_IS_UINTEGER);
+    const auto started = std::chrono::steady_clock::now();
+    // A driver that honours the timeout gets a moment past it to say so itself.
+    const auto deadline = m_nLoginTimeout > 0
+                              ? started + std::chrono::seconds(m_nLoginTimeout) + kDriverGrace
+                              : std::chrono::steady_clock::time_point::max();
+    const std::shared_ptr<ConnectAttempt> attempt =
+        ConnectAttempt::Start(std::move(handle), m_strConnect);
+    {
+        const std::lock_guard<std::mutex> lock(m_statementLock);
+        m_attempt = attempt;
+    }
+    const ConnectAttempt::Outcome outcome = attempt->Wait(deadline);
+    {
+        const std::lock_guard<std::mutex> lock(m_statementLock);
+        m_attempt.reset();
+    }
+    if (outcome == ConnectAttempt::ATTEMPT_ABANDONED) {
+        RecordGivenUp(kConnectAbandoned);
+        return 1;
+    }
+    if (outcome == ConnectAttempt::ATTEMPT_TIMED_OUT) {
+        RecordGivenUp(LoginTimeoutText(server, m_nLoginTimeout));
+        return 1;
+    }
+    m_connection = attempt->TakeHandle();
     // The diagnostics are read while the failed handle is still there.
-    if (Check(rc, m_connection) != 0) {
+    if (Check(attempt->Result(), m_connection) != 0) {
         AppendConnectDiagnostics();
         m_connection.Free();
+        // The driver's own words for a timeout ("timeout expired") don't name the server.
+        if (m_nLoginTimeout > 0 &&
+            (m_diagnostic.m_strState == u"HYT00" ||
+             std::chrono::steady_clock::now() - started >= std::chrono::seconds(m_nLoginTimeout)))
+            RecordGivenUp(LoginTimeoutText(server, m_nLoginTimeout));
         return 1;
     }
     m_bConnected = true;
     return 0;
 }
 
+void COdbcConnection::AbandonConnect() {
+    const std::lock_guard<std::mutex> lock(m_statementLock);
+    if (m_attempt)
+        m_attempt->Abandon();
+}
+
+void COdbcConnection::RecordGivenUp(const std::u16string& text) {
+    m_strLastError = text;
+    m_diagnostic = OdbcDiagnostic{u"HYT00", 0, text};
+}
+
 int COdbcConnection::ConnectTrusted(const std::u16string& server) {
     const std::u16string driver = DriverName();
     m_strConnect = TrustedConnectionString(driver, server);
-    const int rc = Connect();
+    const int rc = ConnectTo(server);
     if (rc != 0)
         ExplainMissingDriver(driver);
     return rc;
@@ -169,7 +207,7 @@ int COdbcConnection::ConnectWithLogin(const std::u16string& server, const std::u
                                       const std::u16string& password) {
     const std::u16string driver = DriverName();
     m_strConnect = LoginConnectionString(driver, server, user, password);
-    const int rc = Connect();
+    const int rc = ConnectTo(server);
     if (rc != 0)
         ExplainMissingDriver(driver);
     return rc;
@@ -261,8 +299,16 @@ void COdbcConnection::AppendConnectDiagnostics() {
 
 int COdbcConnection::Execute(const std::u16string& text) {
     const ActiveStatement statement(*this, m_nQueryTimeout);
-    const SQLRETURN rc =
+    SQLRETURN rc =
         SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
+    // A statement after the first that fails (a journal record sent with its batch) is
+    // told only by the result it leaves. No data (a delete that found no row) is no failure.
+    while (IsSuccess(rc) || rc == SQL_NO_DATA) {
+        rc = SQLMoreResults(statement.Get());
+        if (rc == SQL_NO_DATA) {
+            return 0;
+        }
+    }
     return Check(rc, m_statement);
 }
 

@@ -3,11 +3,14 @@
 #include "odbcrun/core/Connection.h"
 #include "odbcrun/sys/OdbcHandle.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace odbcrun {
+
+class ConnectAttempt;
 
 // A diagnostic record of a failed call, field by field.
 struct OdbcDiagnostic {
@@ -34,12 +37,17 @@ public:
     // The name the driver is registered under: "SQL Server", or ODBCRUN_DRIVER when set.
     static std::u16string DriverName();
 
-    // Opens a connection with m_strConnect, closing an open one first.
+    // Opens a connection with m_strConnect, closing an open one first. The connect runs on
+    // a thread of its own: after m_nLoginTimeout seconds (and a little more, for the
+    // driver's own answer) or AbandonConnect it is given up, and the failure says so.
     int Connect();
     int ConnectTrusted(const std::u16string& server);
     int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
                          const std::u16string& password);
     void Disconnect();
+    // From another thread: gives up the connect in progress at once; it fails with
+    // kConnectAbandoned in m_strLastError. Nothing when no connect runs.
+    void AbandonConnect();
 
     // Stores the first diagnostic record of the handle of handleType (1 environment,
     // 2 connection, 3 statement) in m_strLastError and LastDiagnostic(), as a failed call
@@ -83,6 +91,12 @@ public:
     // Seconds a statement may run before the driver gives it up (SQL_ATTR_QUERY_TIMEOUT);
     // 0 for no limit.
     unsigned long m_nQueryTimeout = 0;
+    // Seconds a connect may take (SQL_ATTR_LOGIN_TIMEOUT, and enforced here for a driver
+    // that doesn't honour it); 0 for no limit.
+    unsigned long m_nLoginTimeout = kDefaultLoginTimeout;
+    static constexpr unsigned long kDefaultLoginTimeout = 15;
+    // m_strLastError after AbandonConnect.
+    static constexpr const char16_t* kConnectAbandoned = u"The connection attempt was cancelled.";
 
 private:
     class ActiveStatement;
@@ -93,6 +107,11 @@ private:
     }
     int Check(int rc, OdbcHandleType type, void* handle);
     void Record(int rc, OdbcHandleType type, void* handle);
+    // Connect, naming server (empty when only the connection string knows it) when the
+    // server doesn't answer in time.
+    int ConnectTo(const std::u16string& server);
+    // The failure of a connect given up, in m_strLastError and LastDiagnostic().
+    void RecordGivenUp(const std::u16string& text);
     int SetAutoCommit(unsigned long value);
     // After a failed connect through the registered driver: a driver that is not
     // registered is said so in plain words.
@@ -112,6 +131,8 @@ private:
     // cleared under m_statementLock, which Cancel holds while it uses the handle.
     OdbcStatement m_statement;
     std::mutex m_statementLock;
+    // The connect in progress, null between connects; under m_statementLock.
+    std::shared_ptr<ConnectAttempt> m_attempt;
 };
 
 extern COdbcConnection theConnection;

@@ -1,11 +1,6 @@
 #include "odbcrun/sys/OdbcHandle.h"
 
-#ifdef _WIN32
-// Windows' ODBC headers take their base types from it.
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcrun/sys/OdbcApi.h"
 
 namespace odbcrun {
 

@@ -34,7 +34,7 @@ COdbcRunDlg::COdbcRunDlg(const ScriptList& scripts, ServerConnection& connection
       m_connection(connection) {
     m_plan.m_list = scripts;
     // The journal beside the list; a stopped load is offered to be continued.
-    m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_FILE;
+    m_plan.m_journal.m_kind = odbcrun::JournalChoice::JOURNAL_TABLE;
     m_plan.m_journal.m_resume = odbcrun::JournalChoice::RESUME_ASK;
     wizard::AddDialogTemplate(kTemplate);
     // The icon control shows the window's icon, so it is set before the controls exist.
@@ -86,6 +86,12 @@ void COdbcRunDlg::OnFinish() {
 }
 
 void COdbcRunDlg::OnCancel() {
+    // A connect that waits on the server is given up, and the wizard stays on its page.
+    auto& login = static_cast<COdbcRunPageLogin&>(*m_pPages[0]);
+    if (login.IsConnecting()) {
+        login.AbandonConnect();
+        return;
+    }
     if (g_nRunState.load() < RUN_STATE_RUNNING) {
         EndDialog(wizard::IDCANCEL);
         return;

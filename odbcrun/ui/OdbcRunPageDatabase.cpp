@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 
 #include "odbcrun/core/DatabaseStatements.h"
+#include "odbcrun/core/ScreenText.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
 #include "wizard/FileDialogService.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr wizard::ControlSpec kControls[] = {
     {IDC_RADIO_EXISTING, wizard::ControlKind::RadioButton,
      "Save recovered data into an existing database", 17, 11, 276, 10},
-    {IDC_COMBO_DATABASE, wizard::ControlKind::DropList, "", 34, 28, 216, 177, wizard::CS_SORTED},
+    // Typed into as well: a server may list no databases, or not the one wanted.
+    {IDC_COMBO_DATABASE, wizard::ControlKind::ComboBox, "", 34, 28, 216, 177, wizard::CS_SORTED},
     {IDC_REFRESH, wizard::ControlKind::PushButton, "Refresh", 252, 27, 42, 14},
     {IDC_RADIO_NEW, wizard::ControlKind::RadioButton, "Create new database", 17, 50, 162, 10},
     // The right-aligned labels reach further left than their text needs, so that a font
@@ -116,6 +118,8 @@ void COdbcRunPageDatabase::OnBrowseLogFile() {
 
 void COdbcRunPageDatabase::OnRefresh() {
     const QString previous = m_comboDatabase->currentText();
+    const bool typed =
+        m_comboDatabase->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0;
     m_comboDatabase->ResetContent();
     std::vector<std::u16string> databases;
     Busy([&] {
@@ -127,6 +131,10 @@ void COdbcRunPageDatabase::OnRefresh() {
     const int match =
         m_comboDatabase->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_comboDatabase->setCurrentIndex(match >= 0 ? match : (m_comboDatabase->count() > 0 ? 0 : -1));
+    // A name the user typed that the list doesn't hold is kept as typed; one picked from
+    // the list that has gone from it is not.
+    if (match < 0 && typed && !previous.isEmpty())
+        m_comboDatabase->setEditText(previous);
 }
 
 bool COdbcRunPageDatabase::CreateDatabase(const QString& name) {
@@ -145,7 +153,7 @@ bool COdbcRunPageDatabase::UseDatabase(const QString& name) {
     if (Busy([&] { return m_connection.Execute(UseStatement(name.toStdU16String())); }) == 0)
         return true;
     // Loading into another database than the one chosen must be the user's decision.
-    const QString text = QString::fromStdU16String(m_connection.LastError()) +
+    const QString text = QString::fromStdU16String(TidyServerMessage(m_connection.LastError())) +
                          QStringLiteral("\nDo you wish to continue in the current database?");
     return wizard::ShowMessage(this, text, kWarning, wizard::MessageIcon::Question,
                                wizard::MessageButtons::YesNo, wizard::IDNO) == wizard::IDYES;

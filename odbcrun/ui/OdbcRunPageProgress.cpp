@@ -20,10 +20,10 @@ constexpr wizard::ControlSpec kControls[] = {
     {IDC_LIST_DIAGNOSTICS, wizard::ControlKind::ListView, "", 7, 18, 286, 164},
     // How the last run ended, and where its failures were logged.
     {IDC_STATIC_RUNEND, wizard::ControlKind::Label, "", 7, 185, 286, 20},
-    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Current file", 7, 210, 56, 8},
-    {IDC_PROGRESS_FILE, wizard::ControlKind::ProgressBar, "", 66, 208, 227, 11},
-    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Whole database", 7, 228, 56, 8},
-    {IDC_PROGRESS_TOTAL, wizard::ControlKind::ProgressBar, "", 66, 226, 227, 11},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Current file", 7, 210, 62, 8},
+    {IDC_PROGRESS_FILE, wizard::ControlKind::ProgressBar, "", 72, 208, 221, 11},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Whole database", 7, 228, 62, 8},
+    {IDC_PROGRESS_TOTAL, wizard::ControlKind::ProgressBar, "", 72, 226, 221, 11},
 };
 
 constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_PROGRESS, 300, 247, "Arial", 8, "", kControls};

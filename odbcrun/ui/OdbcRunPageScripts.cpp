@@ -61,7 +61,10 @@ COdbcRunPageScripts::COdbcRunPageScripts(QWidget* hostWnd, ServerConnection& con
 
 bool COdbcRunPageScripts::OnInitDialog() {
     m_listScripts = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
-    SetDlgItemText(IDC_EDIT_ERRORLOG, QStringLiteral("qld_error.log"));
+    // Beside the list file, wherever the program was started from.
+    SetDlgItemText(IDC_EDIT_ERRORLOG,
+                   QString::fromStdU16String(AbsolutePath(
+                       m_plan.m_list.m_strScriptDir + u"qld_error.log", CurrentFolder())));
     CheckDlgButton(IDC_CHECK_IGNORE, true);
     wizard::InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft,
                              300);
@@ -107,10 +110,14 @@ bool COdbcRunPageScripts::CanLeaveForward() {
     const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
     m_plan.m_strErrorLog = logPath;
     m_plan.m_options.m_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
-    // Found now, not after the first failure of a run that can't log any.
+    // Found now, not after the first failure of a run that can't log any. An earlier
+    // preparation lets go of its journal first: the journal is held by one load at a time.
+    m_load = odbcrun::PreparedLoad{};
     odbcrun::PreparedLoad load = odbcrun::PrepareLoad(
         m_plan, &m_connection, m_journals,
-        [this](const odbcrun::StoppedLoad& stopped) { return AskToContinue(stopped); });
+        [this](const odbcrun::StoppedLoad& stopped) { return AskToContinue(stopped); },
+        [this](const odbcrun::DoubtfulBatch& doubt) { return AskToResend(doubt); },
+        [this](int64_t loadedAt) { return AskToReload(loadedAt); });
     if (load.Refused())
         return Refuse(load);
     g_strErrorLogPath = logPath;
@@ -126,6 +133,26 @@ bool COdbcRunPageScripts::AskToContinue(const odbcrun::StoppedLoad& stopped) {
             .arg(QString::fromStdU16String(DisplayName(stopped.m_strEntry)))
             .arg(static_cast<qulonglong>(stopped.m_nBatches))
             .arg(at);
+    return wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
+                               wizard::MessageButtons::YesNo) == wizard::IDYES;
+}
+
+bool COdbcRunPageScripts::AskToResend(const odbcrun::DoubtfulBatch& doubt) {
+    const QString text =
+        QStringLiteral("A previous load lost its connection while committing %1, batch %2: "
+                       "whether it was committed is unknown. Send that batch again?")
+            .arg(QString::fromStdU16String(DisplayName(doubt.m_strEntry)))
+            .arg(static_cast<qulonglong>(doubt.m_nBatch));
+    return wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
+                               wizard::MessageButtons::YesNo) == wizard::IDYES;
+}
+
+bool COdbcRunPageScripts::AskToReload(int64_t loadedAt) {
+    const QString at = QDateTime::fromMSecsSinceEpoch(loadedAt / 1000000)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString text = QStringLiteral("This list was loaded completely into this database at "
+                                        "%1. Load it again, adding its rows a second time?")
+                             .arg(at);
     return wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
                                wizard::MessageButtons::YesNo) == wizard::IDYES;
 }

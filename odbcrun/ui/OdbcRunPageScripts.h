@@ -38,6 +38,10 @@ protected:
 private:
     // "Continue a stopped load?"; true for Yes.
     bool AskToContinue(const odbcrun::StoppedLoad& stopped);
+    // Yes: a batch whose commit is in doubt is sent again; No: it is taken as committed.
+    bool AskToResend(const odbcrun::DoubtfulBatch& doubt);
+    // Yes: a list loaded completely into this database before is loaded again.
+    bool AskToReload(int64_t loadedAt);
     // Tells why the load was refused; false.
     bool Refuse(const odbcrun::PreparedLoad& load);
 

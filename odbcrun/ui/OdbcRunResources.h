@@ -20,6 +20,10 @@ inline constexpr int IDC_EDIT_USER = 1007;
 inline constexpr int IDC_EDIT_PASSWORD = 1008;
 inline constexpr int IDC_STATIC_USER = 1015;
 inline constexpr int IDC_STATIC_PASSWORD = 1016;
+inline constexpr int IDC_STATIC_TIMEOUT = 1030;
+inline constexpr int IDC_EDIT_TIMEOUT = 1031;
+inline constexpr int IDC_STATIC_CONNECTING = 1032;
+inline constexpr int IDC_PROGRESS_CONNECT = 1033;
 
 // Target database page (130).
 inline constexpr int IDC_RADIO_EXISTING = 1008;

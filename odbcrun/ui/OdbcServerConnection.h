@@ -13,6 +13,8 @@ public:
     int ConnectTrusted(const std::u16string& server) override;
     int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
                          const std::u16string& password) override;
+    void SetLoginTimeout(unsigned long seconds) override { m_connection.m_nLoginTimeout = seconds; }
+    void AbandonConnect() override { m_connection.AbandonConnect(); }
     void GetServers(std::vector<std::u16string>& servers) override;
     void GetDatabases(std::vector<std::u16string>& databases) override;
     void GetServerAndDatabase(std::u16string& server, std::u16string& database) override {

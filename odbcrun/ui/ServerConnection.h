@@ -18,6 +18,11 @@ public:
     virtual int ConnectTrusted(const std::u16string& server) = 0;
     virtual int ConnectWithLogin(const std::u16string& server, const std::u16string& user,
                                  const std::u16string& password) = 0;
+    // Seconds a connect may wait for the server; 0 for no limit.
+    virtual void SetLoginTimeout(unsigned long seconds) = 0;
+    // From the user-interface thread while a connect runs on a worker: the connect gives
+    // up at once and fails.
+    virtual void AbandonConnect() = 0;
     // The servers the driver can browse and the databases of the connected server; a
     // failure gives a shorter or empty list.
     virtual void GetServers(std::vector<std::u16string>& servers) = 0;

@@ -1,5 +1,7 @@
 #include "odbcrun/ui/SqlErrorDlg.h"
 
+#include "odbcrun/core/ScreenText.h"
+
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/RunGlobals.h"
 
@@ -60,7 +62,9 @@ bool CSqlErrorDlg::OnInitDialog() {
                                    text);
             });
 
-    SetDlgItemText(IDC_STATIC_ERROR, QString::fromStdU16String(m_strErrorMessage));
+    // The error log keeps the message as it came; here its blanks and line ends are tidied.
+    SetDlgItemText(IDC_STATIC_ERROR,
+                   QString::fromStdU16String(TidyServerMessage(m_strErrorMessage)));
     edit->setFocus();
     return true;
 }

@@ -4,8 +4,8 @@
 #include "plusrun/core/AppState.h"
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/LoadSession.h"
-#include "plusrun/core/SessionLog.h"
 #include "plusrun/sys/RunSqlPlus.h"
+#include "plusrun/sys/SyncedSessionLog.h"
 
 #include <atomic>
 #include <ostream>
@@ -22,7 +22,7 @@ struct BatchLoad {
 
     std::atomic<bool>& m_bStopRun;
     AppState m_app;
-    SessionLog m_log;
+    SyncedSessionLog m_log;
     DiskFolders m_folders;
     PrintingView m_view;
     SqlPlusRunner m_runner;

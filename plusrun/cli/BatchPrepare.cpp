@@ -9,8 +9,10 @@
 #include "plusrun/sys/OracleKeyTree.h"
 #include "plusrun/sys/PlatformClient.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace plusrun {
 
@@ -22,7 +24,9 @@ bool ReadScripts(const std::string& strFolder, BatchLoad& load, std::ostream& er
     AppState& app = load.m_app;
     app.m_strScriptDir = FullScriptDir(strFolder, PlatformSeparator());
     std::vector<std::string> unopened;
-    if (!ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, load.m_folders, &unopened)) {
+    CaseClashes clashes;
+    if (!ParseMasterBatch(app.m_strScriptDir, *app.m_pScripts, load.m_folders, &unopened,
+                          &clashes)) {
         const std::string master =
             FindIgnoringCase(app.m_strScriptDir, kMasterBatchName, load.m_folders);
         const std::string problem = BatchFileProblem(master);
@@ -35,7 +39,16 @@ bool ReadScripts(const std::string& strFolder, BatchLoad& load, std::ostream& er
     for (const std::string& path : unopened)
         err << "plusrun: the batch file " << path << " named by " << kMasterBatchName
             << " could not be read (" << BatchFileProblem(path) << "): its scripts would not run\n";
-    return unopened.empty();
+    // Nor one that would guess which of two batch files is meant.
+    std::sort(clashes.begin(), clashes.end());
+    clashes.erase(std::unique(clashes.begin(), clashes.end()), clashes.end());
+    for (const std::vector<std::string>& clash : clashes) {
+        err << "plusrun: a batch file name matches ";
+        for (std::size_t i = 0; i < clash.size(); ++i)
+            err << (i == 0 ? "" : i + 1 == clash.size() ? " and " : ", ") << clash[i];
+        err << ", which differ only in letter case: rename all but the one meant\n";
+    }
+    return unopened.empty() && clashes.empty();
 }
 
 // The scripts folder must be there and be a folder: told plainly, before anything else.
@@ -99,27 +112,64 @@ bool SetLogon(const BatchOptions& options, LoadSession& session, std::ostream& e
     return true;
 }
 
-// The first script, or the one --from names, or the one where the last run in the log
-// stopped.
-bool StartAt(const BatchOptions& options, LoadSession& session, std::ostream& err) {
-    if (!options.m_from && !options.m_bResume)
-        return true;
-    std::optional<std::string> start = options.m_from;
-    if (!start) {
-        start = session.LoggedStopPoint();
-        if (!start) {
-            err << "plusrun: " << session.LogPath() << " records no stopped run to resume\n";
+// The script --from names: below the scripts folder as the batch files name it, or a path
+// from the current folder, however it is spelled.
+std::optional<std::size_t> FindFromScript(const std::string& strName, const AppState& app,
+                                          const LoadSession& session) {
+    if (const std::optional<std::size_t> index = session.FindScript(strName))
+        return index;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(strName, error))
+        return std::nullopt;
+    const std::vector<std::string>& scripts = *app.m_pScripts;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        if (std::filesystem::equivalent(strName, scripts[i], error))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The first script, or the one --from names, or the one where the last load recorded in
+// the log stopped, when it ran into the same database as the same user.
+bool StartAt(const BatchOptions& options, BatchLoad& load, std::ostream& err) {
+    LoadSession& session = load.m_session;
+    if (options.m_from) {
+        const std::optional<std::size_t> index =
+            FindFromScript(*options.m_from, load.m_app, session);
+        if (!index) {
+            err << "plusrun: " << *options.m_from << " is not among the scripts "
+                << kMasterBatchName << " names\n";
             return false;
         }
+        session.TakeUp(*index);
+        return true;
     }
-    const std::optional<std::size_t> index = session.FindScript(*start);
-    if (!index) {
-        err << "plusrun: " << *start << " is not among the scripts " << kMasterBatchName
-            << " names\n";
+    if (!options.m_bResume)
+        return true;
+    const ResumeCheck check = session.CheckResume();
+    switch (check.m_outcome) {
+    case ResumeCheck::START:
+        session.TakeUp(check.m_nFirst, check.m_bPartWay);
+        return true;
+    case ResumeCheck::NOTHING:
+        err << "plusrun: " << session.LogPath() << " records no stopped run to resume\n";
+        return false;
+    case ResumeCheck::OTHER_TARGET:
+    case ResumeCheck::LIST_CHANGED:
+        err << "plusrun: " << session.LogPath() << " can't be resumed: " << check.m_strReason
+            << "; --from SCRIPT starts at a script you name\n";
         return false;
     }
-    session.TakeUp(*index);
-    return true;
+    return false;
+}
+
+// A FIFO would block the log's open, a device would take the log's lines for good.
+bool LogIsAFile(const LoadSession& session, std::ostream& err) {
+    const std::string reason = common::NotRegularFileReason(session.LogPath());
+    if (reason.empty())
+        return true;
+    err << "plusrun: the session log " << session.LogPath() << " " << reason << '\n';
+    return false;
 }
 
 } // namespace
@@ -131,7 +181,8 @@ bool PrepareBatchLoad(const BatchOptions& options, BatchLoad& load, std::ostream
         return false;
     if (!FindClient(options, session, err))
         return false;
-    if (!SetLogon(options, session, err) || !StartAt(options, session, err))
+    if (!SetLogon(options, session, err) || !LogIsAFile(session, err) ||
+        !StartAt(options, load, err))
         return false;
     if (!session.OpenLog()) {
         err << "plusrun: the session log " << session.LogPath() << " can't be written\n"

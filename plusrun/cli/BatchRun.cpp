@@ -8,12 +8,20 @@
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunTally.h"
+#include "plusrun/core/SessionLog.h"
 
 #include <chrono>
 
 namespace plusrun {
 
 namespace {
+
+// A closed terminal stops the load as SIGTERM does; the log says which it was.
+void LogHangUp(BatchLoad& load, const InterruptStop& interrupt) {
+    if (interrupt.Interrupted() && interrupt.ExitStatus() == 129)
+        WriteLog(&load.m_log, "Stopped on SIGHUP (the terminal was closed): SQL*Plus and every "
+                              "process it started were killed\n");
+}
 
 // What the run could not keep: part of the log, or the rest of the output.
 void ReportLosses(const BatchLoad& load, std::ostream& err) {
@@ -41,6 +49,7 @@ int ExitStatus(const BatchLoad& load, int nLastResult, const InterruptStop& inte
 void EndLoad(BatchLoad& load, const InterruptStop& interrupt,
              std::chrono::steady_clock::time_point start, std::ostream& out) {
     LoadSession& session = load.m_session;
+    LogHangUp(load, interrupt);
     session.EndRun();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
@@ -66,6 +75,7 @@ int RunBatchLoad(BatchLoad& load, std::ostream& out, std::ostream& err) {
     if (test.m_outcome == ConnectionTestResult::NO_SCRIPTS) {
         out.flush();
         err << test.m_strMessage << '\n';
+        LogHangUp(load, interrupt);
         return interrupt.Interrupted() ? interrupt.ExitStatus() : kExitNothingRan;
     }
     if (test.m_outcome == ConnectionTestResult::FAILED) {

@@ -24,7 +24,7 @@ common::InterruptActions Actions(std::atomic<bool>& bStopRun) {
             .firstNotice = "stopping after the current script; press Ctrl-C again to kill "
                            "SQL*Plus and stop at once",
             .atOnceNotice = "killing SQL*Plus and stopping at once",
-            .bHangUp = false};
+            .bHangUp = true};
 }
 
 } // namespace

@@ -18,16 +18,17 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The first name of the folder, in sorted order, that matches part; empty for none.
-std::string MatchIgnoringCase(const std::string& strFolder, std::string_view part,
-                              const FolderReader& folders) {
+// The names of the folder, in sorted order, that match part.
+std::vector<std::string> MatchIgnoringCase(const std::string& strFolder, std::string_view part,
+                                           const FolderReader& folders) {
     std::vector<std::string> names = folders.Names(strFolder);
     std::sort(names.begin(), names.end());
+    std::vector<std::string> matches;
     for (const std::string& name : names) {
         if (EqualIgnoringCase(name, part))
-            return name;
+            matches.push_back(name);
     }
-    return std::string();
+    return matches;
 }
 
 } // namespace
@@ -47,7 +48,7 @@ std::vector<std::string> DiskFolders::Names(const std::string& strFolder) const 
 }
 
 std::string FindIgnoringCase(const std::string& strFolder, std::string_view name,
-                             const FolderReader& folders) {
+                             const FolderReader& folders, CaseClashes* pClashes) {
     std::string path = strFolder;
     bool bFound = true;
     for (bool bFirst = true;; bFirst = false) {
@@ -57,8 +58,16 @@ std::string FindIgnoringCase(const std::string& strFolder, std::string_view name
             path += '/';
         std::string match;
         if (bFound && !part.empty() && part != "." && part != ".." &&
-            !folders.Exists(path + std::string(part)))
-            match = MatchIgnoringCase(path, part, folders);
+            !folders.Exists(path + std::string(part))) {
+            const std::vector<std::string> matches = MatchIgnoringCase(path, part, folders);
+            if (!matches.empty())
+                match = matches.front();
+            if (matches.size() > 1 && pClashes) {
+                std::vector<std::string>& clash = pClashes->emplace_back();
+                for (const std::string& same : matches)
+                    clash.push_back(path + same);
+            }
+        }
         if (match.empty()) {
             path += part;
             bFound = bFound && folders.Exists(path);

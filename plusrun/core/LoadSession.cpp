@@ -1,5 +1,8 @@
 #include "plusrun/core/LoadSession.h"
 
+#include "common/core/FileKind.h"
+#include "plusrun/core/MasterBatch.h"
+#include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
 #include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunEnd.h"
@@ -42,25 +45,62 @@ void LoadSession::SetLogon(const std::string& strUser, const std::string& strPas
     m_bOsAuth = bOsAuth;
 }
 
-std::optional<std::string> LoadSession::LoggedStopPoint() const {
-    return LastStopPoint(ReadLogTail(LogPath()));
+std::optional<LoggedLoad> LoadSession::LastLoad() const {
+    return ReadLoggedLoad(LogPath());
 }
 
 std::optional<std::size_t> LoadSession::FindScript(const std::string& strName) const {
     return plusrun::FindScript(*m_app.m_pScripts, strName, m_app.m_strScriptDir, m_ports.m_folders);
 }
 
-std::optional<std::size_t> LoadSession::ResumeOffer() const {
-    const std::optional<std::string> stop = LoggedStopPoint();
-    const std::optional<std::size_t> index = stop ? FindScript(*stop) : std::nullopt;
-    if (!index || *index == 0)
-        return std::nullopt;
-    return index;
+ResumeCheck LoadSession::CheckResume() const {
+    ResumeCheck check;
+    const std::optional<LoggedLoad> last = LastLoad();
+    const std::optional<std::size_t> at = last ? last->ResumeAt() : std::nullopt;
+    if (!at)
+        return check;
+    const std::string now = LoadTarget(m_app.m_strDatabase, m_app.m_strUser, m_bOsAuth);
+    if (last->m_strTarget != now) {
+        check.m_outcome = ResumeCheck::OTHER_TARGET;
+        check.m_strReason =
+            "the load it records ran into " + last->m_strTarget + ", this one into " + now;
+        return check;
+    }
+    // The list may have changed since: the place must still hold the script that started
+    // there, or the position would name another script. A script named twice is told
+    // apart by its place.
+    const std::vector<std::string>& scripts = *m_app.m_pScripts;
+    const std::size_t nStarted = last->m_nLastStarted;
+    if (last->m_nListed != scripts.size() || nStarted >= scripts.size() ||
+        ScriptShortName(scripts[nStarted], m_app.m_strScriptDir) != last->m_strLastStarted) {
+        check.m_outcome = ResumeCheck::LIST_CHANGED;
+        check.m_strReason =
+            "the load it records stopped at script " + std::to_string(nStarted + 1) + " of " +
+            std::to_string(last->m_nListed) + ", " + last->m_strLastStarted + ", but " +
+            kMasterBatchName + " now names " + std::to_string(scripts.size()) + " scripts" +
+            (nStarted < scripts.size()
+                 ? " with " + ScriptShortName(scripts[nStarted], m_app.m_strScriptDir) +
+                       " in that place"
+                 : std::string());
+        return check;
+    }
+    check.m_outcome = ResumeCheck::START;
+    check.m_nFirst = *at;
+    check.m_bPartWay = last->PartWay();
+    return check;
 }
 
-void LoadSession::TakeUp(std::size_t nFirst) {
+std::optional<std::size_t> LoadSession::ResumeOffer() const {
+    const ResumeCheck check = CheckResume();
+    if (check.m_outcome != ResumeCheck::START || check.m_nFirst == 0)
+        return std::nullopt;
+    return check.m_nFirst;
+}
+
+void LoadSession::TakeUp(std::size_t nFirst, bool bPartWay) {
     m_nFirst = nFirst;
     m_bTakenUp = true;
+    m_bPartWay = bPartWay;
 }
 
 std::size_t LoadSession::LoadCount() const {
@@ -71,10 +111,13 @@ std::size_t LoadSession::LoadCount() const {
 bool LoadSession::OpenLog() {
     if (m_ports.m_log.IsOpen())
         return true;
+    // A FIFO would block the open until a reader comes, a device would swallow the log.
+    if (!common::NotRegularFileReason(LogPath()).empty())
+        return false;
     if (!m_ports.m_log.Open(LogPath(), m_bTakenUp))
         return false;
-    if (m_nFirst > 0)
-        WriteLog(&m_ports.m_log, SkippedText());
+    if (const std::string skipped = SkippedText(); !skipped.empty())
+        WriteLog(&m_ports.m_log, skipped);
     return true;
 }
 
@@ -83,6 +126,10 @@ std::string LoadSession::SkippedText() const {
     for (std::size_t i = 0; i < m_nFirst && i < m_app.m_pScripts->size(); ++i)
         skipped +=
             "Skipped: " + ScriptShortName((*m_app.m_pScripts)[i], m_app.m_strScriptDir) + "\n";
+    if (m_bPartWay && m_nFirst < m_app.m_pScripts->size())
+        skipped +=
+            PartWayNote(ScriptShortName((*m_app.m_pScripts)[m_nFirst], m_app.m_strScriptDir)) +
+            "\n";
     return skipped;
 }
 
@@ -100,8 +147,21 @@ bool LoadSession::KeepPassedTest() {
 ConnectionTestResult LoadSession::TestConnection() {
     m_testedLogon.reset();
     m_tallies.clear();
-    const ConnectionTestResult test =
+    // Where this load runs and that its first script starts, before it starts: a load
+    // killed in it is taken up there.
+    if (m_nFirst < m_app.m_pScripts->size()) {
+        WriteLog(&m_ports.m_log, LoadTargetLine(m_app.m_strDatabase, m_app.m_strUser, m_bOsAuth));
+        WriteLogDurably(
+            &m_ports.m_log,
+            ScriptStartLine(m_nFirst, m_app.m_pScripts->size(),
+                            ScriptShortName((*m_app.m_pScripts)[m_nFirst], m_app.m_strScriptDir)));
+    }
+    ConnectionTestResult test =
         RunConnectionTest(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_nFirst);
+    // An empty list says which file was read and why it gave nothing.
+    if (test.m_outcome == ConnectionTestResult::NO_SCRIPTS && m_app.m_pScripts &&
+        m_app.m_pScripts->empty())
+        test.m_strMessage += ": " + NoScriptsReason(m_app.m_strScriptDir, m_ports.m_folders);
     if (test.m_outcome == ConnectionTestResult::PASSED) {
         m_tallies = {
             ScriptTally{(*m_app.m_pScripts)[m_nFirst], test.m_nResult, test.m_nErrorLines}};
@@ -116,7 +176,7 @@ ConnectionTestResult LoadSession::TestConnection() {
 
 int LoadSession::RunRest() {
     return RunScriptsThread(m_app, m_bOsAuth, m_ports.m_names, m_ports.m_runner, m_ports.m_view,
-                            m_ports.m_bStopRun, m_tallies, m_nFirst);
+                            m_ports.m_bStopRun, m_tallies, m_nFirst, &m_ports.m_log);
 }
 
 std::vector<std::string> LoadSession::EndRun() {

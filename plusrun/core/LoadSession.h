@@ -3,6 +3,7 @@
 #include "plusrun/core/AppState.h"
 #include "plusrun/core/ClientKind.h"
 #include "plusrun/core/ConnectionTest.h"
+#include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunTally.h"
 
 #include <atomic>
@@ -19,6 +20,24 @@ class KeyTree;
 class RunView;
 class ScriptRunner;
 class SessionLog;
+
+// Whether a stopped load can be taken up, and where.
+struct ResumeCheck {
+    enum Outcome {
+        START,
+        // The log records no load, or one that left nothing to run.
+        NOTHING,
+        // The load ran into another database or as another user.
+        OTHER_TARGET,
+        // COMMIT_ALL.bat no longer names the script the load stopped at in its place.
+        LIST_CHANGED,
+    };
+    Outcome m_outcome = NOTHING;
+    std::size_t m_nFirst = 0;
+    bool m_bPartWay = false;
+    // Why it can't be taken up, for OTHER_TARGET and LIST_CHANGED.
+    std::string m_strReason;
+};
 
 // What a load runs its scripts with and shows them on. The runner writes its entries to the
 // same session log that the load opens, and sets the stop flag on a failed script; a cancel
@@ -61,26 +80,30 @@ public:
     void SetLogon(const std::string& strUser, const std::string& strPassword,
                   const std::string& strDatabase, bool bOsAuth);
 
-    // Where the load recorded in the session log stopped, named as the log names it; nothing
-    // when it ran to its end. Read before OpenLog, which may empty the log.
-    std::optional<std::string> LoggedStopPoint() const;
+    // The last load the session log records. Read before OpenLog, which may empty the log.
+    std::optional<LoggedLoad> LastLoad() const;
     // The index of a script named by its path or its name below the scripts folder.
     std::optional<std::size_t> FindScript(const std::string& strName) const;
-    // The logged stop point when it lies past the first script: the start worth offering.
+    // Whether the logged load can be taken up with the logon set now, and where.
+    ResumeCheck CheckResume() const;
+    // The logged load's start when it lies past the first script and the logon is the one it
+    // ran with: the start worth offering. After SetLogon.
     std::optional<std::size_t> ResumeOffer() const;
 
     // This load takes up an earlier one at the script nFirst of the list: the scripts before
-    // it are skipped, and the session log is added to rather than emptied. Before OpenLog.
-    void TakeUp(std::size_t nFirst);
+    // it are skipped, and the session log is added to rather than emptied. bPartWay: that
+    // script stopped part-way, which the skipped text then says. Before OpenLog.
+    void TakeUp(std::size_t nFirst, bool bPartWay = false);
     std::size_t First() const { return m_nFirst; }
     // The scripts this load runs: the list from its start on.
     std::size_t LoadCount() const;
 
     // Opens the session log once, the first time it is called. A load that takes up another
     // adds to that one's log and writes its "Skipped:" rows there as one entry. False when
-    // the log can't be opened.
+    // the log can't be opened or is no regular file (a FIFO, a device).
     bool OpenLog();
-    // "Skipped: <script>" and a line end for each script before the start.
+    // "Skipped: <script>" and a line end for each script before the start, then the note on
+    // a script that runs again after it stopped part-way.
     std::string SkippedText() const;
     std::string LogPath() const;
 
@@ -112,6 +135,7 @@ private:
     bool m_bOsAuth = true;
     std::size_t m_nFirst = 0;
     bool m_bTakenUp = false;
+    bool m_bPartWay = false;
     std::vector<ScriptTally> m_tallies;
     // The logon of the passed connection test, while it holds.
     std::optional<TestedLogon> m_testedLogon;

@@ -48,21 +48,37 @@ bool OpenText(const std::string& path, std::ifstream& file) {
 
 // The called batch file a "call " line names: the line cut just before the character that
 // precedes its first "%" (a line without "%" gives nothing), less the five characters of
-// "call ".
+// "call ", and less the blanks that still part the name from its arguments ("call
+// part1.bat  %1"): Windows drops trailing blanks from a file name, so none is part of one.
 std::string CalledBatchName(const std::string& line) {
     const std::size_t percent = line.find('%');
     const std::size_t end = (percent == std::string::npos || percent == 0) ? 0 : percent - 1;
     if (end <= kCall.size())
         return {};
-    return line.substr(kCall.size(), end - kCall.size());
+    std::string name = line.substr(kCall.size(), end - kCall.size());
+    const std::size_t last = name.find_last_not_of(" \t");
+    name.erase(last == std::string::npos ? 0 : last + 1);
+    return name;
+}
+
+// The lines of the master batch file that call a batch file.
+std::size_t CountCallLines(std::istream& in) {
+    std::string line;
+    bool bFirst = true;
+    bool bTooLong = false;
+    std::size_t count = 0;
+    while (ReadBatchLine(in, line, bFirst, bTooLong))
+        count += line.compare(0, kCall.size(), kCall) == 0 ? 1 : 0;
+    return count;
 }
 
 } // namespace
 
 bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>& scripts,
-                      const FolderReader& folders, std::vector<std::string>* pUnopened) {
+                      const FolderReader& folders, std::vector<std::string>* pUnopened,
+                      CaseClashes* pClashes) {
     std::ifstream file;
-    if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders), file))
+    if (!OpenText(FindIgnoringCase(strScriptDir, kMasterBatchName, folders, pClashes), file))
         return false;
     std::string line;
     bool bFirst = true;
@@ -79,7 +95,7 @@ bool ParseMasterBatch(const std::string& strScriptDir, std::vector<std::string>&
         const std::string name = CalledBatchName(line);
         // An empty name names the folder itself, which is no batch file.
         const std::string path =
-            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders);
+            name.empty() ? strScriptDir : FindIgnoringCase(strScriptDir, name, folders, pClashes);
         if (!ParseCalledBatch(path, strScriptDir, scripts, folders) && pUnopened)
             pUnopened->push_back(path);
     }
@@ -126,6 +142,23 @@ std::string BatchFileProblem(const std::string& strPath) {
     while (ReadBatchLine(file, line, bFirst, bTooLong) && !bTooLong) {
     }
     return bTooLong ? "has a line longer than 32 KiB" : "could not be read";
+}
+
+std::string NoScriptsReason(const std::string& strScriptDir, const FolderReader& folders) {
+    const std::string master = FindIgnoringCase(strScriptDir, kMasterBatchName, folders);
+    std::ifstream file;
+    if (!OpenText(master, file))
+        return master + " " + BatchFileProblem(master);
+    if (CountCallLines(file) == 0)
+        return master + " calls no batch file: scripts are taken from the batch files it calls "
+                        "(lines \"call NAME.bat %1 ...\")";
+    std::vector<std::string> scripts;
+    std::vector<std::string> unopened;
+    ParseMasterBatch(strScriptDir, scripts, folders, &unopened);
+    if (!unopened.empty() && scripts.empty())
+        return "no batch file that " + master + " calls could be read (" + unopened.front() + " " +
+               BatchFileProblem(unopened.front()) + ")";
+    return "the batch files that " + master + " calls name no script (lines \"... %4 @NAME.sql\")";
 }
 
 } // namespace plusrun

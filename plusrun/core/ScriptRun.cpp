@@ -2,9 +2,12 @@
 
 #include "plusrun/core/CommandLine.h"
 #include "plusrun/core/Messages.h"
+#include "plusrun/core/ResumePoint.h"
+#include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunView.h"
 #include "plusrun/core/ScriptRunner.h"
+#include "plusrun/core/SessionLog.h"
 
 #include <algorithm>
 
@@ -12,7 +15,7 @@ namespace plusrun {
 
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
                      ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
-                     std::vector<ScriptTally>& tallies, std::size_t nFirst) {
+                     std::vector<ScriptTally>& tallies, std::size_t nFirst, SessionLog* pLog) {
     const std::size_t nListed = app.m_pScripts ? app.m_pScripts->size() : 0;
     const int nCount = static_cast<int>(nListed - std::min(nFirst, nListed));
     view.SetProgressRange(nCount);
@@ -25,7 +28,10 @@ int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& n
             view.ShowProgress(false);
             return nResult;
         }
-        const std::string& script = (*app.m_pScripts)[nFirst + static_cast<std::size_t>(i)];
+        const std::size_t nPosition = nFirst + static_cast<std::size_t>(i);
+        const std::string& script = (*app.m_pScripts)[nPosition];
+        WriteLogDurably(
+            pLog, ScriptStartLine(nPosition, nListed, ScriptShortName(script, app.m_strScriptDir)));
         const SqlPlusCommand command =
             BuildSqlPlusCommand(names, app.m_nClientKind, bOsAuth, app.m_strOracleBin,
                                 app.m_strUser, app.m_strPassword, app.m_strDatabase, script);

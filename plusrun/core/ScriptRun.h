@@ -12,6 +12,7 @@ namespace plusrun {
 
 class RunView;
 class ScriptRunner;
+class SessionLog;
 
 // The script run's worker: runs the second to the last script of the load, the list from
 // nFirst on (the scripts before it were skipped), one SQL*Plus
@@ -25,10 +26,13 @@ class ScriptRunner;
 // mode calls it directly. `app` and bOsAuth must not change while it runs; the view and the
 // runner are called on the calling thread only. Appends a tally per script it ran to
 // `tallies`. The progress counts the scripts of the load, the connection test's first.
-// Returns the result of the last script it ran, RUN_OK when it ran none.
+// Before each script starts, a line with its place in the list goes to pLog
+// (ScriptStartLine), so that a load killed in it is taken up there. Returns the result of
+// the last script it ran, RUN_OK when it ran none.
 int RunScriptsThread(const AppState& app, bool bOsAuth, const ClientFileNames& names,
                      ScriptRunner& runner, RunView& view, const std::atomic<bool>& bStopRun,
-                     std::vector<ScriptTally>& tallies, std::size_t nFirst = 0);
+                     std::vector<ScriptTally>& tallies, std::size_t nFirst = 0,
+                     SessionLog* pLog = nullptr);
 
 // "Common progress (%d/%d)".
 std::string ProgressText(int nDone, int nCount);

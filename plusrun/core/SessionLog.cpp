@@ -36,6 +36,7 @@ bool SessionLog::Open(const std::string& strPath, bool bAppend) {
     // The evidence of the previous load is kept, not emptied.
     if (!bAppend)
         KeepPreviousLogs(strPath, kKeptLogs);
+    m_strPath = strPath;
     // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
     m_file.open(strPath,
                 std::ios::out | (bAppend ? std::ios::app : std::ios::trunc) | std::ios::binary);
@@ -112,6 +113,13 @@ void WriteLog(SessionLog* pLog, std::string_view text) {
     BeginLogEntry(pLog);
     AppendLogEntry(pLog, text);
     EndLogEntry(pLog);
+}
+
+void WriteLogDurably(SessionLog* pLog, std::string_view text) {
+    BeginLogEntry(pLog);
+    AppendLogEntry(pLog, text);
+    if (Usable(pLog))
+        pLog->Sync();
 }
 
 } // namespace plusrun

@@ -15,7 +15,7 @@ namespace plusrun {
 class SessionLog {
 public:
     SessionLog() = default;
-    ~SessionLog() { Close(); }
+    virtual ~SessionLog() { Close(); }
     SessionLog(const SessionLog&) = delete;
     SessionLog& operator=(const SessionLog&) = delete;
 
@@ -30,8 +30,15 @@ public:
     void Write(std::string_view bytes);
     // Ends the current entry: flushes the file.
     void Flush();
+    // Ends the current entry and makes the log survive a power cut where the platform can
+    // (SyncedSessionLog); here it can only flush.
+    virtual void Sync() { Flush(); }
     // True once a write or a flush failed; what followed may be lost.
     bool WriteFailed() const { return m_bWriteFailed; }
+
+protected:
+    const std::string& Path() const { return m_strPath; }
+    void NoteWriteFailure() { m_bWriteFailed = true; }
 
 private:
     void WritePending();
@@ -41,6 +48,7 @@ private:
     // and a run of hundreds of megabytes should cost few system calls.
     std::string m_strPending;
     std::ofstream m_file;
+    std::string m_strPath;
     bool m_bWriteFailed = false;
 };
 
@@ -66,5 +74,7 @@ void EndLogEntry(SessionLog* pLog);
 
 // One whole entry: the current stamp, the text, flushed.
 void WriteLog(SessionLog* pLog, std::string_view text);
+// One whole entry that survives a power cut (SessionLog::Sync): what a resume relies on.
+void WriteLogDurably(SessionLog* pLog, std::string_view text);
 
 } // namespace plusrun

@@ -14,9 +14,10 @@ namespace plusrun {
 // instead of hanging), and its standard error is discarded (a child that floods it is never
 // blocked). It inherits no other open file of ours. It runs in a process group of its own,
 // so a Ctrl-C meant for us doesn't reach it, and so that killing it kills whatever it
-// started too (a sqlplus that is a wrapper script). Move-only; a child still running when
-// the object goes is killed and waited for. While it runs, its process group is published in
-// g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
+// started too (a sqlplus that is a wrapper script). On Linux it is killed when we end, also
+// by kill -9, so no SQL*Plus goes on loading behind a load that was stopped. Move-only; a child
+// still running when the object goes is killed and waited for. While it runs, its process group is
+// published in g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
 class ChildProcess {
 public:
     ChildProcess() noexcept = default;

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -32,44 +32,74 @@ std::int64_t NowMs() {
 // How often a read that waits looks whether the child has ended.
 constexpr int kEndCheckMs = 50;
 
-// Attributes of the child: a process group of its own, no blocked signals, and every signal
-// at its default action (an ignored one would otherwise stay ignored across exec).
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&m_attr);
-        sigset_t defaults;
-        sigfillset(&defaults);
-        sigdelset(&defaults, SIGKILL);
-        sigdelset(&defaults, SIGSTOP);
-        sigset_t mask;
-        sigemptyset(&mask);
-        posix_spawnattr_setsigdefault(&m_attr, &defaults);
-        posix_spawnattr_setsigmask(&m_attr, &mask);
-        posix_spawnattr_setpgroup(&m_attr, 0);
-        posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                              POSIX_SPAWN_SETSIGMASK);
+// Puts fd at target for the program; the copy must survive exec, which a pipe end made
+// close-on-exec already at its place would not.
+bool MoveTo(int fd, int target) {
+    if (fd == target)
+        return fcntl(target, F_SETFD, 0) == 0;
+    return dup2(fd, target) == target;
+}
+
+// What the child needs between fork and exec, all made before the fork: the parent may
+// have other threads (the wizard's), so the child may only make calls that are safe in a
+// signal handler.
+struct ChildSetup {
+    const char* program;
+    char* const* args;
+    const char* workingDir;
+    int input;
+    int output;
+    // Where the child writes errno when it can't get to exec: close-on-exec, so the parent
+    // reads nothing once the program runs.
+    int report;
+    pid_t parent;
+};
+
+[[noreturn]] void Fail(const ChildSetup& setup) {
+    const int error = errno;
+    if (write(setup.report, &error, sizeof error) < 0) {
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attr); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    const posix_spawnattr_t* Get() const { return &m_attr; }
+    _exit(127);
+}
 
-private:
-    posix_spawnattr_t m_attr;
-};
+// In the child: a process group of its own, killed with us, every signal at its default
+// action (an ignored one would otherwise stay ignored across exec) and none blocked, the
+// pipes as standard input and output, standard error discarded, no other file of ours.
+[[noreturn]] void ExecChild(const ChildSetup& setup) {
+    if (setpgid(0, 0) != 0)
+        Fail(setup);
+#ifdef __linux__
+    // A SQL*Plus that outlived us (kill -9, a closed terminal) would go on loading beside
+    // the load that takes ours up. The signal comes when the thread that forked ends, and
+    // that thread waits for the child. Had we ended before the call, it would never come.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        Fail(setup);
+    if (getppid() != setup.parent)
+        _exit(127);
+#endif
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            sigaction(signal, &defaults, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&m_actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-    posix_spawn_file_actions_t* Get() { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-};
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || !MoveTo(setup.input, STDIN_FILENO) || !MoveTo(setup.output, STDOUT_FILENO) ||
+        !MoveTo(null, STDERR_FILENO))
+        Fail(setup);
+    // Files of ours opened without close-on-exec (the session log among them) stay ours.
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        Fail(setup);
+    if (setup.workingDir != nullptr && chdir(setup.workingDir) != 0)
+        Fail(setup);
+    execve(setup.program, setup.args, environ);
+    Fail(setup);
+}
 
 } // namespace
 
@@ -134,29 +164,46 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
         return pipeError;
     }
 
-    FileActions actions;
-    posix_spawn_file_actions_adddup2(actions.Get(), inputPipe[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(actions.Get(), pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Handles of ours opened without close-on-exec (the session log among them) stay ours.
-    posix_spawn_file_actions_addclosefrom_np(actions.Get(), STDERR_FILENO + 1);
-    if (!strWorkingDir.empty())
-        posix_spawn_file_actions_addchdir_np(actions.Get(), strWorkingDir.c_str());
-    const SpawnAttributes attributes;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        const std::error_code reportError = LastError();
+        close(pipe[0]);
+        close(pipe[1]);
+        close(inputPipe[0]);
+        return reportError;
+    }
 
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    const ChildSetup setup{
+        program.c_str(), args.data(), strWorkingDir.empty() ? nullptr : strWorkingDir.c_str(),
+        inputPipe[0],    pipe[1],     report[1],
+        getpid()};
 
-    pid_t pid = -1;
-    const int result =
-        posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), args.data(), environ);
+    const pid_t pid = fork();
+    if (pid == 0)
+        ExecChild(setup);
+    const int forkError = errno;
     close(pipe[1]);
     close(inputPipe[0]);
-    if (result != 0) {
+    close(report[1]);
+    int childError = 0;
+    ssize_t got = -1;
+    if (pid > 0) {
+        while ((got = read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+        }
+    }
+    close(report[0]);
+    if (pid < 0 || got != 0) {
         close(pipe[0]);
-        return {result, std::system_category()};
+        if (pid < 0)
+            return {forkError, std::system_category()};
+        // The child never got to the program: it ended, and is reaped here.
+        while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+        }
+        return {got == sizeof childError ? childError : EIO, std::system_category()};
     }
     m_process = pid;
     m_output = pipe[0];

@@ -31,12 +31,14 @@ bool CPlusRunPageLogin::OnInitDialog() {
 }
 
 bool CPlusRunPageLogin::CanLeaveForward() {
-    if (!m_host.OpenLoad())
-        return false;
+    // The logon first: a stopped load is offered to be taken up only with the logon it ran
+    // with.
     plusrun::LoadSession& session = m_host.Session();
     session.SetLogon(ToAnsi(GetDlgItemText(IDC_EDIT_USER)),
                      ToAnsi(GetDlgItemText(IDC_EDIT_PASSWORD)),
                      ToAnsi(GetDlgItemText(IDC_EDIT_DATABASE)), m_bOsAuth);
+    if (!m_host.OpenLoad())
+        return false;
     if (session.KeepPassedTest()) {
         m_host.ShowLogWriteFailure();
         return true;
@@ -44,6 +46,13 @@ bool CPlusRunPageLogin::CanLeaveForward() {
 
     DiagnosticsView& view = m_host.View();
     view.DeleteAllRows();
+    // A load that takes up an earlier one shows what it skips, as its log does.
+    const std::string skipped = session.SkippedText();
+    for (std::size_t start = 0; start < skipped.size();) {
+        const std::size_t end = skipped.find('\n', start);
+        view.AddRow(std::string_view(skipped).substr(start, end - start));
+        start = end == std::string::npos ? skipped.size() : end + 1;
+    }
     if (session.LoadCount() > 0) {
         const std::string& first = (*m_host.App().m_pScripts)[session.First()];
         ShowTestStatus(
@@ -62,7 +71,7 @@ bool CPlusRunPageLogin::CanLeaveForward() {
     case ConnectionTestResult::PASSED:
         return true;
     case ConnectionTestResult::NO_SCRIPTS:
-        wizard::ShowMessage(&m_host, QString::fromUtf8(kMsgNoScripts), QString(),
+        wizard::ShowMessage(&m_host, FromAnsi(test.m_strMessage), QString(),
                             wizard::MessageIcon::Exclamation);
         return false;
     case ConnectionTestResult::FAILED:

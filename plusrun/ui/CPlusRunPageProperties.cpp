@@ -19,8 +19,9 @@ CPlusRunPageProperties::CPlusRunPageProperties(unsigned templateId, QWidget* hos
     : wizard::WizardPage(templateId, host), m_strScriptDir(strScriptDir), m_scripts(scripts) {}
 
 bool CPlusRunPageProperties::OnInitDialog() {
-    // A folder without COMMIT_ALL.bat leaves the list empty; the first Next says so.
-    ParseMasterBatch(m_strScriptDir, m_scripts, DiskFolders());
+    // A folder without COMMIT_ALL.bat leaves the list empty; the first Next says so. The
+    // host asks about the batch files that can't be read before anything runs.
+    ParseMasterBatch(m_strScriptDir, m_scripts, DiskFolders(), &m_unopened);
 
     auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
     const int width = list->contentsRect().width();
@@ -37,6 +38,17 @@ bool CPlusRunPageProperties::OnInitDialog() {
         wizard::SetListItemText(list, i, 1, QString::fromStdString(ScriptSizeText(script)));
     }
     return true;
+}
+
+void CPlusRunPageProperties::MarkSkipped(std::size_t nFirst) {
+    auto* list = GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    const QBrush greyed = list->palette().brush(QPalette::Disabled, QPalette::Text);
+    for (std::size_t i = 0; i < nFirst && i < m_scripts.size(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(i));
+        item->setText(1, QStringLiteral("skipped"));
+        for (int column = 0; column < 2; ++column)
+            item->setForeground(column, greyed);
+    }
 }
 
 } // namespace plusrun

@@ -1,8 +1,10 @@
 #include "plusrun/ui/CplusrunDlg.h"
 
 #include "plusrun/core/ClientKind.h"
+#include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/OracleBin.h"
+#include "plusrun/core/ResumePoint.h"
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/sys/PlatformClient.h"
 #include "plusrun/sys/RunSqlPlus.h"
@@ -20,8 +22,6 @@
 #include "wizard/MessageService.h"
 
 #include <QAction>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace plusrun {
 
@@ -30,13 +30,6 @@ namespace {
 // The About box's entry. A system menu takes no entries of ours here, so the entry is on
 // the window's own context menu (a right click anywhere on the wizard).
 constexpr const char* kAboutMenuText = "&About plusrun...";
-
-// Keeps the event loop going for ms milliseconds.
-void Pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The folder the user picks, with a separator added unless it is a drive root.
 std::string BrowseForOracleBin(QWidget* owner) {
@@ -84,8 +77,9 @@ bool CplusrunDlg::OnInitDialog() {
                             wizard::MessageIcon::Question);
     });
 
-    m_nResumeOffer = m_pSession->ResumeOffer();
     FindClient();
+    if (m_nPendingEnd == 0)
+        AskAboutUnreadBatchFiles();
     return true;
 }
 
@@ -110,22 +104,45 @@ void CplusrunDlg::FindClient() {
     }
 }
 
-void CplusrunDlg::OfferToResume() {
-    if (!m_nResumeOffer)
+void CplusrunDlg::AskAboutUnreadBatchFiles() {
+    const auto& unopened = static_cast<CPlusRunPageProperties&>(*m_pPages[1]).Unopened();
+    if (unopened.empty())
         return;
-    const std::size_t nStop = *m_nResumeOffer;
-    m_nResumeOffer.reset();
-    const std::string strName = ScriptShortName((*m_app.m_pScripts)[nStop], m_app.m_strScriptDir);
-    if (wizard::ShowMessage(this, FilledMessage(kMsgResumeAt, strName), QString(),
-                            wizard::MessageIcon::Question, wizard::MessageButtons::YesNo,
-                            wizard::IDYES) == wizard::IDYES)
-        m_pSession->TakeUp(nStop);
+    QString files;
+    for (const std::string& path : unopened)
+        files += FromAnsi(path) + QStringLiteral(" (") + FromAnsi(BatchFileProblem(path)) +
+                 QStringLiteral(")\n");
+    const QString text =
+        QStringLiteral("These batch files named by %1 could not be read, so the scripts they "
+                       "name would not run:\n\n%2\nLoad the other scripts anyway?")
+            .arg(QString::fromUtf8(kMasterBatchName), files);
+    if (wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Exclamation,
+                            wizard::MessageButtons::YesNo, wizard::IDNO) != wizard::IDYES)
+        m_nPendingEnd = wizard::IDCANCEL;
+}
+
+void CplusrunDlg::OfferToResume() {
+    if (m_bResumeAsked)
+        return;
+    m_bResumeAsked = true;
+    const std::optional<std::size_t> nStop = m_pSession->ResumeOffer();
+    if (!nStop)
+        return;
+    const bool bPartWay = m_pSession->CheckResume().m_bPartWay;
+    const std::string strName = ScriptShortName((*m_app.m_pScripts)[*nStop], m_app.m_strScriptDir);
+    QString text = FilledMessage(kMsgResumeAt, strName);
+    if (bPartWay)
+        text += "\n" + FromAnsi(PartWayNote(strName));
+    if (wizard::ShowMessage(this, text, QString(), wizard::MessageIcon::Question,
+                            wizard::MessageButtons::YesNo, wizard::IDYES) == wizard::IDYES)
+        m_pSession->TakeUp(*nStop, bPartWay);
 }
 
 bool CplusrunDlg::OpenLoad() {
     if (m_log.IsOpen())
         return true;
     OfferToResume();
+    static_cast<CPlusRunPageProperties&>(*m_pPages[1]).MarkSkipped(m_pSession->First());
     if (m_pSession->OpenLog())
         return true;
     wizard::ShowMessage(this, QString::fromUtf8(kMsgCantCreateLog), QString(),
@@ -178,9 +195,11 @@ void CplusrunDlg::OnCancel() {
 bool CplusrunDlg::EndIfAsked() {
     if (m_nPendingEnd == 0)
         return false;
-    // The user stopped the run: the end row is shown before the wizard goes.
-    if (m_bStopAsked && m_nCurPage == 2)
-        Pause(kEndShownMs);
+    // The user stopped the run: its end rows stay, with Finish, until the wizard is closed.
+    if (m_bStopAsked && m_nCurPage == 2) {
+        m_nPendingEnd = 0;
+        return false;
+    }
     if (isVisible())
         EndNow(m_nPendingEnd);
     return true;

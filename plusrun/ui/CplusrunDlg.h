@@ -2,7 +2,7 @@
 
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/LoadSession.h"
-#include "plusrun/core/SessionLog.h"
+#include "plusrun/sys/SyncedSessionLog.h"
 #include "wizard/WizardHost.h"
 
 #include <QIcon>
@@ -36,8 +36,9 @@ public:
     bool OpenLoad();
     // Says once that the session log failed to take a write.
     void ShowLogWriteFailure();
-    // After a connection test or the run: ends the wizard when Cancel or the close box
-    // asked for it meanwhile; true then.
+    // After a connection test: ends the wizard when Cancel or the close box asked for it
+    // meanwhile; true then. After the run, a stop asked for leaves its end on the screen
+    // until the user closes the wizard.
     bool EndIfAsked();
     // The run has ended and its end rows are shown: only Finish is left.
     void ShowRunEnded();
@@ -50,9 +51,6 @@ public:
 
     QIcon m_hIcon;
 
-    // How long the end row stays in view when the user stopped the run.
-    static constexpr int kEndShownMs = 1000;
-
 protected:
     bool OnInitDialog() override;
     void CreatePages() override;
@@ -63,9 +61,13 @@ protected:
 private:
     // The client folder and executable; without one the wizard ends before it is shown.
     void FindClient();
-    // A session log whose last load stopped is offered to be taken up at the script it
-    // stopped at, which then runs as the connection test. Asked once.
+    // A session log whose last load stopped, into the database and as the user the logon
+    // names now, is offered to be taken up at the script it stopped at, which then runs as
+    // the connection test. Asked once.
     void OfferToResume();
+    // Batch files COMMIT_ALL.bat calls that can't be read leave out their scripts: the load
+    // goes on only when the user says so; otherwise the wizard ends before it is shown.
+    void AskAboutUnreadBatchFiles();
     // Ends the dialog now; a load that was started and not run to its end leaves its end
     // line in the session log.
     void EndNow(int result);
@@ -73,14 +75,14 @@ private:
     void OnAbout();
 
     CplusrunApp& m_app;
-    SessionLog m_log;
+    SyncedSessionLog m_log;
     DiskFolders m_folders;
     std::unique_ptr<DiagnosticsView> m_pView;
     std::unique_ptr<SqlPlusRunner> m_pRunner;
     std::unique_ptr<plusrun::LoadSession> m_pSession;
-    // Where the load recorded in the session log stopped, read as the wizard starts (before
-    // the log is opened, which empties it) and offered at the first connection test.
-    std::optional<std::size_t> m_nResumeOffer;
+    // The offer to take up the load recorded in the session log was made or passed over: it
+    // comes at the first connection test, before the log is opened (which empties it).
+    bool m_bResumeAsked = false;
     // The user answered yes to stopping after the script in progress.
     bool m_bStopAsked = false;
     bool m_bLogFailureShown = false;

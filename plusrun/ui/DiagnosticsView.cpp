@@ -1,5 +1,6 @@
 #include "plusrun/ui/DiagnosticsView.h"
 
+#include "plusrun/core/ScriptRun.h"
 #include "plusrun/ui/AnsiText.h"
 #include "plusrun/ui/Resource.h"
 #include "wizard/TemplateDialog.h"
@@ -8,6 +9,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace plusrun {
 
@@ -45,9 +47,16 @@ void DiagnosticsView::MoveQueuedRows() {
         rows.swap(m_queuedRows);
         m_bMovePending = false;
     }
+    auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
+    // SQL*Plus starts its output with a blank line: the list never starts with one (the
+    // session log keeps it).
+    if (list->topLevelItemCount() == 0) {
+        const auto firstText = std::find_if(
+            rows.begin(), rows.end(), [](const QString& row) { return !row.trimmed().isEmpty(); });
+        rows.erase(rows.begin(), firstText);
+    }
     if (rows.empty())
         return;
-    auto* list = m_page.GetDlgItemAs<QTreeWidget>(IDC_LIST_DIAGNOSTICS);
     const QScrollBar* scroll = list->verticalScrollBar();
     const bool bFollow = scroll->value() == scroll->maximum();
     QList<QTreeWidgetItem*> items;
@@ -90,7 +99,12 @@ void DiagnosticsView::SetProgressRange(int nMaximum) {
         MoveQueuedRows();
         auto* bar = m_page.GetDlgItemAs<QProgressBar>(IDC_PROGRESS);
         bar->setRange(0, nMaximum);
-        bar->setValue(0);
+        // The run's first script ran as the connection test: bar and count start with it.
+        const int nDone = nMaximum > 0 ? 1 : 0;
+        bar->setValue(nDone);
+        if (nDone > 0)
+            m_page.SetDlgItemText(IDC_STATIC_PROGRESS,
+                                  QString::fromStdString(ProgressText(nDone, nMaximum)));
     });
 }
 

@@ -14,7 +14,9 @@ class TemplateDialog;
 namespace plusrun {
 
 // The diagnostics page as the view of SQL*Plus runs: rows go to its list 1001, progress to
-// its bar 1005 and its text 1010. Callable from the run's worker as from the
+// its bar 1005 and its text 1010. The bar stands at k/n of its width beside "Common
+// progress (k/n)", the connection test's script counted from the start; the list never
+// starts with a blank row. Callable from the run's worker as from the
 // user-interface thread.
 //
 // A script can print millions of lines ("1 row created." per insert), so rows travel in

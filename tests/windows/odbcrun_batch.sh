@@ -51,7 +51,7 @@ load)
     [ "$status" = 3 ] || fail "status $status, not 3 (failed statements)"
     [ "$(sql 'select count(*) from customers')" = 4 ] || fail "customers not loaded"
     grep -qx '01_schema.sql: 3 batches done, 0 failed' "$work/out" || fail "no line for 01_schema.sql"
-    grep -qx 'File not found: 04_invoices.sql' "$work/out" || fail "missing entry not told"
+    grep -qx "File not found: '04_invoices.sql'" "$work/out" || fail "missing entry not told"
     grep -q '^Completed: 8 batches done, 2 failed, in 5 entries; 1 not found' "$work/out" ||
         fail "no end line"
     # The error log is UTF-16 with its byte-order mark, in the folder with the UTF-8 name.

@@ -141,6 +141,48 @@ TEST_F(InterruptStopTest, SigtermStopsAtOnceWithItsOwnStatus) {
     EXPECT_TRUE(Within(std::chrono::seconds(10), cancels, 1));
 }
 
+// SIGHUP, a closed terminal, stops at once like SIGTERM when asked for; left as it was when
+// not, and when it was ignored (nohup), so the process keeps running.
+TEST_F(InterruptStopTest, SighupStopsAtOnceWhenAskedForUnlessIgnored) {
+    struct sigaction saved {};
+    struct sigaction counting {};
+    counting.sa_handler = CountBefore;
+    sigemptyset(&counting.sa_mask);
+    sigaction(SIGHUP, &counting, &saved);
+    {
+        const common::InterruptStop stop(Counting());
+        raise(SIGHUP);
+        EXPECT_FALSE(stop.Interrupted());
+        EXPECT_EQ(g_nBefore, 1);
+    }
+    {
+        common::InterruptActions actions = Counting();
+        actions.bHangUp = true;
+        const common::InterruptStop stop(std::move(actions));
+        raise(SIGHUP);
+        EXPECT_TRUE(stop.StoppedAtOnce());
+        EXPECT_EQ(g_nStopRequests, 1);
+        EXPECT_EQ(g_nStopsAtOnce, 1);
+        EXPECT_EQ(stop.ExitStatus(), 129);
+        EXPECT_EQ(g_nBefore, 1);
+    }
+    raise(SIGHUP);
+    EXPECT_EQ(g_nBefore, 2);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, nullptr);
+    {
+        common::InterruptActions actions = Counting();
+        actions.bHangUp = true;
+        const common::InterruptStop stop(std::move(actions));
+        raise(SIGHUP);
+        EXPECT_FALSE(stop.Interrupted());
+    }
+    sigaction(SIGHUP, &saved, nullptr);
+}
+
 TEST_F(InterruptStopTest, CancelRunsOnceOffTheHandlerThenCtrlCEndsTheProcess) {
     std::atomic<int> cancels{0};
     std::thread::id cancelThread;

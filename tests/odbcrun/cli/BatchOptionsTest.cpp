@@ -41,20 +41,32 @@ TEST(OdbcrunBatchOptions, ValuesComeAfterASpaceOrAnEqualsSignAndTheLastOneCounts
     EXPECT_EQ(o.m_strList, "");
 }
 
-TEST(OdbcrunBatchOptions, StatementTimeoutIsAWholeNumberOfSeconds) {
-    for (const char* bad : {"", "-1", "1.5", "1e3", "1234567890"}) {
+TEST(OdbcrunBatchOptions, TimeoutsAreWholeNumbersOfSeconds) {
+    struct Case {
+        const char* option;
+        unsigned long BatchOptions::*field;
+        unsigned long byDefault;
+    };
+    for (const Case& c : {Case{"--statement-timeout", &BatchOptions::m_nStatementTimeout, 0},
+                          Case{"--login-timeout", &BatchOptions::m_nLoginTimeout, 15}}) {
+        SCOPED_TRACE(c.option);
+        for (const char* bad : {"", "-1", "1.5", "1e3", "1234567890"}) {
+            BatchOptions o;
+            std::string error;
+            EXPECT_FALSE(ParseBatchOptions({"--batch", std::string(c.option) + "=" + bad, "l.txt"},
+                                           o, error))
+                << bad;
+            EXPECT_EQ(error, std::string(c.option) + " needs a whole number of seconds") << bad;
+        }
         BatchOptions o;
         std::string error;
-        EXPECT_FALSE(ParseBatchOptions(
-            {"--batch", std::string("--statement-timeout=") + bad, "l.txt"}, o, error))
-            << bad;
-        EXPECT_EQ(error, "--statement-timeout needs a whole number of seconds") << bad;
+        ASSERT_TRUE(ParseBatchOptions({"--batch", "l.txt"}, o, error)) << error;
+        EXPECT_EQ(o.*c.field, c.byDefault);
+        ASSERT_TRUE(ParseBatchOptions({"--batch", c.option, "999999999", "l.txt"}, o, error));
+        EXPECT_EQ(o.*c.field, 999999999u);
+        ASSERT_TRUE(ParseBatchOptions({"--batch", c.option, "0", "l.txt"}, o, error));
+        EXPECT_EQ(o.*c.field, 0u);
     }
-    BatchOptions o;
-    std::string error;
-    ASSERT_TRUE(
-        ParseBatchOptions({"--batch", "--statement-timeout", "999999999", "l.txt"}, o, error));
-    EXPECT_EQ(o.m_nStatementTimeout, 999999999u);
 }
 
 // Every option the usage text names is one the parser knows.

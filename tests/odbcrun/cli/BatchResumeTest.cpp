@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace odbcrun;
@@ -141,9 +144,60 @@ TEST_F(BatchResumeTest, AChangedScriptIsRefusedUnlessRestarted) {
 
     m_database.Execute(u"drop table loaded");
     m_database.Execute(u"drop table hold");
-    EXPECT_EQ(BatchOnList({"--resume", "--restart"}), 0) << m_err;
-    EXPECT_NE(m_err.find("loading the list from its start"), std::string::npos) << m_err;
+    EXPECT_EQ(BatchOnList({"--restart"}), 0) << m_err;
     EXPECT_EQ(Keys(), AllKeys(20));
+}
+
+// A script loaded before the kill is skipped by the resume while its bytes are those loaded:
+// only touched, it still counts; edited (even with its size and time put back), the resume is
+// refused, naming it and the ways on, and nothing is sent.
+TEST_F(BatchResumeTest, ALoadedScriptIsSkippedOnlyWhileItsContentIsUnchanged) {
+    const std::string first = m_folder.File("first.sql");
+    const struct {
+        const char* name;
+        std::string bytes; // first.sql after the kill
+        bool keepTime;     // its modification time put back as it was
+        bool resumes;
+    } cases[] = {
+        {"touched", InsertScript(1, 10), false, true},
+        {"edited, same size and time", "insert into loaded values (9);\ngo\n" + InsertScript(2, 9),
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_database.Execute(u"drop table if exists loaded");
+        m_database.Execute(u"drop table if exists hold");
+        std::remove(m_folder.File("scripts.txt.journal").c_str());
+        m_folder.Write("first.sql", InsertScript(1, 10));
+        m_folder.Write("second.sql", InsertScript(11, 10, 15));
+        SpawnedProcess run;
+        ASSERT_TRUE(StartProgram(run)) << run.Error();
+        ASSERT_TRUE(KillWhileItSleeps(run)) << run.Err();
+        ASSERT_EQ(Keys(), AllKeys(14));
+
+        struct stat before {};
+        ASSERT_EQ(stat(first.c_str(), &before), 0);
+        m_folder.Write("first.sql", c.bytes);
+        const timespec times[2] = {before.st_atim,
+                                   c.keepTime ? before.st_mtim : timespec{1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+
+        const int status = BatchOnList({"--resume"});
+        if (c.resumes) {
+            EXPECT_EQ(status, 0) << m_err;
+            EXPECT_NE(m_out.find("Already loaded: first.sql\n"), std::string::npos) << m_out;
+            EXPECT_EQ(Keys(), AllKeys(20));
+            EXPECT_EQ(Query("select count(*) from loaded"), std::vector<std::string>{"20"});
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(m_out, "");
+            EXPECT_NE(m_err.find("cannot resume: first.sql changed since it was loaded: restore "
+                                 "it to resume (--restart loads the list from its start)"),
+                      std::string::npos)
+                << m_err;
+            EXPECT_EQ(Keys(), AllKeys(14));
+        }
+    }
 }
 
 // A journal of a load into another database is refused.
@@ -175,11 +229,14 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
         m_database.Execute(u"drop table if exists loaded");
         m_database.Execute(u"drop table if exists hold");
         m_database.Execute(u"drop table if exists load_journal");
+        std::filesystem::remove(m_folder.File("scripts.txt.journal"));
         BatchOptions options;
         std::string error;
         std::vector<std::string> args = {"--batch", "--connect", m_strConnect};
         if (withTable) {
             args.insert(args.end(), {"--journal-table", "load_journal"});
+        } else {
+            args.push_back("--no-journal-table");
         }
         args.push_back(m_folder.File("scripts.txt"));
         ASSERT_TRUE(ParseBatchOptions(args, options, error)) << error;
@@ -203,8 +260,8 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
             void EntryStarted(int e, const std::u16string& t, const std::u16string& p) override {
                 m_next.EntryStarted(e, t, p);
             }
-            void BatchStarting(int e, uint64_t b, uint64_t o) override {
-                m_next.BatchStarting(e, b, o);
+            std::u16string BatchRecord(int e, uint64_t b, uint64_t o) override {
+                return m_next.BatchRecord(e, b, o);
             }
             void BatchCommitted(int e, uint64_t b, uint64_t o) override {
                 if (e == 1 && b == 5) {
@@ -213,7 +270,9 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
                 }
                 m_next.BatchCommitted(e, b, o);
             }
-            void EntryFinished(int e) override { m_next.EntryFinished(e); }
+            void EntryFinished(int e, const ScriptContent* c) override {
+                m_next.EntryFinished(e, c);
+            }
 
         private:
             BatchJournal& m_next;
@@ -230,7 +289,10 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
 
         std::vector<std::string> resume = {"--resume"};
         if (withTable) {
-            resume.insert(resume.end(), {"--journal-table", "load_journal"});
+            resume.insert(resume.end(),
+                          {"--journal-table", "load_journal", "--keep-journal-table"});
+        } else {
+            resume.push_back("--no-journal-table");
         }
         EXPECT_EQ(BatchOnList(resume), 0) << m_err;
         if (withTable) {

@@ -33,7 +33,7 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
     EXPECT_EQ(BatchOnList(), 3);
 
     EXPECT_EQ(m_out, "schema.sql: 1 batch done, 0 failed\n"
-                     "File not found: missing.sql\n"
+                     "File not found: 'missing.sql'\n"
                      "data.sql: 2 batches done, 1 failed\n"
                      "items.bcp: 0 batches done, 1 failed\n"
                      "Completed: 3 batches done, 2 failed, in 4 entries; 1 not found; took T\n"
@@ -48,6 +48,7 @@ TEST_F(BatchPgTest, LoadsEveryEntryAndReportsRowsLogAndCommits) {
         Utf16Bytes("insert into items values (1, 'dup');\r\n/* ERROR: duplicate key value "
                    "violates unique constraint \"items_pkey\" DETAIL: Key (id)=(1) already "
                    "exists.; Error while executing the query,23505,1 */\r\n") +
+        Utf16Bytes("/* ===== File '" + m_folder.File("items.bcp") + "' ===== */\r\n") +
         Utf16Bytes("BULK INSERT dbo.[items]\r\n FROM '" + m_folder.File("items.bcp") + kBulkTail +
                    "\r\n/* ERROR: syntax error at or near \"BULK\"; Error while executing the "
                    "query,42601,1 */\r\n");
@@ -238,7 +239,10 @@ TEST_F(BatchPgTest, ALostConnectionStopsTheRunAndExitsOne) {
         << m_err;
     EXPECT_EQ(Query("select a from t order by a"), (Rows{"1", "2"}));
     const std::string log = ScratchFolder::ReadFile(m_strLog);
-    const std::string record = Utf16Bytes("SELECT pg_terminate_backend(pg_backend_pid());\r\n/* ");
+    // The batch the lost connection cut short is left to --resume.
+    const std::string record =
+        Utf16Bytes("/* ===== Left to --resume: connection lost; not rerun from this log ===== "
+                   "*/\r\n-- SELECT pg_terminate_backend(pg_backend_pid());\r\n/* ");
     EXPECT_EQ(
         log.rfind("\xFF\xFE" +
                       Utf16Bytes("/* ===== File '" + m_folder.File("two.sql") + "' ===== */\r\n") +

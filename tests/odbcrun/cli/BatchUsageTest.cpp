@@ -72,7 +72,6 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{"--user", "u", list},
          "--user u needs a password: name its variable with --password-env, set "
          "ODBCRUN_PASSWORD, or run on a terminal to be asked"},
-        {{"--restart", list}, "--restart goes with --resume"},
         // Words with one dash are options; a file named so follows "--".
         {{"-x.txt"}, "unknown option -x.txt"},
         {{"-q=1", list}, "-q takes no value"},
@@ -88,7 +87,18 @@ TEST_F(BatchFolder, UsageErrorsExitTwoWithTheirReason) {
         {{"--rerun-log", "e.log", list},
          "--rerun-log takes the log in place of a list file: " + list},
         {{"--rerun-log", "e.log", "--resume"},
-         "--rerun-log can't be combined with --resume, --restart, --dry-run or --journal-table"},
+         "--rerun-log can't be combined with --resume, --restart, --dry-run or the journal "
+         "table's options"},
+        {{"--rerun-log", "e.log", "--no-journal-table"},
+         "--rerun-log can't be combined with --resume, --restart, --dry-run or the journal "
+         "table's options"},
+        {{"--resume", "--restart", list}, "give either --resume or --restart, not both"},
+        {{"--resume", "--in-doubt", "maybe", list}, "--in-doubt takes resend or skip"},
+        {{"--in-doubt", "skip", list}, "--in-doubt belongs to --resume"},
+        {{"--no-journal-table", "--journal-table", "j", list},
+         "--no-journal-table can't be combined with --journal-table or --keep-journal-table"},
+        {{"--no-journal-table", "--keep-journal-table", list},
+         "--no-journal-table can't be combined with --journal-table or --keep-journal-table"},
     };
     setenv("ODBCRUN_EMPTY_PASSWORD", "", 1);
     unsetenv("ODBCRUN_PASSWORD");
@@ -133,7 +143,10 @@ TEST(BatchMode, HelpAndVersion) {
                                    "--dry-run",
                                    "--resume",
                                    "--restart",
+                                   "--in-doubt",
                                    "--journal-table",
+                                   "--keep-journal-table",
+                                   "--no-journal-table",
                                    "--no-journal",
                                    "--rerun-log",
                                    "--quiet",
@@ -171,7 +184,7 @@ TEST_F(BatchFolder, DryRunPrintsEveryStatementWithoutConnecting) {
                      "-- a.sql\n"
                      "create table t (a int);\nGO\n"
                      "insert into t values (1);\ninsert into t values (2);\nGO\n"
-                     "-- File not found: missing.sql\n"
+                     "-- File not found: 'missing.sql'\n"
                      "-- t.bcp\n"
                      "BULK INSERT dbo.[t]\n FROM '" +
                          bcp +

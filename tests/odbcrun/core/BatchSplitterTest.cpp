@@ -80,14 +80,40 @@ const SplitCase kSplitCases[] = {
      {std::string("Execute:a\0b", 11), "Commit"}},
 };
 
+// The batch steps alone; progress has tests of its own below.
+Steps WithoutProgress(const Steps& steps) {
+    Steps batches;
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(batches),
+                 [](const std::string& s) { return s.rfind("Progress", 0) != 0; });
+    return batches;
+}
+
 TEST(BatchSplitter, SplitsByTheRules) {
     for (const SplitCase& c : kSplitCases) {
         // A line may arrive in several pieces; the outcome must not depend on where they cut.
         for (const size_t pieceSize : {size_t{0}, size_t{1}, size_t{3}}) {
-            EXPECT_EQ(Split(c.text, pieceSize), c.expected)
+            EXPECT_EQ(WithoutProgress(Split(c.text, pieceSize)), c.expected)
                 << c.name << " (pieces of " << pieceSize << ")";
         }
     }
+}
+
+// A script of short batches moves its bar after each batch, however few units it has; a
+// batch that leaves the percentage where it was reports nothing new.
+TEST(BatchSplitter, EachBatchMovesTheProgress) {
+    EXPECT_EQ(Split(u"select 1\ngo\nselect 2\ngo\nselect 3\ngo\nselect 4\ngo\n"),
+              (Steps{"Execute:select 1", "Commit", "Progress 25", "Execute:select 2", "Commit",
+                     "Progress 50", "Execute:select 3", "Commit", "Progress 75", "Execute:select 4",
+                     "Commit", "Progress 100", "Commit"}));
+    // 300 batches of 5 units: a new percentage every three batches, 0 to 100.
+    std::u16string text;
+    for (int i = 0; i < 300; ++i)
+        text += u"x\ngo\n";
+    const Steps steps = Split(text);
+    const Steps batches = WithoutProgress(steps);
+    EXPECT_EQ(batches.size(), 601u);
+    EXPECT_EQ(steps.size() - batches.size(), 101u);
+    EXPECT_EQ(steps[steps.size() - 2], "Progress 100");
 }
 
 TEST(BatchSplitter, ExecuteCarriesTheScriptPath) {
@@ -142,7 +168,8 @@ TEST(BatchSplitter, StopAfterABatchDropsTheRest) {
         }
     };
     // The go line's Commit still follows its Execute: a stop falls between code units.
-    EXPECT_EQ(Split(u"a\ngo\nb\ngo\nc", 0, &runState, &steps), (Steps{"Execute:a", "Commit"}));
+    EXPECT_EQ(Split(u"a\ngo\nb\ngo\nc", 0, &runState, &steps),
+              (Steps{"Execute:a", "Commit", "Progress 45"}));
 }
 
 TEST(BatchSplitter, StopInsideAVeryLongLine) {

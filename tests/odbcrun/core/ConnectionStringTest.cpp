@@ -1,5 +1,7 @@
 #include "odbcrun/core/ConnectionString.h"
 
+#include "odbcrun/core/TextCodec.h"
+
 #include <gtest/gtest.h>
 
 using namespace odbcrun;
@@ -80,3 +82,22 @@ TEST(ConnectionStringTest, BrowseRequestNamesTheDriverOnly) {
 }
 
 } // namespace
+
+TEST(ConnectionStringTest, LoginTimeoutTextNamesTheServerAndTheSeconds) {
+    struct Case {
+        std::u16string server;
+        unsigned long seconds;
+        std::u16string start;
+    };
+    const Case cases[] = {
+        {u"DBHOST\\SQL2005", 15,
+         u"The server \"DBHOST\\SQL2005\" did not answer within 15 seconds."},
+        {u"h", 1, u"The server \"h\" did not answer within 1 second."},
+        {u"", 120, u"The server did not answer within 120 seconds."},
+    };
+    for (const Case& c : cases) {
+        const std::u16string text = LoginTimeoutText(c.server, c.seconds);
+        EXPECT_EQ(text.substr(0, c.start.size()), c.start) << ToUtf8(text);
+        EXPECT_EQ(text.find_first_of(u"\r\n"), std::u16string::npos);
+    }
+}

@@ -1,7 +1,7 @@
 #include "odbcrun/core/ErrorLogRecords.h"
-#include "ExecutionRunFakes.h"
-#include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/RerunLog.h"
+#include "odbcrun/core/TextCodec.h"
+
+#include <gtest/gtest.h>
 
 using namespace odbcrun;
 
@@ -93,56 +93,78 @@ TEST(ErrorLogRecordsTest, DecodesEveryWayTheLogIsSaved) {
     EXPECT_EQ(DecodeErrorLog(utf16 + "x"), text + u"\uFFFD");
 }
 
+// UTF-16 big-endian, and UTF-16 without a mark in either order (told by its NUL bytes),
+// read as the same text; a text with characters beyond Latin too.
+TEST(ErrorLogRecordsTest, ReadsUtf16OfEitherOrderWithOrWithoutAMark) {
+    for (const std::u16string& text :
+         {std::u16string(u"insert into t values ('Müller €');\r\n/* x,42000,1 */\r\n"),
+          std::u16string(u"select N'日本語 \U0001F600'\r\n/* y,42000,1 */\r\n")}) {
+        std::string little, big;
+        for (const char16_t c : text) {
+            little += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            big += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+        }
+        const struct {
+            const char* name;
+            std::string bytes;
+        } cases[] = {
+            {"big-endian with mark", "\xFE\xFF" + big},
+            {"little-endian without mark", little},
+            {"big-endian without mark", big},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(DecodeErrorLog(c.bytes), text) << c.name;
+        }
+    }
+    // A stray NUL in 8-bit text leaves it 8-bit.
+    const char kStray[] = "insert into t values ('a\0b');\r\n/* x,42000,1 */\r\n";
+    const std::string stray(kStray, sizeof kStray - 1);
+    EXPECT_EQ(DecodeErrorLog(stray), FromUtf8(stray));
+}
+
 // The rewritten log is what the run would have written for the records still failing:
 // it reads back to the same records.
-TEST(ErrorLogRecordsTest, RecordsTextReadsBackToTheSameRecords) {
+TEST(ErrorLogRecordsTest, TheRewrittenLogReadsBackToTheSameRecords) {
     const std::vector<ErrorLogRecord> records = {
-        {kHeaderA, u"insert a\r\ninsert b", u"/* x,42000,1 */"},
-        {kHeaderA, u"insert c", u"/* y,42000,1 */"},
-        {u"", u"BULK INSERT dbo.[x]", u"/* z,42000,1 */"},
-        {kHeaderB, u"insert d", u"/* w,42000,1 */"},
+        {kHeaderA, u"insert a\r\ninsert b", u"/* x,42000,1 */", u""},
+        {kHeaderA, u"insert c", u"/* y,42000,1 */", u""},
+        {u"", u"BULK INSERT dbo.[x]", u"/* z,42000,1 */", u""},
+        {kHeaderB, u"insert d", u"/* w,42000,1 */", u""},
+        {kHeaderB, u"insert e\r\n\r\n-- a note\r\n  go on", u"/* lost,08S01,0 */",
+         LeftToResumeLine(u"connection lost")},
+        {kHeaderB, u"insert f", u"/* Cancelled by the user: no answer */",
+         LeftToResumeLine(u"cancelled")},
+        {kHeaderB, u"insert g", u"/* v,42000,1 */", u""},
     };
-    const std::u16string text = RecordsText(records);
+    ErrorLogTextWriter writer;
+    std::u16string text;
+    for (const ErrorLogRecord& record : records) {
+        text += writer.Text(record);
+    }
     EXPECT_EQ(text.find(kHeaderA), text.rfind(kHeaderA));
     EXPECT_EQ(Shown(ParseErrorLog(text)).size(), records.size());
     const auto back = ParseErrorLog(text);
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(back[i].m_strStatement, records[i].m_strStatement) << i;
         EXPECT_EQ(back[i].m_strMessage, records[i].m_strMessage) << i;
+        EXPECT_EQ(back[i].m_strLeftToResume, records[i].m_strLeftToResume) << i;
+        if (!records[i].m_strHeader.empty()) {
+            EXPECT_EQ(back[i].m_strHeader, records[i].m_strHeader) << i;
+        }
     }
+    // A batch left to --resume stands as comment lines only: run as SQL, it does nothing.
+    EXPECT_NE(text.find(u"-- insert e\r\n--\r\n-- -- a note\r\n--   go on\r\n"),
+              std::u16string::npos);
 }
 
-// Each record runs as a batch of its own with its commit; what fails again comes back
-// with its new, comment-safe message; after a lost connection the rest stay as they were.
-TEST(ErrorLogRecordsTest, RerunRunsEachRecordAndKeepsWhatStillFails) {
-    FakeConnection connection;
-    const std::vector<ErrorLogRecord> records = {
-        {kHeaderA, u"insert ok", u"/* old,42000,1 */"},
-        {kHeaderA, u"insert FAIL */ again", u"/* old,42000,1 */"},
-        {u"", u"LOSE", u"/* old,42000,1 */"},
-        {u"", u"insert later", u"/* old later,42000,1 */"},
-    };
-    connection.m_onExecute = [&connection](const std::u16string& s) {
-        connection.m_bLost = s == u"LOSE";
-    };
-    std::atomic<int> runState{0};
-    std::vector<ErrorLogRecord> still;
-    std::vector<std::string> reported;
-    const RerunTotals totals = RerunRecords(
-        connection, records, runState, still,
-        [&](int n, const ErrorLogRecord&, const std::u16string& failure) {
-            reported.push_back(std::to_string(n) + (failure.empty() ? " done" : " failed"));
-        });
-    EXPECT_EQ(totals.m_nDone, 1);
-    EXPECT_EQ(totals.m_nFailing, 3);
-    EXPECT_TRUE(totals.m_bConnectionLost);
-    EXPECT_EQ(reported, (std::vector<std::string>{"1 done", "2 failed", "3 failed"}));
-    ASSERT_EQ(still.size(), 3u);
-    EXPECT_EQ(still[0].m_strMessage, u"/* bad: insert FAIL * / again,42000,102 */");
-    EXPECT_EQ(still[1].m_strMessage, u"/* old,42000,1 */");
-    EXPECT_EQ(still[2].m_strMessage, u"/* old later,42000,1 */");
-    EXPECT_EQ(connection.m_calls,
-              (std::vector<std::string>{"autocommit off", "exec insert ok", "commit",
-                                        "exec insert FAIL */ again", "commit", "exec LOSE",
-                                        "commit", "autocommit on"}));
+// A batch left to --resume whose message line is missing ends where the next record starts.
+TEST(ErrorLogRecordsTest, ABatchLeftToResumeWithoutAMessageEndsAtTheNextRecord) {
+    const std::u16string log =
+        LeftToResumeLine(u"cancelled") + u"\r\n-- insert a\r\ninsert b\r\n/* x,42000,1 */\r\n";
+    const std::vector<ErrorLogRecord> records = ParseErrorLog(log);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].m_strStatement, u"insert a");
+    EXPECT_FALSE(records[0].m_strLeftToResume.empty());
+    EXPECT_EQ(records[1].m_strStatement, u"insert b");
+    EXPECT_TRUE(records[1].m_strLeftToResume.empty());
 }

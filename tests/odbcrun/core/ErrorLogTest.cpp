@@ -254,3 +254,37 @@ TEST_F(ErrorLogTest, AHeaderShowsAKeptByteAsLatin1) {
 }
 
 } // namespace
+
+// A batch cut short by a lost connection or a cancel is logged as left to --resume: under
+// its script's header, as comment lines a rerun reads back but never sends; every other
+// failure is a record of its own.
+TEST_F(ErrorLogTest, ABatchCutShortIsLoggedAsLeftToResume) {
+    const struct {
+        const char* name;
+        bool lost;
+        std::u16string message;
+        std::u16string why;
+    } cases[] = {
+        {"lost connection", true, u"server closed the connection,08S01,0", u"connection lost"},
+        {"cancel by SQLSTATE", false, u"canceling statement,HY008,0", u"cancelled"},
+        {"the cancel's own words", false, u"Cancelled by the user: the server did not answer",
+         u"cancelled"},
+        {"a failure of the batch", false, u"syntax error,42601,1", u""},
+        {"HY008 not as the SQLSTATE", false, u"text HY008,42601,1", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CutShortReason(c.lost, c.message), c.why) << c.name;
+    }
+    const std::u16string script = u"/out/a.sql";
+    bool firstFailure = true;
+    ErrorLogRecorder recorder(m_log, m_onFailed);
+    recorder.Log(&firstFailure, &script, u"insert 1\r\ninsert 2", u"lost,08S01,0",
+                 u"connection lost");
+    EXPECT_EQ(Bytes(), "\xFF\xFE" + Utf16Le(u"/* ===== File '/out/a.sql' ===== */\r\n"
+                                            u"/* ===== Left to --resume: connection lost; not "
+                                            u"rerun from this log ===== */\r\n"
+                                            u"-- insert 1\r\n-- insert 2\r\n"
+                                            u"/* lost,08S01,0 */\r\n"));
+    EXPECT_EQ(recorder.Logged(), 1);
+    EXPECT_FALSE(firstFailure);
+}

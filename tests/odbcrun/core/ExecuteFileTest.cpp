@@ -63,8 +63,9 @@ protected:
 
 TEST_F(ExecuteFileTest, ScriptStepsRunFromBeginToEnd) {
     int result = -9;
+    // The first batch ends at byte 7 of 8: the bar moves there.
     EXPECT_EQ(Run("a\r\ngo\r\nb", &result),
-              (Steps{"Begin", "Execute:a", "Commit", "Execute:b", "Commit", "End"}));
+              (Steps{"Begin", "Execute:a", "Commit", "Progress 87", "Execute:b", "Commit", "End"}));
     EXPECT_EQ(result, EXECUTE_FILE_OK);
     EXPECT_EQ(Run(""), (Steps{"Begin", "Commit", "End"}));
     EXPECT_EQ(Run("x"), (Steps{"Begin", "Execute:x", "Commit", "End"}));
@@ -192,7 +193,8 @@ TEST_F(ExecuteFileTest, ASingleHugeLineArrivesWhole) {
     EXPECT_NE(batch, steps.end());
     EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
                             [](const std::string& s) { return s.rfind("Progress", 0) == 0; }),
-              629);
+              630)
+        << "one for each 10000 characters, and one more at the batch's end";
 }
 
 TEST_F(ExecuteFileTest, BinaryGarbageGivesADefinedResult) {
@@ -216,7 +218,8 @@ TEST_F(ExecuteFileTest, StopEndsTheScanAndDropsThePendingBatch) {
         }
     };
     int result = -9;
-    EXPECT_EQ(Run("a\ngo\nb\ngo\n", &result), (Steps{"Begin", "Execute:a", "Commit", "End"}));
+    EXPECT_EQ(Run("a\ngo\nb\ngo\n", &result),
+              (Steps{"Begin", "Execute:a", "Commit", "Progress 50", "End"}));
     EXPECT_EQ(result, EXECUTE_FILE_STOPPED);
 }
 
@@ -243,14 +246,62 @@ TEST_F(ExecuteFileTest, PathsTakeBothSeparators) {
     EXPECT_EQ(steps.lastScriptPath, path);
 }
 
+// The load yields what the script held, every byte of it however it is encoded (the
+// look ahead that decides between UTF-8 and Windows-1252 reads ahead without counting
+// twice); a script cut short, and a data file, which the server reads, yield nothing.
+TEST_F(ExecuteFileTest, AScriptReadToItsEndYieldsItsContent) {
+    std::string ansiLate(200000, 'x');
+    ansiLate += "\xe9\ngo\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"ASCII", "select 1\ngo\nselect 2\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBFselect 'caf\xC3\xA9'\ngo\n"},
+        {"UTF-16 mark, odd length", Utf16Le(u"\uFEFFselect 1\r\ngo\r\n") + "z"},
+        {"Windows-1252 past the first buffer", ansiLate},
+        {"two bytes", "go"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_folder.Write("content.sql", c.bytes);
+        RecordingSteps steps;
+        std::optional<ScriptContent> content;
+        ASSERT_EQ(ExecuteFile(U16(path), steps, m_runState, &content), EXECUTE_FILE_OK) << c.name;
+        ScriptContent expected;
+        expected.Feed(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        ASSERT_TRUE(content.has_value()) << c.name;
+        EXPECT_EQ(content->Size(), c.bytes.size()) << c.name;
+        EXPECT_EQ(content->Hash(), expected.Hash()) << c.name;
+    }
+
+    // One byte changed, same size: another hash.
+    ScriptContent one, other;
+    one.Feed(reinterpret_cast<const unsigned char*>("select 1"), 8);
+    other.Feed(reinterpret_cast<const unsigned char*>("select 2"), 8);
+    EXPECT_NE(one.Hash(), other.Hash());
+
+    std::optional<ScriptContent> none;
+    RecordingSteps steps;
+    EXPECT_EQ(ExecuteFile(u"/out/Orders.BCP", steps, m_runState, &none), EXECUTE_FILE_OK);
+    EXPECT_FALSE(none.has_value());
+    m_runState = 1;
+    const std::string path = m_folder.Write("stopped.sql", "select 1\ngo\nselect 2\n");
+    EXPECT_EQ(ExecuteFile(U16(path), steps, m_runState, &none), EXECUTE_FILE_STOPPED);
+    EXPECT_FALSE(none.has_value());
+}
+
 TEST_F(ExecuteFileTest, DataFileBecomesOneBulkInsert) {
     m_runState = 1; // a data file looks at no stop request
     RecordingSteps steps;
     EXPECT_EQ(ExecuteFile(u"C:\\out\\sub\\Orders.BCP", steps, m_runState), EXECUTE_FILE_OK);
-    EXPECT_EQ(steps.steps, Steps{"Data:BULK INSERT dbo.[Orders]\r\n"
-                                 " FROM 'C:\\out\\sub\\Orders.BCP' WITH\r\n"
-                                 " (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',"
-                                 "ROWTERMINATOR = '\\n')"});
+    // A batch of its own, in its own transaction.
+    EXPECT_EQ(steps.steps, (Steps{"Begin",
+                                  "Data:BULK INSERT dbo.[Orders]\r\n"
+                                  " FROM 'C:\\out\\sub\\Orders.BCP' WITH\r\n"
+                                  " (FIELDTERMINATOR = '\\t',DATAFILETYPE='widechar',"
+                                  "ROWTERMINATOR = '\\n')",
+                                  "Commit", "End"}));
 }
 
 TEST(BulkInsertStatement, TableNameAndPath) {

@@ -8,7 +8,13 @@ using Calls = std::vector<std::string>;
 
 namespace {
 const std::u16string kFailError = u"bad: insert FAIL,42000,102";
+
+// A one-line batch a lost connection cut short, as the log leaves it to --resume.
+std::u16string LeftToResume(const std::u16string& statement, const std::u16string& error) {
+    return u"/* ===== Left to --resume: connection lost; not rerun from this log ===== */\r\n-- " +
+           statement + u"\r\n/* " + error + u" */\r\n";
 }
+} // namespace
 
 TEST_F(ExecutionRunTest, IgnoredFailureIsCountedAndLoggedWithoutAsking) {
     WriteFile("a.sql", "insert FAIL\ngo\nselect 2\n");
@@ -87,7 +93,8 @@ TEST_F(ExecutionRunTest, UntickedBoxClearsIgnoreErrorsSetDuringTheRun) {
     EXPECT_FALSE(m_bIgnoreErrors);
 }
 
-TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
+// A data file's failure stands under a header of its own, not under the script before it.
+TEST_F(ExecutionRunTest, FailingDataFileLogsUnderItsOwnHeader) {
     WriteFile("FAIL.bcp", "1\n");
     AddEntry("FAIL.bcp");
     m_bIgnoreErrors = true;
@@ -95,12 +102,14 @@ TEST_F(ExecutionRunTest, FailingDataFileLogsWithoutHeader) {
     Run();
 
     EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 FAIL.bcp|0|1"}));
-    ASSERT_EQ(m_connection.m_calls.size(), 1u); // no autocommit switch, no commit
+    // In a transaction of its own; its failure is logged without a script's header.
+    ASSERT_EQ(m_connection.m_calls.size(), 4u);
     const std::u16string statement = u"BULK INSERT dbo.[FAIL]\r\n FROM '" + PathOf("FAIL.bcp") +
                                      u"' WITH\r\n (FIELDTERMINATOR = '\\t',DATAFILETYPE="
                                      u"'widechar',ROWTERMINATOR = '\\n')";
-    EXPECT_EQ(m_connection.m_calls[0], "exec " + ToUtf8(statement));
-    EXPECT_EQ(LogText(), Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
+    EXPECT_EQ(m_connection.m_calls[1], "exec " + ToUtf8(statement));
+    EXPECT_EQ(LogText(),
+              Header("FAIL.bcp") + Record(statement, u"bad: BULK INSERT dbo.[FAI,42000,102"));
 }
 
 // A refused commit loses what its batch did: the batch counts as one error instead of a
@@ -174,9 +183,10 @@ TEST_F(ExecutionRunTest, LostConnectionStopsTheRunAtOnce) {
               (Calls{"row 0 one.sql|1|0", "row 1 two.sql (connection lost)|1|1"}));
     EXPECT_EQ(m_view.Calls("insert 2"), (Calls{"insert 2 Not run: three.sql"}));
     EXPECT_EQ(m_view.Calls("total"), (Calls{"total 33"}));
-    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0"}));
+    // "Current file" moved with each of two.sql's batches and stays at the one that died.
+    EXPECT_EQ(m_view.Calls("file"), (Calls{"file 0", "file 100", "file 0", "file 27", "file 72"}));
     EXPECT_EQ(LogText(),
-              Header("two.sql") + Record(u"select 22 -- dies", FakeConnection::kLostError));
+              Header("two.sql") + LeftToResume(u"select 22 -- dies", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
     EXPECT_EQ(totals.m_strLostError, FakeConnection::kLostError);
     EXPECT_EQ(totals.m_nErrors, 1);
@@ -196,7 +206,7 @@ TEST_F(ExecutionRunTest, LostConnectionAtACommitOrBeforeAScript) {
     m_connection.m_onCommit = [&] { m_connection.m_bLost = true; };
     RunTotals totals = Run();
     EXPECT_EQ(m_view.Calls("row"), (Calls{"row 0 a.sql (connection lost)|0|1"}));
-    EXPECT_EQ(LogText(), Header("a.sql") + Record(u"insert one", FakeConnection::kLostError));
+    EXPECT_EQ(LogText(), Header("a.sql") + LeftToResume(u"insert one", FakeConnection::kLostError));
     EXPECT_EQ(totals.m_end, RUN_END_CONNECTION_LOST);
 
     m_view.m_calls.clear();

@@ -57,7 +57,7 @@ TEST_F(ExecutionRunTest, EveryOutcomeGetsItsRow) {
 
     const Calls rows = m_view.Calls("insert");
     // A folder can't be read as a script: it is not shown as a clean run.
-    EXPECT_EQ(rows, (Calls{"insert 0 ok.sql...", "insert 1 File not found: gone.sql",
+    EXPECT_EQ(rows, (Calls{"insert 0 ok.sql...", "insert 1 File not found: 'gone.sql'",
                            "insert 2 Orders.bcp...",
                            "insert 3 Not a regular file: folder.sql (a folder)"}));
     const Calls updates = m_view.Calls("row");
@@ -85,7 +85,7 @@ TEST_F(ExecutionRunTest, MissingEntryInTheMiddleKeepsListOrderAndProgress) {
     EXPECT_EQ(
         m_view.m_calls,
         (Calls{"started", "clear", "insert 0 a.sql...", "file 0", "file 100", "row 0 a.sql|1|0",
-               "total 33", "insert 1 File not found: b.sql", "total 66", "insert 2 c.sql...",
+               "total 33", "insert 1 File not found: 'b.sql'", "total 66", "insert 2 c.sql...",
                "file 0", "file 100", "row 2 c.sql|1|0", "total 100", "total 100", "finished"}));
     EXPECT_EQ(m_connection.m_calls,
               (Calls{"autocommit off", "exec select 1", "commit", "autocommit on", "autocommit off",
@@ -110,7 +110,8 @@ TEST_F(ExecutionRunTest, ScriptRunsInCommittedBatchesAndDataFileInAutocommit) {
                           // the text ends at the separator: only the closing commit follows
                           "commit", "autocommit on"};
     Calls expected = script;
-    expected.push_back(bulk);
+    // The data file's statement commits in a transaction of its own.
+    expected.insert(expected.end(), {"autocommit off", bulk, "commit", "autocommit on"});
     expected.insert(expected.end(), script.begin(), script.end());
     EXPECT_EQ(m_connection.m_calls, expected);
     EXPECT_EQ(totals.m_nDone, 5);
@@ -151,10 +152,11 @@ TEST_F(ExecutionRunTest, StopDuringSecondOfThreeScripts) {
                      "autocommit on"}));
     // The second row shows its counts so far and that it was stopped, the third entry is
     // listed as not run, and neither bar claims the run got further than it did.
-    EXPECT_EQ(m_view.m_calls,
-              (Calls{"started", "clear", "insert 0 one.sql...", "file 0", "file 100",
-                     "row 0 one.sql|1|0", "total 33", "insert 1 two.sql...", "file 0",
-                     "row 1 two.sql (stopped)|2|0", "insert 2 Not run: three.sql", "finished"}));
+    EXPECT_EQ(
+        m_view.m_calls,
+        (Calls{"started", "clear", "insert 0 one.sql...", "file 0", "file 100", "row 0 one.sql|1|0",
+               "total 33", "insert 1 two.sql...", "file 0", "file 25", "file 75",
+               "row 1 two.sql (stopped)|2|0", "insert 2 Not run: three.sql", "finished"}));
     EXPECT_EQ(totals.m_end, RUN_END_STOPPED_BY_USER);
     EXPECT_EQ(totals.m_nEntries, 3);
     EXPECT_EQ(totals.m_nNotRun, 1);
@@ -180,7 +182,7 @@ TEST_F(ExecutionRunTest, StopWhileOnAMissingEntryEndsAfterItsProgress) {
     const RunTotals totals =
         ExecuteScripts(m_connection, view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath);
 
-    EXPECT_EQ(view.m_calls, (Calls{"started", "clear", "insert 0 File not found: gone.sql",
+    EXPECT_EQ(view.m_calls, (Calls{"started", "clear", "insert 0 File not found: 'gone.sql'",
                                    "total 50", "insert 1 Not run: a.sql", "finished"}));
     EXPECT_TRUE(m_connection.m_calls.empty());
     EXPECT_EQ(totals.m_end, RUN_END_STOPPED_BY_USER);

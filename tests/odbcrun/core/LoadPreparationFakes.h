@@ -19,11 +19,10 @@ public:
     MemoryJournal(std::string& text, bool endFails) : m_text(text), m_bEndFails(endFails) {}
 
     void EntryStarted(int, const std::u16string&, const std::u16string&) override {}
-    void BatchStarting(int, uint64_t, uint64_t) override {}
     void BatchCommitted(int entry, uint64_t batch, uint64_t offset) override {
         m_text += JournalBatchLine(entry, batch, offset, 0, 0, "");
     }
-    void EntryFinished(int) override {}
+    void EntryFinished(int, const ScriptContent*) override {}
     bool End(std::string_view word) override {
         m_text += JournalEndLine(word);
         return !m_bEndFails;
@@ -39,10 +38,16 @@ class MemoryJournalStore : public odbcrun::JournalStore {
 public:
     std::map<std::u16string, std::string> m_files;
     std::map<std::u16string, std::pair<uint64_t, int64_t>> m_stamps;
+    std::map<std::u16string, EntryContent> m_contents; // what scripts hold now
     bool m_bCreateFails = false;
     bool m_bAppendFails = false;
     bool m_bEndFails = false;
+    std::string m_strNotRegular; // why a journal can't stand where it does
 
+    std::string m_strHeld; // which other run holds the journal
+
+    std::string NotRegular(const std::u16string&) override { return m_strNotRegular; }
+    std::string HeldElsewhere(const std::u16string&) override { return m_strHeld; }
     bool Read(const std::u16string& path, std::string& text) override {
         const auto found = m_files.find(path);
         if (found == m_files.end()) {
@@ -58,6 +63,14 @@ public:
         }
         size = found->second.first;
         time = found->second.second;
+        return true;
+    }
+    bool Content(const std::u16string& path, EntryContent& content) override {
+        const auto found = m_contents.find(path);
+        if (found == m_contents.end()) {
+            return false;
+        }
+        content = found->second;
         return true;
     }
     std::unique_ptr<odbcrun::JournalSink>

@@ -1,10 +1,12 @@
 #include "LoadPreparationFakes.h"
 
+#include "common/core/LocalTime.h"
 #include "odbcrun/core/LoadPreparation.h"
 #include "odbcrun/core/TableJournal.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -21,12 +23,22 @@ constexpr int64_t kJournalTime = 1700000000000000000;
 // which then had aSize bytes.
 std::string StoppedJournal(const std::string& server = "srv", const std::string& database = "db",
                            uint64_t aSize = 10) {
-    return JournalHeaderText({"/d/scripts.txt", server, database}) +
+    return JournalHeaderText({"r1", "/d/scripts.txt", server, database}) +
            JournalBatchLine(0, 2, 50, aSize, 100, "a.sql");
 }
 
-std::string NewJournal() {
-    return JournalHeaderText({"/d/scripts.txt", "srv", "db"});
+std::string NewJournal(const std::string& server = "srv") {
+    return JournalHeaderText({"r1", "/d/scripts.txt", server, "db"});
+}
+
+// A time as the refusal of a repeated load names it: local time to the minute.
+std::string LocalMinute(int64_t nanoseconds) {
+    const std::time_t seconds = static_cast<std::time_t>(nanoseconds / 1000000000);
+    std::tm local{};
+    common::ToLocalTime(seconds, local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
 }
 
 } // namespace
@@ -44,12 +56,27 @@ protected:
         m_store.m_stamps[kJournal] = {99, kJournalTime};
     }
 
-    odbcrun::PreparedLoad Prepare(const odbcrun::AskToContinue& ask = {}) {
-        return odbcrun::PrepareLoad(m_plan, &m_target, m_store, ask);
+    odbcrun::PreparedLoad Prepare(const odbcrun::AskToContinue& ask = {},
+                                  const odbcrun::AskToResend& resend = {}) {
+        return odbcrun::PrepareLoad(m_plan, &m_target, m_store, ask, resend);
     }
+    // The journal, its run id read as "r1": a new run's id is drawn anew each time.
     std::optional<std::string> JournalText() const {
         const auto found = m_store.m_files.find(kJournal);
-        return found == m_store.m_files.end() ? std::nullopt : std::optional(found->second);
+        if (found == m_store.m_files.end()) {
+            return std::nullopt;
+        }
+        std::string text = found->second;
+        const size_t run = text.find("\nrun ");
+        const size_t end = run == std::string::npos ? run : text.find('\n', run + 1);
+        return end == std::string::npos ? text : text.replace(run, end - run, "\nrun r1");
+    }
+    // The run id the journal file holds.
+    std::string JournalRun() const {
+        JournalState state;
+        std::string error;
+        EXPECT_TRUE(ParseJournal(m_store.m_files.at(kJournal), state, error)) << error;
+        return state.m_header.m_strRun;
     }
 
     odbcrun::LoadPlan m_plan;
@@ -75,8 +102,29 @@ TEST_F(LoadPreparationTest, TheJournalIsStartedResumedOrRefused) {
     } cases[] = {
         {"a new journal", JournalChoice::RESUME_NEVER, false, std::nullopt, false, false, "", "",
          false, NewJournal()},
-        {"a stopped journal is replaced unless resumed", JournalChoice::RESUME_NEVER, false,
+        {"a plain run over a stopped load is refused", JournalChoice::RESUME_NEVER, false,
+         StoppedJournal(), false, false,
+         "/d/scripts.txt has the journal of a load that stopped part-way: --resume continues it, "
+         "--restart loads the list from its start",
+         "", false, StoppedJournal()},
+        {"--restart replaces a stopped load's journal", JournalChoice::RESUME_NEVER, true,
          StoppedJournal(), false, false, "", "", false, NewJournal()},
+        {"a plain run over a completed load is refused", JournalChoice::RESUME_NEVER, false,
+         NewJournal() + JournalEndLine("completed"), false, false,
+         "/d/scripts.txt was loaded completely into database db on srv at " +
+             LocalMinute(kJournalTime) +
+             "; loading it again would add its rows a second time (--restart loads it anyway)",
+         "", false, NewJournal() + JournalEndLine("completed")},
+        {"--restart replaces a completed load's journal", JournalChoice::RESUME_NEVER, true,
+         NewJournal() + JournalEndLine("completed"), false, false, "", "", false, NewJournal()},
+        {"the journal of a load into the same server by another name", JournalChoice::RESUME_NEVER,
+         false, NewJournal("SRV") + JournalEndLine("completed"), false, false,
+         "/d/scripts.txt was loaded completely into database db on srv at " +
+             LocalMinute(kJournalTime) +
+             "; loading it again would add its rows a second time (--restart loads it anyway)",
+         "", false, NewJournal("SRV") + JournalEndLine("completed")},
+        {"the journal of a load into another database is replaced", JournalChoice::RESUME_NEVER,
+         false, StoppedJournal("srv", "old"), false, false, "", "", false, NewJournal()},
         {"a matching journal is gone on with", JournalChoice::RESUME_ALWAYS, false,
          StoppedJournal(), false, false, "", "", true, StoppedJournal()},
         {"another server", JournalChoice::RESUME_ALWAYS, false, StoppedJournal("other"), false,
@@ -145,6 +193,24 @@ TEST_F(LoadPreparationTest, TheJournalIsStartedResumedOrRefused) {
             load.Journal()->BatchCommitted(0, 3, 70);
             EXPECT_TRUE(JournalText()->ends_with(JournalBatchLine(0, 3, 70, 0, 0, "")));
         }
+    }
+}
+
+// A FIFO, device or socket where the journal goes, and a journal another run holds, are
+// refused before anything is sent or the journal judged.
+TEST_F(LoadPreparationTest, AJournalThatIsNoRegularFileOrIsHeldIsRefused) {
+    const std::string fifo = "/d/scripts.txt.journal is a FIFO (named pipe), not a regular file";
+    const std::string held = "/d/scripts.txt.journal is held by another run (process 7)";
+    for (const auto& [notRegular, heldBy] :
+         {std::pair{fifo, std::string()}, std::pair{std::string(), held}}) {
+        m_store.m_strNotRegular = notRegular;
+        m_store.m_strHeld = heldBy;
+        m_store.m_files[kJournal] = StoppedJournal();
+        odbcrun::PreparedLoad load = Prepare();
+        EXPECT_EQ(load.m_strRefusal, notRegular + heldBy);
+        EXPECT_EQ(load.Journal(), nullptr);
+        EXPECT_TRUE(m_target.m_connection.m_calls.empty());
+        EXPECT_EQ(JournalText(), StoppedJournal());
     }
 }
 
@@ -244,63 +310,202 @@ TEST_F(LoadPreparationTest, AStoppedLoadIsPutToTheUser) {
     }
 }
 
-// The journal table is made when missing and cleared for a new load; the load's batches
-// are recorded in it through the run's connection. Each of those steps failing refuses
-// the load, and so does a journal file that can't be made, without which the table is
-// no use.
-TEST_F(LoadPreparationTest, TheJournalTableIsMadeClearedAndRecordsEachBatch) {
+// The journal table is made when missing; each batch's record names the run the journal
+// file names. The table failing refuses the load; so does a journal file that can't be
+// made when the table was named, while the default table does without and the run goes
+// on with no journal at all.
+TEST_F(LoadPreparationTest, TheJournalTableIsMadeAndRecordsEachBatchOfTheRun) {
     m_plan.m_journal.m_kind = JournalChoice::JOURNAL_TABLE;
-    m_plan.m_journal.m_strTable = u"load_journal";
-    const std::string probe = ToUtf8(JournalTableProbe(u"load_journal"));
-    const std::string create = ToUtf8(JournalTableCreate(u"load_journal"));
-    const std::string clear = ToUtf8(JournalTableClear(u"load_journal", u"/d/scripts.txt"));
+    const std::string probe = ToUtf8(JournalTableProbe(kDefaultJournalTable));
+    const std::string create = ToUtf8(JournalTableCreate(kDefaultJournalTable));
     const struct {
         const char* name;
         std::vector<std::string> failing;
         bool createFails;
+        bool named;
         std::string refusal;
         std::vector<std::string> calls;
+        bool journalled;
     } cases[] = {
-        {"the table is there", {}, false, "", {"exec " + probe, "exec " + clear}},
-        {"the table is made",
-         {probe},
-         false,
-         "",
-         {"exec " + probe, "exec " + create, "exec " + clear}},
+        {"the table is there", {}, false, false, "", {"exec " + probe}, true},
+        {"the table is made", {probe}, false, false, "", {"exec " + probe, "exec " + create}, true},
         {"the table can't be made",
          {probe, create},
          false,
-         "cannot create the journal table load_journal: refused: create,42S02,208",
-         {"exec " + probe, "exec " + create}},
-        {"the table can't be cleared",
-         {clear},
          false,
-         "cannot clear the journal table load_journal: refused: delete,42S02,208",
-         {"exec " + probe, "exec " + clear}},
-        {"the file can't be made",
+         "cannot create the journal table odbcrun_journal: refused: create,42S02,208",
+         {"exec " + probe, "exec " + create},
+         false},
+        {"the file can't be made for a named table",
          {},
          true,
+         true,
          "cannot write the journal /d/scripts.txt.journal: Read-only file system",
-         {"exec " + probe}},
+         {"exec " + probe},
+         false},
+        {"the file can't be made for the default table",
+         {},
+         true,
+         false,
+         "",
+         {"exec " + probe},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_store.m_files.clear();
         m_target.m_connection.m_calls.clear();
         m_target.m_connection.m_failing.clear();
         for (const std::string& failing : c.failing) {
             m_target.m_connection.m_failing.push_back(FromUtf8(failing));
         }
         m_store.m_bCreateFails = c.createFails;
+        m_plan.m_journal.m_bTableNamed = c.named;
         odbcrun::PreparedLoad load = Prepare();
         EXPECT_EQ(load.m_strRefusal, c.refusal);
-        EXPECT_TRUE(load.m_notes.empty());
         EXPECT_EQ(m_target.m_connection.m_calls, c.calls);
-        ASSERT_EQ(load.Journal() != nullptr, c.refusal.empty());
+        ASSERT_EQ(load.Journal() != nullptr, c.journalled);
         if (load.Journal()) {
-            load.Journal()->BatchStarting(1, 4, 300);
-            EXPECT_EQ(m_target.m_connection.m_calls.back(),
-                      "exec " + ToUtf8(JournalTableInsert(u"load_journal", u"/d/scripts.txt", 1, 4,
-                                                          300)));
+            EXPECT_EQ(load.Journal()->BatchRecord(1, 4, 300),
+                      JournalTableInsert(kDefaultJournalTable, JournalRun(), 1, 4, 300));
+        }
+    }
+}
+
+// A restarted load is a new run: its id is not the stopped run's, whose records in the
+// table then never count for it.
+TEST_F(LoadPreparationTest, ARestartedLoadIsANewRun) {
+    m_store.m_files[kJournal] = StoppedJournal();
+    m_plan.m_journal.m_bRestart = true;
+    odbcrun::PreparedLoad load = Prepare();
+    ASSERT_NE(load.Journal(), nullptr) << load.m_strRefusal;
+    EXPECT_NE(JournalRun(), "r1");
+    EXPECT_EQ(load.m_strRun, JournalRun());
+    EXPECT_TRUE(IsRunId(load.m_strRun)) << load.m_strRun;
+}
+
+// A run that completes forgets its records, and the table goes once no run has any left;
+// a stopped run keeps them for --resume, and so does every run told to keep the table.
+TEST_F(LoadPreparationTest, ACompletedRunForgetsItsRecords) {
+    const struct {
+        const char* name;
+        RunEnd end;
+        bool keep;
+        const char16_t* left; // rows left in the table after the run's went
+        bool forgetFails;
+        std::vector<std::string> calls; // after preparing
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"completed, the table empty",
+         RUN_END_COMPLETED,
+         false,
+         u"0",
+         false,
+         {"forget", "exec drop table odbcrun_journal"},
+         {}},
+        {"completed, another run's records left",
+         RUN_END_COMPLETED,
+         false,
+         u"3",
+         false,
+         {"forget"},
+         {}},
+        {"completed, the table kept", RUN_END_COMPLETED, true, u"0", false, {}, {}},
+        {"stopped", RUN_END_STOPPED_BY_USER, false, u"0", false, {}, {}},
+        {"connection lost", RUN_END_CONNECTION_LOST, false, u"0", false, {}, {}},
+        {"the records can't be forgotten",
+         RUN_END_COMPLETED,
+         false,
+         u"0",
+         true,
+         {"forget"},
+         {"the journal table odbcrun_journal keeps the run's records: refused: delete,42S02,208"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.m_files.clear();
+        m_target.m_connection.m_failing.clear();
+        m_plan.m_journal.m_bKeepTable = c.keep;
+        odbcrun::PreparedLoad load = Prepare();
+        ASSERT_NE(load.Journal(), nullptr) << load.m_strRefusal;
+        const std::u16string forget = JournalTableForget(kDefaultJournalTable, load.m_strRun);
+        if (c.forgetFails) {
+            m_target.m_connection.m_failing.push_back(forget);
+        }
+        m_target.m_answers[JournalTableCount(kDefaultJournalTable)] = {c.left};
+        m_target.m_connection.m_calls.clear();
+        RunTotals totals;
+        totals.m_end = c.end;
+        EXPECT_EQ(odbcrun::FinishLoad(load, totals), c.notes);
+        std::vector<std::string> calls;
+        for (const std::string& call : m_target.m_connection.m_calls) {
+            calls.push_back(call == "exec " + ToUtf8(forget) ? "forget" : call);
+        }
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+// A batch whose commit was never answered: without the table, resuming is refused unless
+// told to send it again or to take it as committed (the wizard asks); with the table, the
+// table alone tells whether it was committed.
+TEST_F(LoadPreparationTest, ABatchInDoubtIsResolvedOrRefused) {
+    const std::string doubtful = StoppedJournal() + JournalDoubtLine(0, 3, 75, 10, 100, "a.sql") +
+                                 JournalEndLine("connection-lost");
+    const struct {
+        const char* name;
+        JournalChoice::Kind kind;
+        JournalChoice::Resume resume;
+        JournalChoice::InDoubt inDoubt;
+        bool tableHasIt;
+        std::optional<bool> answer; // the wizard's answer to "send it again?"
+        std::string refusal;
+        uint64_t batches; // resumed after
+    } cases[] = {
+        {"refused", JournalChoice::JOURNAL_FILE, JournalChoice::RESUME_ALWAYS,
+         JournalChoice::IN_DOUBT_REFUSE, false, std::nullopt,
+         "cannot resume: batch 3 of a.sql was being committed when the connection was lost; "
+         "whether it was committed is unknown (--in-doubt resend sends it again, --in-doubt "
+         "skip takes it as committed)",
+         0},
+        {"sent again", JournalChoice::JOURNAL_FILE, JournalChoice::RESUME_ALWAYS,
+         JournalChoice::IN_DOUBT_RESEND, false, std::nullopt, "", 2},
+        {"taken as committed", JournalChoice::JOURNAL_FILE, JournalChoice::RESUME_ALWAYS,
+         JournalChoice::IN_DOUBT_SKIP, false, std::nullopt, "", 3},
+        {"the wizard sends it again", JournalChoice::JOURNAL_FILE, JournalChoice::RESUME_ASK,
+         JournalChoice::IN_DOUBT_REFUSE, false, true, "", 2},
+        {"the wizard takes it as committed", JournalChoice::JOURNAL_FILE, JournalChoice::RESUME_ASK,
+         JournalChoice::IN_DOUBT_REFUSE, false, false, "", 3},
+        {"the table has it", JournalChoice::JOURNAL_TABLE, JournalChoice::RESUME_ALWAYS,
+         JournalChoice::IN_DOUBT_REFUSE, true, std::nullopt, "", 3},
+        {"the table has it not", JournalChoice::JOURNAL_TABLE, JournalChoice::RESUME_ALWAYS,
+         JournalChoice::IN_DOUBT_REFUSE, false, std::nullopt, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.m_files[kJournal] = doubtful;
+        m_plan.m_journal.m_kind = c.kind;
+        m_plan.m_journal.m_resume = c.resume;
+        m_plan.m_journal.m_inDoubt = c.inDoubt;
+        m_target.m_answers.clear();
+        m_target.m_answers[JournalTableLastEntry(kDefaultJournalTable, "r1")] = {u"0"};
+        m_target.m_answers[JournalTableLastBatch(kDefaultJournalTable, "r1", 0)] = {
+            c.tableHasIt ? u"3" : u"2"};
+        m_target.m_answers[JournalTableOffset(kDefaultJournalTable, "r1", 0, 3)] = {u"75"};
+        m_target.m_answers[JournalTableOffset(kDefaultJournalTable, "r1", 0, 2)] = {u"50"};
+        std::vector<std::u16string> asked;
+        const odbcrun::PreparedLoad load = Prepare(
+            [](const odbcrun::StoppedLoad&) { return true; },
+            [&](const odbcrun::DoubtfulBatch& doubt) {
+                asked.push_back(doubt.m_strEntry + u" " + FromUtf8(std::to_string(doubt.m_nBatch)));
+                return *c.answer;
+            });
+        EXPECT_EQ(load.m_strRefusal, c.refusal);
+        EXPECT_EQ(asked, c.answer ? std::vector<std::u16string>{u"a.sql 3"}
+                                  : std::vector<std::u16string>{});
+        if (c.refusal.empty()) {
+            ASSERT_NE(load.Resume(), nullptr);
+            EXPECT_EQ(load.Resume()->m_nBatches, c.batches);
+            EXPECT_EQ(load.Resume()->m_nOffset, c.batches == 3 ? 75u : 50u);
         }
     }
 }
@@ -312,16 +517,17 @@ TEST_F(LoadPreparationTest, AResumeGoesOnAfterTheTablesLastBatch) {
     m_plan.m_journal.m_strTable = u"load_journal";
     m_plan.m_journal.m_resume = JournalChoice::RESUME_ALWAYS;
     m_store.m_files[kJournal] = StoppedJournal();
-    const std::u16string list = u"/d/scripts.txt";
-    m_target.m_answers[JournalTableLastEntry(u"load_journal", list)] = {u"0"};
-    m_target.m_answers[JournalTableLastBatch(u"load_journal", list, 0)] = {u"3"};
-    m_target.m_answers[JournalTableOffset(u"load_journal", list, 0, 3)] = {u"75"};
+    // The stopped run is "r1"; records of any other run are never asked for.
+    m_target.m_answers[JournalTableLastEntry(u"load_journal", "r1")] = {u"0"};
+    m_target.m_answers[JournalTableLastBatch(u"load_journal", "r1", 0)] = {u"3"};
+    m_target.m_answers[JournalTableOffset(u"load_journal", "r1", 0, 3)] = {u"75"};
 
     const odbcrun::PreparedLoad load = Prepare();
     ASSERT_NE(load.Resume(), nullptr) << load.m_strRefusal;
     EXPECT_EQ(load.Resume()->m_nEntry, 0);
     EXPECT_EQ(load.Resume()->m_nBatches, 3u);
     EXPECT_EQ(load.Resume()->m_nOffset, 75u);
+    EXPECT_EQ(load.m_strRun, "r1");
     // Resumed, the table keeps the rows of the batches already loaded.
     EXPECT_EQ(m_target.m_connection.m_calls,
               std::vector<std::string>{"exec " + ToUtf8(JournalTableProbe(u"load_journal"))});
@@ -361,6 +567,7 @@ TEST_F(LoadPreparationTest, TheEndIsJournalledAndItsTroublesTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_store.m_files.clear();
         m_store.m_bEndFails = c.endFails;
         odbcrun::PreparedLoad load = Prepare();
         ASSERT_NE(load.Journal(), nullptr) << load.m_strRefusal;

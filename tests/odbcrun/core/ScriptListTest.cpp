@@ -200,20 +200,23 @@ TEST(ScriptList, ResolveAndNativePath) {
 }
 
 TEST(ScriptList, AbsolutePathPutsTheFolderInFrontOfARelativePath) {
+    // The folder and the path are joined by the system's own separator.
+    const std::u16string sep(1, static_cast<char16_t>(std::filesystem::path::preferred_separator));
     struct Case {
         std::u16string path, folder, full;
     } cases[] = {
-        {u"recovery/scripts.txt", u"/home/u", u"/home/u/recovery/scripts.txt"},
+        {u"recovery/scripts.txt", u"/home/u", u"/home/u" + sep + u"recovery/scripts.txt"},
         {u"scripts.txt", u"/home/u/", u"/home/u/scripts.txt"},
-        {u"./././scripts.txt", u"/home/u", u"/home/u/scripts.txt"},
-        {u".\\scripts.txt", u"/home/u", u"/home/u/scripts.txt"},
+        {u"scripts.txt", u"C:\\work\\", u"C:\\work\\scripts.txt"},
+        {u"./././scripts.txt", u"/home/u", u"/home/u" + sep + u"scripts.txt"},
+        {u".\\scripts.txt", u"/home/u", u"/home/u" + sep + u"scripts.txt"},
         // Nothing is resolved: ".." and links stay as the user wrote them.
-        {u"../link/scripts.txt", u"/home/u", u"/home/u/../link/scripts.txt"},
-        {u".hidden/s.txt", u"/home/u", u"/home/u/.hidden/s.txt"},
+        {u"../link/scripts.txt", u"/home/u", u"/home/u" + sep + u"../link/scripts.txt"},
+        {u".hidden/s.txt", u"/home/u", u"/home/u" + sep + u".hidden/s.txt"},
         {u"/srv/scripts.txt", u"/home/u", u"/srv/scripts.txt"},
         {u"C:\\data\\scripts.txt", u"/home/u", u"C:\\data\\scripts.txt"},
         {u"\\data\\scripts.txt", u"/home/u", u"\\data\\scripts.txt"},
-        {u"caf\xDCE9.txt", u"/d\xDCE9", u"/d\xDCE9/caf\xDCE9.txt"},
+        {u"caf\xDCE9.txt", u"/d\xDCE9", u"/d\xDCE9" + sep + u"caf\xDCE9.txt"},
         {u"s.txt", u"/", u"/s.txt"},
     };
     for (const Case& c : cases) {

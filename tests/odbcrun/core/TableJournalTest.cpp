@@ -33,10 +33,33 @@ TEST(TableJournalTest, OnlyPlainNamesPass) {
     EXPECT_FALSE(IsPlainTableName(std::string(129, 'a')));
 }
 
-// The list's path is a text value: its quotes are doubled, so it can't end the literal.
-TEST(TableJournalTest, TheListPathIsQuoted) {
-    EXPECT_EQ(JournalTableInsert(u"j", u"/d/o'brien/scripts.txt", 2, 7, 700),
-              u"insert into j (list_file, entry_no, batch_no, text_offset) values "
-              u"('/d/o''brien/scripts.txt', 2, 7, 700)");
-    EXPECT_EQ(JournalTableClear(u"j", u"it's"), u"delete from j where list_file = 'it''s'");
+// Records are keyed by the run's id and the entry's and batch's numbers, never by a path.
+TEST(TableJournalTest, RecordsAreKeyedByTheRun) {
+    EXPECT_EQ(JournalTableInsert(u"j", "5f0c2a9e41d87b36", 2, 7, 700),
+              u"insert into j (run_id, entry_no, batch_no, text_offset) values "
+              u"('5f0c2a9e41d87b36', 2, 7, 700)");
+    EXPECT_EQ(JournalTableLastEntry(u"j", "r1"),
+              u"select max(entry_no) from j where run_id = 'r1'");
+    EXPECT_EQ(JournalTableForget(u"j", "r1"), u"delete from j where run_id = 'r1'");
+}
+
+// The journal the run wraps hears of everything; the record goes to the server in the
+// batch's own statement text, with the run's id.
+TEST(TableJournalTest, TheBatchRecordCarriesTheRunId) {
+    class Counting : public BatchJournal {
+    public:
+        int m_nCalls = 0;
+        void EntryStarted(int, const std::u16string&, const std::u16string&) override {
+            ++m_nCalls;
+        }
+        void BatchCommitted(int, uint64_t, uint64_t) override { ++m_nCalls; }
+        void EntryFinished(int, const ScriptContent*) override { ++m_nCalls; }
+    } next;
+    TableJournal table(next, u"j", "abc");
+    EXPECT_EQ(table.BatchRecord(1, 2, 30), JournalTableInsert(u"j", "abc", 1, 2, 30));
+    EXPECT_EQ(next.BatchRecord(1, 2, 30), u"");
+    table.EntryStarted(1, u"a.sql", u"/d/a.sql");
+    table.BatchCommitted(1, 2, 30);
+    table.EntryFinished(1, nullptr);
+    EXPECT_EQ(next.m_nCalls, 3);
 }

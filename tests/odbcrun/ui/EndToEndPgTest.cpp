@@ -134,7 +134,7 @@ TEST_F(EndToEndPgTest, FromConnectionToAFinishedRun) {
 
     const std::vector<QStringList> expected = {{"create.sql", "2", "0"},
                                                {"fix.sql", "1", "0"},
-                                               {"File not found: missing.sql", "", ""},
+                                               {"File not found: 'missing.sql'", "", ""},
                                                {"final.sql", "1", "0"}};
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(afterRun.finishShown);

@@ -152,33 +152,47 @@ TEST_F(EndToEndRunPgTest, TheErrorDialogRoundTripKeepsEveryCharacter) {
 // row shows what it did and that it was stopped, the next entry is listed as not run,
 // neither bar is full, and the page says how the run ended.
 TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
-    List({{"load.sql", Insert("1") + "\ngo\n" + Insert("2") + "; select pg_sleep(1.5)\ngo\n" +
-                           Insert("3") + "\ngo\n"},
+    // The second batch waits for a lock the test holds, so the Cancel lands while it runs
+    // however fast or busy the machine is; the lock is let go once the Cancel was handled.
+    List({{"load.sql", Insert("1") + "\ngo\n" + Insert("2") +
+                           "; select pg_advisory_lock(4242)\ngo\n" + Insert("3") + "\ngo\n"},
           {"more.sql", Insert("4") + "\n"}});
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> handled{false};
+    std::atomic<bool> finished{false};
     // Connected here, before any window exists: the driver sets the process's locale while it
     // connects, which no other thread may read meanwhile (the text shaping of Qt does).
     COdbcConnection watcher;
     ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
+    std::vector<std::u16string> held;
+    watcher.QueryFirstColumn(u"select pg_advisory_lock(4242)", held);
     std::thread canceller([&] {
-        for (int i = 0; i < 1000 && !cancelled; ++i) {
+        for (int i = 0; i < 6000 && !cancelled; ++i) {
             std::vector<std::u16string> rows;
             watcher.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
-                                     u"'%pg_sleep(1.5)%' and pid <> pg_backend_pid()",
+                                     u"'%pg_advisory_lock(4242)%' and wait_event_type = 'Lock' "
+                                     u"and pid <> pg_backend_pid()",
                                      rows);
             if (rows == std::vector<std::u16string>{u"1"}) {
                 PostToThreadOf(qApp, [&] {
                     m_messages.Answer(IDYES);
                     Click(*m_wizard, IDCANCEL);
+                    handled = true;
                 });
                 cancelled = true;
+            } else {
+                std::this_thread::sleep_for(10ms);
             }
-            std::this_thread::sleep_for(10ms);
         }
+        for (int i = 0; i < 6000 && !handled && !finished; ++i)
+            std::this_thread::sleep_for(10ms);
+        std::vector<std::u16string> released;
+        watcher.QueryFirstColumn(u"select pg_advisory_unlock(4242)", released);
     });
 
     RunWizard(true, m_folder.File("errors.log"));
     cancelled = true;
+    finished = true;
     canceller.join();
 
     EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});

@@ -5,6 +5,7 @@
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"
+#include "wizard/UiThreadCall.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,9 +64,9 @@ TEST_F(KeyboardTest, EnterPressesNextOrFinishAndEscapeClosesNoPage) {
     EXPECT_EQ(Wizard().result(), IDOK);
 }
 
-// While Next connects, and while it selects the database, the page stays on the screen
-// under the busy cursor; a refusal's message is shown over the page, not over an empty
-// wizard.
+// While Next connects (on a worker, the wizard busy) and while it selects the database
+// (under the busy cursor), the page stays on the screen; a refusal's message is shown over
+// the page, not over an empty wizard.
 TEST_F(KeyboardTest, ThePageStaysDrawnWithABusyCursorWhileNextWorks) {
     auto state = [&](int page) {
         const QCursor* cursor = QApplication::overrideCursor();
@@ -73,7 +74,11 @@ TEST_F(KeyboardTest, ThePageStaysDrawnWithABusyCursorWhileNextWorks) {
                               cursor && cursor->shape() == Qt::WaitCursor);
     };
     std::pair<bool, bool> connecting, refused, selecting;
-    m_connection.m_onConnect = [&] { connecting = state(0); };
+    m_connection.m_onConnect = [&] {
+        CallOnUiThread([&] {
+            connecting = {Wizard().m_pPages[0]->isVisible(), Wizard().IsBusy()};
+        });
+    };
     m_connection.m_nConnectResult = 1;
     m_messages.Respond([&](const ScriptedMessages::Box&) {
         refused = state(0);

@@ -87,6 +87,33 @@ TEST_F(PageDatabaseTest, RefreshKeepsTheChoiceWhileItExistsWithTheSameCase) {
     EXPECT_TRUE(m_messages.Boxes().empty());
 }
 
+// A server may list no databases (psqlODBC lists none), or not the one wanted: the name is
+// typed, kept across a refresh that doesn't list it, and used.
+TEST_F(PageDatabaseTest, ANameTypedThatTheListDoesNotHoldIsUsed) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> listed;
+    };
+    for (const Case& c : {Case{"empty list", {}}, Case{"other names", {u"master", u"tempdb"}}}) {
+        SCOPED_TRACE(c.name);
+        m_wizard.reset();
+        m_connection.ClearCalls();
+        m_connection.m_databases = c.listed;
+        COdbcRunPageDatabase& page = Database();
+        ASSERT_TRUE(page.m_comboDatabase->isEditable());
+        page.m_comboDatabase->setFocus();
+        page.m_comboDatabase->clearEditText();
+        TypeKeys(page.m_comboDatabase, QStringLiteral("Sales 2024"));
+        Click(page, IDC_REFRESH);
+        EXPECT_EQ(page.GetDlgItemText(IDC_COMBO_DATABASE), QStringLiteral("Sales 2024"));
+        Navigate(Wizard(), IDC_WIZ_NEXT);
+        EXPECT_EQ(Wizard().m_nCurPage, 2);
+        EXPECT_EQ(Statements(), (std::vector<std::u16string>{u" use [Sales 2024]"}));
+        EXPECT_EQ(Wizard().Plan().m_database.m_strName, u"Sales 2024");
+    }
+    EXPECT_TRUE(m_messages.Boxes().empty());
+}
+
 TEST_F(PageDatabaseTest, BackAndNextAgainShowsTheSameChoiceAfterTheRefresh) {
     m_connection.m_databases = {u"alpha", u"Beta", u"gamma"};
     COdbcRunPageDatabase& page = Database();

@@ -81,12 +81,25 @@ TEST_F(PageScriptsTest, AFileThatCannotBeReadCountsForNothing) {
     EXPECT_EQ(g_nMaxScriptSize, 0);
 }
 
+// The error log is beside the list file, whatever folder the program was started in, and
+// the page shows its full path; a list without a folder has it in the current one.
+TEST_F(PageScriptsTest, TheDefaultErrorLogIsBesideTheListByItsFullPath) {
+    for (const bool inFolder : {true, false}) {
+        SCOPED_TRACE(inFolder);
+        m_wizard.reset();
+        m_scripts.m_strScriptDir = inFolder ? m_folder.Dir() : u"";
+        const std::u16string expected =
+            (inFolder ? m_folder.Dir() : CurrentFolder() + u"/") + u"qld_error.log";
+        EXPECT_EQ(Scripts().GetDlgItemText(IDC_EDIT_ERRORLOG), QString::fromStdU16String(expected));
+    }
+}
+
 TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
+    m_scripts.m_strScriptDir = m_folder.Dir();
     COdbcRunPageScripts& page = Scripts();
-    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("qld_error.log"));
     EXPECT_TRUE(page.IsDlgButtonChecked(IDC_CHECK_IGNORE));
     Navigate(Wizard(), IDC_WIZ_NEXT);
-    EXPECT_EQ(g_strErrorLogPath, u"qld_error.log");
+    EXPECT_EQ(g_strErrorLogPath, FromUtf8(m_folder.File("qld_error.log")));
     EXPECT_TRUE(g_bIgnoreErrors);
 
     Navigate(Wizard(), IDC_WIZ_BACK);
@@ -135,17 +148,19 @@ TEST_F(PageScriptsTest, NextRefusesAnErrorLogThatCantBeWritten) {
 }
 
 TEST_F(PageScriptsTest, TheLogButtonProposesTheFieldsTextAndTakesTheChoice) {
+    m_scripts.m_strScriptDir = m_folder.Dir();
+    const QString byDefault = QString::fromStdString(m_folder.File("qld_error.log"));
     COdbcRunPageScripts& page = Scripts();
     m_files.Cancel();
     Click(page, IDC_BROWSE_ERRORLOG);
-    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("qld_error.log"));
+    EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), byDefault);
     m_files.Choose(QStringLiteral("/var/tmp/errors.log"));
     Click(page, IDC_BROWSE_ERRORLOG);
     EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_ERRORLOG), QStringLiteral("/var/tmp/errors.log"));
     ASSERT_EQ(m_files.Dialogs().size(), 2u);
     const FileDialogSpec& dialog = m_files.Dialogs()[0];
     EXPECT_TRUE(dialog.save);
-    EXPECT_EQ(dialog.initialName, QStringLiteral("qld_error.log"));
+    EXPECT_EQ(dialog.initialName, byDefault);
     EXPECT_EQ(dialog.defaultExt, QStringLiteral("log"));
     EXPECT_EQ(dialog.filter, QStringLiteral("Error logs (*.log)|*.log|All Files (*.*)|*.*||"));
 }

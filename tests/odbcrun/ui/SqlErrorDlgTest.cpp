@@ -3,7 +3,7 @@
 #include "tests/odbcrun/ui/UiTestSupport.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -123,6 +123,17 @@ namespace {
 
 // Characters a field shows alike or turns into line breaks of its own, and every kind of
 // line end.
+// Every character of a column of SQL advances by the same width in font. Measured, not
+// taken from the font's own claim: some monospaced fonts don't say that they are.
+bool OneWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+    for (const QChar c : QStringLiteral("WMm.1 _'(|"))
+        if (metrics.horizontalAdvance(c) != width)
+            return false;
+    return width > 0;
+}
+
 const std::u16string kUnusual = u"insert into t values ('12\u00A0000',\t'a\u2028b\u2029c')\r\n"
                                 u"select 1\rselect 2\nselect 3";
 
@@ -132,8 +143,7 @@ TEST_F(SqlErrorDlgTest, WhatWasNotEditedComesBackExactlyInAFixedWidthFont) {
     EXPECT_EQ(Run(statement,
                   [&](QWidget* widget) {
                       auto& dialog = *qobject_cast<TemplateDialog*>(widget);
-                      fixedPitch =
-                          QFontInfo(dialog.GetDlgItem(IDC_EDIT_STATEMENT)->font()).fixedPitch();
+                      fixedPitch = OneWidth(dialog.GetDlgItem(IDC_EDIT_STATEMENT)->font());
                       SaveScreenshot(&dialog, QStringLiteral("odbcrun-sql-error-dialog-unusual"));
                       Click(dialog, IDOK);
                   }),

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -36,8 +37,10 @@ public:
     std::vector<std::u16string> m_databases;
     std::u16string m_strError = u"[fake] statement failed,42000,102";
 
-    // Runs while a connection is being made.
+    // Runs while a connection is being made, on the thread that makes it.
     std::function<void()> m_onConnect;
+    std::atomic<unsigned long> m_nLoginTimeout{0};
+    std::atomic<bool> m_bAbandoned{false};
 
     int ConnectTrusted(const std::u16string& server) override {
         Record(u"trusted:" + server);
@@ -50,6 +53,8 @@ public:
         Record(u"login:" + server + u":" + user + u":" + password);
         return m_nConnectResult;
     }
+    void SetLoginTimeout(unsigned long seconds) override { m_nLoginTimeout = seconds; }
+    void AbandonConnect() override { m_bAbandoned = true; }
     void GetServers(std::vector<std::u16string>& servers) override {
         Record(u"browse");
         servers = m_servers;
@@ -64,7 +69,7 @@ public:
         server = m_strServerName;
         database = m_strDatabaseName;
     }
-    // The wizard's load keeps its journal in a file, never in a table, so it asks no query.
+    // Every query finds nothing: the journal table knows no batch the file does not.
     std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) override {
         Record(u"query:" + query);
         return {};

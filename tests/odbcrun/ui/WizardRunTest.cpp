@@ -45,14 +45,41 @@ protected:
         return rows;
     }
 
+    // The statements the scripts sent: the journal table's own statements and queries
+    // left out, and the record each batch carries into it cut off.
     std::vector<std::u16string> Statements() {
         std::vector<std::u16string> statements;
         for (const auto& call : m_connection.Calls()) {
+            const bool journalTable = call.starts_with(u"query:") ||
+                                      call.starts_with(u"select run_id,") ||
+                                      call.ends_with(u" odbcrun_journal") ||
+                                      call.starts_with(u"create table odbcrun_journal ") ||
+                                      call.starts_with(u"delete from odbcrun_journal ");
             if (call != u"databases" && !call.starts_with(u"trusted:") &&
-                !call.starts_with(u" use "))
-                statements.push_back(call);
+                !call.starts_with(u" use ") && !journalTable)
+                statements.push_back(call.substr(0, call.find(u"\n;insert into odbcrun_journal")));
         }
         return statements;
+    }
+    // Whether a call sent the statement with the record of batch `batch` of entry `entry`
+    // of the run `run` after it.
+    bool SentWithRecord(const std::u16string& statement, const std::string& run, int entry,
+                        uint64_t batch) {
+        const std::u16string record =
+            u"\n;insert into odbcrun_journal (run_id, entry_no, batch_no, text_offset) values ('" +
+            FromUtf8(run) + u"', " + FromUtf8(std::to_string(entry)) + u", " +
+            FromUtf8(std::to_string(batch)) + u", ";
+        for (const auto& call : m_connection.Calls()) {
+            if (call.starts_with(statement + record))
+                return true;
+        }
+        return false;
+    }
+    // A journal's text with its run id read as "r1": a new run's id is drawn anew each time.
+    static std::string WithRunR1(std::string text) {
+        const size_t run = text.find("\nrun ");
+        const size_t end = run == std::string::npos ? run : text.find('\n', run + 1);
+        return end == std::string::npos ? text : text.replace(run, end - run, "\nrun r1");
     }
 
     // Text of the UTF-16 error log.
@@ -84,7 +111,7 @@ TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
     EXPECT_EQ(Wizard().m_nCurPage, 3);
     EXPECT_EQ(VisiblePage(), 3);
     const std::vector<QStringList> expected = {
-        {"a.sql", "2", "0"}, {"File not found: missing.sql", "", ""}, {"b.sql", "1", "1"}};
+        {"a.sql", "2", "0"}, {"File not found: 'missing.sql'", "", ""}, {"b.sql", "1", "1"}};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(Progress().m_progressTotal->value(), 100);
     EXPECT_EQ(Progress().m_progressFile->value(), 100);
@@ -378,9 +405,11 @@ TEST_F(WizardRunTest, ALostConnectionEndsTheRunWithOneMessage) {
               QStringLiteral("Connection lost: 1 done, 1 errors in 1 entries; 1 entries not run\n"
                              "Failed statements were logged to ") +
                   QString::fromStdString(log));
+    // The batch the lost connection cut short is left to the resume, not to a rerun.
     EXPECT_EQ(ReadLog(log), u"/* ===== File '" + FromUtf8(m_folder.File("a.sql")) +
-                                u"' ===== */\r\nbreak 2\r\n/* " + m_connection.m_strError +
-                                u" */\r\n");
+                                u"' ===== */\r\n/* ===== Left to --resume: connection lost; not "
+                                u"rerun from this log ===== */\r\n-- break 2\r\n/* " +
+                                m_connection.m_strError + u" */\r\n");
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-end-connection-lost"));
 }
 
@@ -428,7 +457,7 @@ TEST_F(WizardRunTest, TheScriptListPageOffersToContinueAStoppedLoad) {
         int64_t time = 0;
         ASSERT_TRUE(CJournalFile::Stamp(m_folder.Dir() + u"b.sql", size, time));
         const std::string journal =
-            JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", "fakedb"}) +
+            JournalHeaderText({"r1", m_folder.File("scripts.txt"), "fakehost", "fakedb"}) +
             JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, 12, size, time, "b.sql") +
             JournalEndLine("stopped");
         m_folder.Write("scripts.txt.journal", journal);
@@ -447,6 +476,9 @@ TEST_F(WizardRunTest, TheScriptListPageOffersToContinueAStoppedLoad) {
         if (yes) {
             EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 3", u"insert 4"}));
             EXPECT_EQ(Rows()[0][0], QStringLiteral("Already loaded: a.sql"));
+            // Each batch carries its record into the journal table, under the stopped run's id.
+            EXPECT_TRUE(SentWithRecord(u"insert 3", "r1", 1, 2));
+            EXPECT_TRUE(SentWithRecord(u"insert 4", "r1", 1, 3));
         } else {
             EXPECT_EQ(Statements(), (std::vector<std::u16string>{u"insert 1", u"insert 2",
                                                                  u"insert 3", u"insert 4"}));
@@ -455,11 +487,19 @@ TEST_F(WizardRunTest, TheScriptListPageOffersToContinueAStoppedLoad) {
         EXPECT_TRUE(after.ends_with("entry 1 b.sql\nend completed\n")) << after;
         EXPECT_EQ(after.starts_with(journal), yes) << after;
 
-        // A finished run leaves nothing to ask about.
+        // A finished run leaves nothing to continue; loading the list again is put to the
+        // user, and No sends nothing.
         m_wizard.reset();
         m_messages.Clear();
+        m_messages.Answer(IDNO);
+        m_connection.ClearCalls();
         Run();
-        EXPECT_EQ(m_messages.Boxes().size(), 0u);
+        ASSERT_GE(m_messages.Boxes().size(), 1u);
+        EXPECT_TRUE(m_messages.Boxes()[0].text.startsWith(
+            QStringLiteral("This list was loaded completely into this database at ")))
+            << m_messages.Boxes()[0].text.toStdString();
+        EXPECT_EQ(m_messages.Boxes()[0].buttons, MessageButtons::YesNo);
+        EXPECT_TRUE(Statements().empty());
         m_wizard.reset();
         m_messages.Clear();
     }
@@ -484,7 +524,7 @@ protected:
         uint64_t size = 0;
         int64_t time = 0;
         EXPECT_TRUE(CJournalFile::Stamp(m_folder.Dir() + u"b.sql", size, time));
-        return JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", database}) +
+        return JournalHeaderText({"r1", m_folder.File("scripts.txt"), "fakehost", database}) +
                JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, offset, size, time, "b.sql") +
                JournalEndLine("stopped");
     }
@@ -517,7 +557,7 @@ TEST_F(WizardJournalTest, WhatTheJournalTellsFollowsTheRun) {
          0,
          m_all,
          {{"a.sql", "1", "0"}, {"b.sql", "3", "0"}},
-         JournalHeaderText({m_folder.File("scripts.txt"), "fakehost", "fakedb"}),
+         JournalHeaderText({"r1", m_folder.File("scripts.txt"), "fakehost", "fakedb"}),
          "end completed\n"},
         {"a journal that can't be made",
          "",
@@ -556,7 +596,7 @@ TEST_F(WizardJournalTest, WhatTheJournalTellsFollowsTheRun) {
         if (c.journal.empty()) {
             EXPECT_TRUE(std::filesystem::is_directory(JournalPath()));
         } else {
-            const std::string after = ScratchFolder::ReadFile(JournalPath());
+            const std::string after = WithRunR1(ScratchFolder::ReadFile(JournalPath()));
             EXPECT_TRUE(after.starts_with(c.journalStart)) << after;
             EXPECT_TRUE(after.ends_with(c.journalEnd)) << after;
         }

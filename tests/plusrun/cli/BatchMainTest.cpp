@@ -1,6 +1,7 @@
 #include "plusrun/cli/BatchMain.h"
 #include "ProjectVersion.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptsFolder.h"
 #include "tests/support/sqlplus/StandIn.h"
@@ -229,19 +230,20 @@ TEST_F(BatchMainTest, NothingToRun) {
     EXPECT_EQ(m_err.str(), "plusrun: not a folder: " + Out() + "\n");
     std::filesystem::remove(Out());
     std::filesystem::create_directory(Out());
-    // A log that can't be made is named before the wizard's own text.
+    // A log that is no file is named with what it is, before anything runs.
     std::filesystem::create_directory(Out() + "/plusrun.log");
     m_folder.Write("out/COMMIT_ALL.bat", "call part1.bat %1 %2 %3 %4\r\n");
     m_folder.Write("out/part1.bat", "x %4 @s1.sql\r\n");
     EXPECT_EQ(Run(), 2);
     EXPECT_EQ(m_err.str(), "plusrun: the session log " + Out() +
-                               "/plusrun.log can't be written\nCan't create log files and temp "
-                               "bases \n Exiting application !\n");
+                               "/plusrun.log is a folder, not a regular file\n");
     std::filesystem::remove_all(Out());
 
     m_folder.Write("out/COMMIT_ALL.bat", "rem nothing\r\n");
     EXPECT_EQ(Run(), 2);
-    EXPECT_EQ(m_err.str(), "No scripts to execute\n");
+    EXPECT_EQ(m_err.str(), "No scripts to execute: " + m_folder.Path() +
+                               "out/COMMIT_ALL.bat calls no batch file: scripts are taken from "
+                               "the batch files it calls (lines \"call NAME.bat %1 ...\")\n");
     EXPECT_EQ(Log(), "");
 }
 
@@ -341,10 +343,10 @@ TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
 }
 
 TEST_F(BatchMainTest, LogThatCantBeWrittenIsReported) {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
     WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n"});
-    std::filesystem::create_symlink("/dev/full", Out() + "/plusrun.log");
+    // A full disk: the log opens, and takes no byte.
+    const FileSizeLimit full(0);
+    ASSERT_TRUE(full.IsSet());
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(m_err.str(),
               "plusrun: the session log " + Out() + "/plusrun.log could not be written in full\n");
@@ -568,6 +570,46 @@ TEST_F(BatchMainTest, FromStartsAtTheNamedScript) {
     EXPECT_THAT(log, EndsWith("] Completed: 2 scripts ran\n"));
 }
 
+// --from also takes a path from the current folder, however it is spelled.
+TEST_F(BatchMainTest, FromTakesAPathFromTheCurrentFolder) {
+    WriteCommitAllFolder(m_folder, "out",
+                         {"PROMPT one\nexit\n", "PROMPT two\nexit\n", "PROMPT three\nexit\n"});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.Path() + "bin");
+    const struct {
+        const char* from;
+        const char* skipped;
+    } cases[] = {{"../out/s2.sql", "Skipped: s1.sql\n"},
+                 {"./../out/../out/s3.sql", "Skipped: s1.sql\nSkipped: s2.sql\n"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"--from", c.from}), 0) << c.from << ": " << m_err.str();
+        EXPECT_THAT(m_out.str(), StartsWith(c.skipped)) << c.from;
+    }
+    EXPECT_EQ(Run({"--from", "../out/COMMIT_ALL.bat"}), 2);
+    EXPECT_EQ(m_err.str(),
+              "plusrun: ../out/COMMIT_ALL.bat is not among the scripts COMMIT_ALL.bat names\n");
+    std::filesystem::current_path(before);
+}
+
+// Two batch files that differ only in letter case, neither named exactly: which one the
+// recovery meant is a guess, so nothing runs and both are named.
+TEST_F(BatchMainTest, ABatchFileNameMatchingTwoFilesStopsTheRun) {
+    WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n"});
+    std::filesystem::rename(Out() + "/part1.bat", Out() + "/Part1.bat");
+    m_folder.Write("out/PART1.BAT", "sqlplus %1/%2@%3 %4 @s1.sql\r\n");
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(m_err.str(), "plusrun: a batch file name matches " + Out() + "/PART1.BAT and " +
+                               Out() +
+                               "/Part1.bat, which differ only in letter case: rename all but the "
+                               "one meant\n");
+    EXPECT_EQ(m_out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(Out() + "/plusrun.log"));
+
+    // Named exactly, the file is no guess.
+    m_folder.Write("out/part1.bat", "sqlplus %1/%2@%3 %4 @s1.sql\r\n");
+    EXPECT_EQ(Run(), 0) << m_err.str();
+}
+
 TEST_F(BatchMainTest, FromAScriptNotInTheList) {
     WriteCommitAllFolder(m_folder, "out", {"exit\n", "exit\n"});
     EXPECT_EQ(Run({"--from", "s9.sql"}), 2);
@@ -588,6 +630,8 @@ TEST_F(BatchMainTest, ResumeAfterAStopByError) {
     m_folder.Write("out/s2.sql", "PROMPT two again\nexit\n");
     EXPECT_EQ(Run({"--resume"}), 0);
     EXPECT_EQ(m_out.str(), "Skipped: s1.sql\n"
+                           "s2.sql stopped part-way; what it committed is kept; it runs again "
+                           "from its start\n"
                            "\ntwo again\n"
                            "\nthree\n"
                            "\nfour\n"

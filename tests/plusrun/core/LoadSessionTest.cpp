@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sys/stat.h>
 
 using namespace plusrun;
 
@@ -92,6 +93,22 @@ protected:
         static const std::regex kStamp(R"(\[[0-9]{2}:[0-9]{2}:[0-9]{2}-[0-9]{2,3}\] )");
         return std::regex_replace(m_folder.Read("plusrun.log"), kStamp, "[] ");
     }
+    // The log without the lines that say where a load runs and which script starts.
+    std::string Transcript() const { return std::regex_replace(Log(), Bookkeeping(), ""); }
+    // Those lines, without stamps and line ends.
+    std::vector<std::string> Starts() const {
+        const std::string log = Log();
+        std::vector<std::string> lines;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), Bookkeeping());
+             it != std::sregex_iterator(); ++it)
+            lines.push_back((*it)[1]);
+        return lines;
+    }
+    static const std::regex& Bookkeeping() {
+        static const std::regex kLine(
+            R"(\[\] (Load into [^\n]*|Script [0-9]+ of [0-9]+ starts: [^\n]*)\n)");
+        return kLine;
+    }
 
     ScratchFolder m_folder;
     AppState m_app;
@@ -165,8 +182,14 @@ TEST_F(LoadSessionTest, StartsWhereItIsToldAndSaysWhatItSkipped) {
 
         EXPECT_THAT(Ran(), ElementsAreArray(c.ran));
         EXPECT_EQ(Session().Tallies().size(), c.ran.size());
-        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Transcript(), c.log);
         EXPECT_THAT(Log(), EndsWith("[] " + RunEndLogText(end)));
+        // Where the load runs, then each script by its place in the list, before it starts.
+        std::vector<std::string> starts{"Load into database ORCL, OS authentication"};
+        for (std::size_t i = 0; i < c.ran.size(); ++i)
+            starts.push_back("Script " + std::to_string(c.takeUp.value_or(0) + i + 1) +
+                             " of 4 starts: " + c.ran[i]);
+        EXPECT_THAT(Starts(), ElementsAreArray(starts));
         EXPECT_THAT(
             m_load->m_view.m_rows,
             ElementsAre("------", "Log-file saved to : " + m_folder.Path() + "plusrun.log"));
@@ -183,46 +206,128 @@ TEST_F(LoadSessionTest, ProgressCountsTheScriptsOfTheLoad) {
                             "step", "scroll", "text Common progress (3/3)", "hide", "scroll"));
 }
 
-struct StopPointCase {
+struct ResumeCase {
     const char* name;
     // The session log's text; none when there is no log.
-    const char* log;
-    std::optional<std::string> stop;
+    std::optional<std::string> log;
+    Logon logon;
+    ResumeCheck::Outcome outcome;
+    std::size_t nFirst;
+    bool bPartWay;
+    // What the reason says, for the outcomes that have one.
+    const char* reason;
     std::optional<std::size_t> offer;
 };
 
-TEST_F(LoadSessionTest, OffersToTakeUpWhereTheLoggedLoadStopped) {
-    const StopPointCase cases[] = {
-        {"no log", nullptr, std::nullopt, std::nullopt},
-        {"completed", "[10:00:00-01] Completed: 4 scripts ran\n", std::nullopt, std::nullopt},
-        {"stopped by an error",
-         "[10:00:00-01] Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
-         "s3.sql\nNot run: s4.sql\n",
-         "s2.sql", 1},
-        {"stopped by the user",
-         "[10:00:00-01] Stopped by the user after s2.sql: 2 scripts not run\nNot run: "
-         "s3.sql\nNot run: s4.sql\n",
-         "s3.sql", 2},
-        // Nothing would be skipped.
-        {"stopped in the first script",
-         "[10:00:00-01] Stopped by ORA-01031 in s1.sql: 3 scripts not run\n", "s1.sql",
+std::string Stamped(const std::string& line) {
+    return "[10:00:00-01] " + line;
+}
+
+TEST_F(LoadSessionTest, TakesUpTheLoggedLoadOnlyWhereItRan) {
+    const std::string os = Stamped("Load into database ORCL, OS authentication\n");
+    const std::string scott = Stamped("Load into database ORCL, user scott\n");
+    const std::string killedInS3 =
+        Stamped("Script 1 of 4 starts: s1.sql\n") + Stamped("Script 3 of 4 starts: s3.sql\n");
+    const Logon osLogon{"", "", "ORCL", true};
+    const Logon scottLogon{"scott", "tiger", "ORCL", false};
+    const ResumeCase cases[] = {
+        {"no log", std::nullopt, osLogon, ResumeCheck::NOTHING, 0, false, "", std::nullopt},
+        {"completed", os + killedInS3 + Stamped("Completed: 2 scripts ran\n"), osLogon,
+         ResumeCheck::NOTHING, 0, false, "", std::nullopt},
+        {"killed in a script", os + killedInS3, osLogon, ResumeCheck::START, 2, true, "", 2},
+        {"stopped by the user after it",
+         os + killedInS3 +
+             Stamped("Stopped by the user after s3.sql: 1 script not run\nNot run: s4.sql\n"),
+         osLogon, ResumeCheck::START, 3, false, "", 3},
+        {"the same user",
+         scott + killedInS3,
+         {"scott", "other password", "ORCL", false},
+         ResumeCheck::START,
+         2,
+         true,
+         "",
+         2},
+        // Nothing would be skipped: no offer, but --resume may start there.
+        {"killed in the first script", os + Stamped("Script 1 of 4 starts: s1.sql\n"), osLogon,
+         ResumeCheck::START, 0, true, "", std::nullopt},
+        {"another database",
+         os + killedInS3,
+         {"", "", "TEST", true},
+         ResumeCheck::OTHER_TARGET,
+         0,
+         false,
+         "the load it records ran into database ORCL, OS authentication, this one into "
+         "database TEST, OS authentication",
          std::nullopt},
-        {"stopped in a script no longer listed",
-         "[10:00:00-01] Stopped by ORA-01031 in gone.sql: 1 script not run\n", "gone.sql",
+        {"another user",
+         scott + killedInS3,
+         {"adams", "tiger", "ORCL", false},
+         ResumeCheck::OTHER_TARGET,
+         0,
+         false,
+         "the load it records ran into database ORCL, user scott, this one into database ORCL, "
+         "user adams",
+         std::nullopt},
+        {"database authentication then, OS now", scott + killedInS3, osLogon,
+         ResumeCheck::OTHER_TARGET, 0, false,
+         "the load it records ran into database ORCL, user scott, this one into database ORCL, "
+         "OS authentication",
+         std::nullopt},
+        {"another script in its place", os + Stamped("Script 3 of 4 starts: s9.sql\n"), osLogon,
+         ResumeCheck::LIST_CHANGED, 0, false,
+         "the load it records stopped at script 3 of 4, s9.sql, but COMMIT_ALL.bat now names 4 "
+         "scripts with s3.sql in that place",
+         std::nullopt},
+        {"a longer list then", os + Stamped("Script 3 of 5 starts: s3.sql\n"), scottLogon,
+         ResumeCheck::OTHER_TARGET, 0, false,
+         "the load it records ran into database ORCL, OS authentication, this one into "
+         "database ORCL, user scott",
+         std::nullopt},
+        {"a longer list then, same logon", os + Stamped("Script 5 of 5 starts: s5.sql\n"), osLogon,
+         ResumeCheck::LIST_CHANGED, 0, false,
+         "the load it records stopped at script 5 of 5, s5.sql, but COMMIT_ALL.bat now names 4 "
+         "scripts",
          std::nullopt},
     };
-    for (const StopPointCase& c : cases) {
+    for (const ResumeCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(m_folder.File("plusrun.log"));
         if (c.log)
-            m_folder.Write("plusrun.log", c.log);
-        EXPECT_EQ(Session().LoggedStopPoint(), c.stop);
+            m_folder.Write("plusrun.log", *c.log);
+        SetLogon(c.logon);
+        const ResumeCheck check = Session().CheckResume();
+        EXPECT_EQ(check.m_outcome, c.outcome);
+        EXPECT_EQ(check.m_nFirst, c.nFirst);
+        EXPECT_EQ(check.m_bPartWay, c.bPartWay);
+        EXPECT_EQ(check.m_strReason, c.reason);
         EXPECT_EQ(Session().ResumeOffer(), c.offer);
     }
     EXPECT_EQ(Session().FindScript("S3.SQL"), 2u);
     EXPECT_EQ(Session().FindScript(m_folder.Path() + "s4.sql"), 3u);
     EXPECT_EQ(Session().FindScript("s9.sql"), std::nullopt);
 }
+
+// A load taken up in a script that stopped part-way says so with the scripts it skips.
+TEST_F(LoadSessionTest, ThePartWayScriptIsNamed) {
+    Session().TakeUp(2, true);
+    EXPECT_EQ(Session().SkippedText(),
+              "Skipped: s1.sql\nSkipped: s2.sql\ns3.sql stopped part-way; what it committed is "
+              "kept; it runs again from its start\n");
+    ASSERT_TRUE(Session().OpenLog());
+    EXPECT_EQ(Log(), "[] " + Session().SkippedText());
+}
+
+#ifndef _WIN32 // FIFOs and /dev are POSIX's alone
+// A FIFO would block the log's open for ever, a device would swallow it.
+TEST_F(LoadSessionTest, ALogThatIsNoFileIsRefused) {
+    ASSERT_EQ(mkfifo(m_folder.File("plusrun.log").c_str(), 0600), 0);
+    EXPECT_FALSE(Session().OpenLog());
+    EXPECT_EQ(Session().CheckResume().m_outcome, ResumeCheck::NOTHING);
+    std::filesystem::remove(m_folder.File("plusrun.log"));
+    std::filesystem::create_symlink("/dev/null", m_folder.File("plusrun.log"));
+    EXPECT_FALSE(Session().OpenLog());
+}
+#endif
 
 struct KeptCase {
     const char* name;
@@ -265,10 +370,10 @@ TEST_F(LoadSessionTest, APassedTestHoldsForTheSameLogonOnly) {
 
         SetLogon(c.second);
         EXPECT_EQ(Session().KeepPassedTest(), c.kept);
-        EXPECT_EQ(Log(), c.kept ? "[] Connection test kept: " + m_folder.Path() +
-                                      "s1.sql already ran against this database with this "
-                                      "logon and is not run again\n"
-                                : "");
+        EXPECT_EQ(Transcript(), c.kept ? "[] Connection test kept: " + m_folder.Path() +
+                                             "s1.sql already ran against this database with this "
+                                             "logon and is not run again\n"
+                                       : "");
         if (!c.kept)
             Session().TestConnection();
         EXPECT_EQ(Ran().size(), c.kept ? 1u : 2u);
@@ -324,7 +429,7 @@ TEST_F(LoadSessionTest, TheEndIsLoggedOnceAndWhenAStartedLoadIsAbandoned) {
         }
         Session().Abandon();
         Session().Abandon();
-        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Transcript(), c.log);
     }
 }
 

@@ -73,12 +73,49 @@ TEST_F(MasterBatchTest, OnlyLowerCaseCallAtTheFirstCharacterCounts) {
     }
 }
 
-TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercent) {
+// The blanks between the name and its arguments are no part of the name, however many.
+TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercentLessTheBlanks) {
     m_folder.Write("b.ba", "x %4 @short.sql\n");
+    m_folder.Write("b.bat", "x %4 @named.sql\n");
     m_folder.Write("b.bat ", "x %4 @blank.sql\n");
     m_folder.Write("\"q.bat\"", "x %4 @quoted.sql\n");
-    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall \"q.bat\" %1\n");
-    EXPECT_THAT(Parse(), ElementsAre("short.sql", "blank.sql", "quoted.sql"));
+    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall b.bat \t  %1 %2\n"
+                                     "call \"q.bat\" %1\n");
+    EXPECT_THAT(Parse(), ElementsAre("short.sql", "named.sql", "named.sql", "quoted.sql"));
+}
+
+// "No scripts to execute" says which file was read and why it gave no script.
+TEST_F(MasterBatchTest, NoScriptsReasonNamesTheFileAndWhy) {
+    const std::string master = m_folder.Path() + "COMMIT_ALL.bat";
+    struct Case {
+        const char* name;
+        const char* master; // nullptr: no master batch file
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, master + " does not exist"},
+        {"sqlplus lines of its own",
+         "sqlplus %1/%2@%3 @tables.sql\r\nsqlplus %1/%2@%3 @data.sql\r\n",
+         master + " calls no batch file: scripts are taken from the batch files it calls (lines "
+                  "\"call NAME.bat %1 ...\")"},
+        {"empty", "",
+         master + " calls no batch file: scripts are taken from the batch files it "
+                  "calls (lines \"call NAME.bat %1 ...\")"},
+        {"only unreadable calls", "call gone.bat %1\n",
+         "no batch file that " + master + " calls could be read (" + m_folder.Path() +
+             "gone.bat does not exist)"},
+        {"calls naming no script", "call empty.bat %1\n",
+         "the batch files that " + master + " calls name no script (lines \"... %4 @NAME.sql\")"},
+    };
+    m_folder.Write("empty.bat", "rem nothing here\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(master);
+        if (c.master)
+            m_folder.Write("COMMIT_ALL.bat", c.master);
+        EXPECT_EQ(NoScriptsReason(m_folder.Path(), DiskFolders()), c.reason);
+        EXPECT_THAT(Parse(), IsEmpty());
+    }
 }
 
 TEST_F(MasterBatchTest, ScriptLinesNeedTheMarkAfterTheFirstCharacter) {
@@ -210,6 +247,8 @@ private:
 struct LookupCase {
     const char* name;
     const char* path;
+    // The names that clash, each group joined by blanks; empty for none.
+    std::vector<std::string> clashes = {};
 };
 
 TEST(FindIgnoringCaseTest, ExactWinsThenTheFirstInSortedOrder) {
@@ -217,16 +256,46 @@ TEST(FindIgnoringCaseTest, ExactWinsThenTheFirstInSortedOrder) {
     const MemoryFolders folders({"/d/tables.sql", "/d/Tables.SQL", "/d/TABLES.sql",
                                  "/d/Data/emp.sql", "/d/data/EMP.sql", "/d/x.sql"});
     const LookupCase cases[] = {
-        {"Tables.SQL", "/d/Tables.SQL"},      // exact
-        {"TaBlEs.sql", "/d/TABLES.sql"},      // first of three in sorted order
-        {"X.SQL", "/d/x.sql"},                // only one
-        {"DATA\\Emp.sql", "/d/Data/emp.sql"}, // folder "Data" sorts before "data"
+        {"Tables.SQL", "/d/Tables.SQL"}, // exact
+        // The first of three in sorted order, but a guess: all three clash.
+        {"TaBlEs.sql", "/d/TABLES.sql", {"/d/TABLES.sql /d/Tables.SQL /d/tables.sql"}},
+        {"X.SQL", "/d/x.sql"}, // only one
+        // Folder "Data" sorts before "data"; its emp.sql is the only one there.
+        {"DATA\\Emp.sql", "/d/Data/emp.sql", {"/d/Data /d/data"}},
         {"data/emp.sql", "/d/data/EMP.sql"},  // exact folder, then the file ignoring case
         {"none\\Emp.sql", "/d/none/Emp.sql"}, // nothing found: as written, with '/'
         {"", "/d/"},
     };
-    for (const LookupCase& c : cases)
-        EXPECT_EQ(FindIgnoringCase("/d/", c.name, folders), c.path) << c.name;
+    for (const LookupCase& c : cases) {
+        CaseClashes clashes;
+        EXPECT_EQ(FindIgnoringCase("/d/", c.name, folders, &clashes), c.path) << c.name;
+        std::vector<std::string> joined;
+        for (const std::vector<std::string>& clash : clashes) {
+            std::string text;
+            for (const std::string& path : clash)
+                text += (text.empty() ? "" : " ") + path;
+            joined.push_back(text);
+        }
+        EXPECT_EQ(joined, c.clashes) << c.name;
+    }
+}
+
+// Batch files whose name matches two files that differ only in letter case, and neither
+// exactly, are reported; the master batch file's own name too.
+TEST_F(MasterBatchTest, BatchFileNamesThatClashInLetterCaseAreReported) {
+    m_folder.Write("commit_all.bat", "call part1.bat %1\r\ncall Part2.bat %1\r\n");
+    m_folder.Write("COMMIT_ALL.BAT", "call part1.bat %1\r\ncall Part2.bat %1\r\n");
+    m_folder.Write("PART1.bat", "sqlplus %1/%2@%3 %4 @a.sql\r\n");
+    m_folder.Write("Part1.bat", "sqlplus %1/%2@%3 %4 @b.sql\r\n");
+    // The exact name wins over its case variants: no clash.
+    m_folder.Write("Part2.bat", "sqlplus %1/%2@%3 %4 @c.sql\r\n");
+    m_folder.Write("PART2.BAT", "sqlplus %1/%2@%3 %4 @d.sql\r\n");
+    std::vector<std::string> scripts;
+    CaseClashes clashes;
+    ASSERT_TRUE(ParseMasterBatch(m_folder.Path(), scripts, DiskFolders(), nullptr, &clashes));
+    const std::string at = m_folder.Path();
+    EXPECT_THAT(clashes, ElementsAre(ElementsAre(at + "COMMIT_ALL.BAT", at + "commit_all.bat"),
+                                     ElementsAre(at + "PART1.bat", at + "Part1.bat")));
 }
 
 } // namespace

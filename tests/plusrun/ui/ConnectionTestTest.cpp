@@ -105,7 +105,8 @@ TEST_F(ConnectionTestTest, NoScriptsToExecute) {
     Navigate(IDC_WIZ_NEXT);
     const auto boxes = m_messages.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "No scripts to execute");
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("No scripts to execute: " + m_folder.Path() +
+                                                    "COMMIT_ALL.bat does not exist"));
     EXPECT_EQ(boxes[0].caption, "");
     EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(dlg.m_nCurPage, 0);
@@ -169,7 +170,7 @@ TEST_P(LogonChangeTest, FirstScriptRunsOncePerDatabase) {
     EXPECT_EQ(dlg.m_nCurPage, 1);
     EXPECT_TRUE(m_messages.Boxes().empty());
     // The list shows the first script's output once either way.
-    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "first script"}));
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"first script"}));
     if (c.bRunsAgain) {
         EXPECT_THAT(LogEntries(), ElementsAre("first script\n", "first script\n"));
     } else {

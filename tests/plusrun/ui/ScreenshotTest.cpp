@@ -112,18 +112,19 @@ TEST_F(ScreenshotTest, StoppedByUser) {
     CplusrunDlg& dlg = OpenWizard();
     Navigate(IDC_WIZ_NEXT);
     m_messages.Answer(IDYES);
-    QString shot;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (m_messages.Boxes().empty() && DiagnosticsRows().contains("1 row created."))
             Click(IDC_CANCEL_RUN);
-        if (shot.isEmpty() && DiagnosticsRows().contains("Not run: s4.sql"))
-            shot = SaveShot(&dlg, "plusrun_stopped_by_user");
     });
     watch.start();
     Navigate(IDC_WIZ_NEXT);
-    EXPECT_FALSE(shot.isEmpty());
+    watch.stop();
+    // The end stays until the user closes the wizard.
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(DiagnosticsRows().contains("Not run: s4.sql"));
+    EXPECT_FALSE(SaveShot(&dlg, "plusrun_stopped_by_user").isEmpty());
 }
 
 } // namespace

@@ -65,4 +65,45 @@ TEST(ScriptSizeText, NotFoundForWhatCantBeRead) {
     EXPECT_EQ(ScriptSizeText(folder.Path()), "not found");
 }
 
+// A called batch file that can't be read is named before anything runs, and the load goes
+// on only when the user says so; No ends the wizard before it is shown.
+TEST_F(ScriptListPageTest, ACalledBatchFileThatCannotBeReadNeedsTheUsersWord) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool goesOn;
+    };
+    WriteScripts({"PROMPT one\nexit\n"});
+    // Blanks between a name and its arguments are no part of the name.
+    m_folder.Write("COMMIT_ALL.bat", "call part1.bat  %1 %2 %3 %4\r\ncall gone.bat %1\r\n");
+    InstallClient();
+    for (const Case& c : {Case{"no", IDNO, false}, Case{"yes", IDYES, true}}) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        m_messages.Answer(c.answer);
+        CplusrunDlg& dlg = OpenWizard();
+
+        ASSERT_EQ(m_messages.Boxes().size(), 1u);
+        const auto box = m_messages.Boxes()[0];
+        EXPECT_EQ(box.text, QString::fromStdString(
+                                "These batch files named by COMMIT_ALL.bat could not be read, so "
+                                "the scripts they name would not run:\n\n" +
+                                m_folder.Path() +
+                                "gone.bat (does not exist)\n\nLoad the other "
+                                "scripts anyway?"));
+        EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+        EXPECT_EQ(box.defaultAnswer, IDNO);
+        EXPECT_EQ(m_app.m_pScripts->size(), 1u);
+        if (c.goesOn) {
+            RunToTheEnd();
+            EXPECT_EQ(DiagnosticsRows().back(), "Completed: 1 script ran");
+        } else {
+            EXPECT_EQ(dlg.exec(), IDCANCEL);
+            EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "plusrun.log"));
+        }
+        m_pDlg.reset();
+        m_app.m_pScripts.reset();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "plusrun/ui/DiagnosticsView.h"
 #include "plusrun/ui/Resource.h"
 #include "tests/plusrun/ui/WizardFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
@@ -98,17 +99,20 @@ TEST_F(ScriptRunTest, ThreeScriptsWithTheirProgress) {
     watch.stop();
     texts << ProgressText();
     texts.removeDuplicates();
+    // The label's text before the run changes at once as the run starts: it may not be seen.
+    texts.removeAll("Common progress");
 
     EXPECT_EQ(dlg.m_nCurPage, 2);
     EXPECT_EQ(runningButtons, "back(disabled) finish(disabled) cancel help");
     EXPECT_EQ(Buttons(), "finish cancel(disabled) help");
-    EXPECT_THAT(texts,
-                ElementsAre("Common progress", "Common progress (2/3)", "Common progress (3/3)"));
-    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 1", "", "script 2", "", "script 3",
-                                              "------", LogPathRow(), "Completed: 3 scripts ran"}));
-    // The bar moved once per script of the run and is hidden at the end.
+    // The count stands beside the bar from the first script on: the connection test's.
+    EXPECT_THAT(texts, ElementsAre("Common progress (1/3)", "Common progress (2/3)",
+                                   "Common progress (3/3)"));
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"script 1", "", "script 2", "", "script 3", "------",
+                                              LogPathRow(), "Completed: 3 scripts ran"}));
+    // The bar stands at k of n beside "(k/n)": all three at the end, where it is hidden.
     EXPECT_EQ(ProgressBar()->maximum(), 3);
-    EXPECT_EQ(ProgressBar()->value(), 2);
+    EXPECT_EQ(ProgressBar()->value(), 3);
     EXPECT_FALSE(ProgressBar()->isVisibleTo(&Page(2)));
     EXPECT_THAT(LogEntries(), ElementsAre("script 1\n", "script 2\n", "script 3\n",
                                           "Completed: 3 scripts ran\n"));
@@ -135,8 +139,8 @@ TEST_F(ScriptRunTest, OneScriptRunsNothingMore) {
     OpenWizard();
     RunToTheEnd();
     EXPECT_EQ(DiagnosticsRows(),
-              QStringList({"", "script 1", "------", LogPathRow(), "Completed: 1 script ran"}));
-    EXPECT_EQ(ProgressText(), "Common progress");
+              QStringList({"script 1", "------", LogPathRow(), "Completed: 1 script ran"}));
+    EXPECT_EQ(ProgressText(), "Common progress (1/1)");
     EXPECT_FALSE(ProgressBar()->isVisibleTo(&Page(2)));
     EXPECT_THAT(LogEntries(), ElementsAre("script 1\n", "Completed: 1 script ran\n"));
     EXPECT_EQ(Buttons(), "finish cancel(disabled) help");
@@ -150,10 +154,10 @@ TEST_F(ScriptRunTest, LongOutputArrivesWholeAndInOrder) {
     RunToTheEnd();
 
     const QStringList rows = DiagnosticsRows();
-    ASSERT_EQ(rows.size(), 90009);
-    EXPECT_EQ(rows.mid(0, 4), QStringList({"", "script 1", "", QString(63, 'x')}));
+    ASSERT_EQ(rows.size(), 90008);
+    EXPECT_EQ(rows.mid(0, 3), QStringList({"script 1", "", QString(63, 'x')}));
     EXPECT_EQ(rows.count(QString(63, 'x')), 90000);
-    EXPECT_EQ(rows.mid(90003), QStringList({"last line", "", "script 3", "------", LogPathRow(),
+    EXPECT_EQ(rows.mid(90002), QStringList({"last line", "", "script 3", "------", LogPathRow(),
                                             "Completed: 3 scripts ran"}));
 }
 
@@ -169,11 +173,14 @@ TEST_F(ScriptRunTest, RecognisedErrorInTheSecondOfFour) {
     // The line that stopped the script is shown although it has no line end; the end row
     // names what stopped the run and the scripts that never ran.
     EXPECT_EQ(DiagnosticsRows(),
-              QStringList({"", "script 1", "", "script 2",
+              QStringList({"script 1", "", "script 2",
                            "ERROR at line 1:", "ORA-01031: insufficient privileges", "------",
                            LogPathRow(), "Stopped by ORA-01031 in s2.sql: 2 scripts not run",
                            "Not run: s3.sql", "Not run: s4.sql"}));
+    // The bar stands where the words do: two of four.
     EXPECT_EQ(ProgressText(), "Common progress (2/4)");
+    EXPECT_EQ(ProgressBar()->maximum(), 4);
+    EXPECT_EQ(ProgressBar()->value(), 2);
     ASSERT_EQ(LogEntries().size(), 3u);
     EXPECT_THAT(LogEntries()[1], Not(HasSubstr("never")));
     EXPECT_EQ(LogEntries()[2], "Stopped by ORA-01031 in s2.sql: 2 scripts not run\n"
@@ -202,9 +209,6 @@ TEST_F(ScriptRunTest, CancelDuringTheThirdOfFive) {
                              lastRowAfterCancel = DiagnosticsRows().back();
                          });
     const QString endRow = "Stopped by the user after s3.sql: 2 scripts not run";
-    bool bEndRowShown = false;
-    WhenDuringRun endShown([&] { return DiagnosticsRows().contains(endRow); },
-                           [&] { bEndRowShown = dlg.isVisible(); });
     Navigate(IDC_WIZ_NEXT);
 
     ASSERT_TRUE(cancel.Done());
@@ -215,21 +219,24 @@ TEST_F(ScriptRunTest, CancelDuringTheThirdOfFive) {
     EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(boxes[0].icon, MessageIcon::Question);
     EXPECT_EQ(boxes[0].defaultAnswer, IDNO);
-    // At once a row says what happens; the wizard stays until the third script has ended
-    // and it has shown the end row.
+    // At once a row says what happens; the wizard stays, through the third script's end
+    // and after it with the end rows (checked below).
     EXPECT_TRUE(bVisibleAfterCancel);
     EXPECT_EQ(lastRowAfterCancel, "Stopping after the current script\u2026");
-    EXPECT_TRUE(bEndRowShown);
     EXPECT_EQ(DiagnosticsRows(),
-              QStringList({"", "script 1", "", "script 2", "", "script 3",
+              QStringList({"script 1", "", "script 2", "", "script 3",
                            "Stopping after the current script\u2026", "end of 3", "------",
                            LogPathRow(), endRow, "Not run: s4.sql", "Not run: s5.sql"}));
     EXPECT_EQ(ProgressText(), "Common progress (3/5)");
     EXPECT_THAT(LogEntries(),
                 ElementsAre("script 1\n", "script 2\n", "script 3\nend of 3\n",
                             endRow.toStdString() + "\nNot run: s4.sql\nNot run: s5.sql\n"));
+    // The stopped run's end stays on the screen, Finish enabled, until the user closes it.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Buttons(), "finish cancel(disabled) help");
+    Click(IDC_WIZ_FINISH);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_EQ(dlg.result(), IDOK);
 }
 
 // Ways the user asks to end the wizard during the run.
@@ -300,8 +307,8 @@ TEST_F(ScriptRunTest, WindowsWrittenFolderRunsEveryScriptInOrder) {
     InstallClient();
     OpenWizard();
     RunToTheEnd();
-    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 1", "", "script 2", "", "script 3",
-                                              "------", LogPathRow(), "Completed: 3 scripts ran"}));
+    EXPECT_EQ(DiagnosticsRows(), QStringList({"script 1", "", "script 2", "", "script 3", "------",
+                                              LogPathRow(), "Completed: 3 scripts ran"}));
     EXPECT_EQ(ProgressText(), "Common progress (3/3)");
     EXPECT_TRUE(m_messages.Boxes().empty());
 }
@@ -313,7 +320,7 @@ TEST_F(ScriptRunTest, ErrorLinesAreCountedAtTheEnd) {
     OpenWizard();
     RunToTheEnd();
     EXPECT_EQ(DiagnosticsRows(),
-              QStringList({"", "script 1", "", "ORA-00942: table or view does not exist", "",
+              QStringList({"script 1", "", "ORA-00942: table or view does not exist", "",
                            "SP2-0734: unknown command", "ORA-00001: unique constraint", "------",
                            LogPathRow(),
                            "Completed: 3 scripts ran, 3 Oracle error lines: 1 in s2.sql, 2 in "
@@ -337,7 +344,9 @@ TEST_F(ScriptRunTest, CancelAtTheStartOfTheRunIsKept) {
     EXPECT_LE(LogEntries().size(), 3u);
     EXPECT_THAT(LogEntries(), Not(::testing::Contains(std::string("script 3\n"))));
     EXPECT_THAT(LogEntries().back(), HasSubstr("Not run: s3.sql\n"));
-    EXPECT_EQ(dlg.result(), IDCANCEL);
+    // The stopped run's end stays until the user closes the wizard.
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Buttons(), "finish cancel(disabled) help");
 }
 
 // The end row of a run stopped by a script SQL*Plus could not open or by a signal, in the
@@ -385,14 +394,15 @@ TEST_F(ScriptRunTest, HalfAMillionLinesKeepTheListBounded) {
     RunToTheEnd();
 
     const QStringList rows = DiagnosticsRows();
-    // The separator, "script 1", the separator, 500000 lines and three end rows were shown;
+    // "script 1", the separator, 500000 lines and three end rows were shown (never the
+    // blank line SQL*Plus starts with);
     // the list keeps the newest of them, at most kMaxRows, below a note that counts the
     // others.
     ASSERT_LE(rows.size(), DiagnosticsView::kMaxRows + 1);
     ASSERT_GE(rows.size(), DiagnosticsView::kKeptRows + 1);
     EXPECT_EQ(rows[0], QStringLiteral("(%1 earlier lines are not shown here; plusrun.log holds "
                                       "them all)")
-                           .arg(500006 - (rows.size() - 1)));
+                           .arg(500005 - (rows.size() - 1)));
     EXPECT_EQ(rows.count(QString(63, 'x')), rows.size() - 4);
     EXPECT_EQ(rows.mid(rows.size() - 3),
               QStringList({"------", LogPathRow(), "Completed: 2 scripts ran"}));
@@ -447,8 +457,9 @@ TEST_F(ScriptRunTest, ListStaysWhereTheUserScrolled) {
 TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
     WriteScripts({Script(1), Script(2)});
     InstallClient();
-    // A log that takes no byte: every write fails once it reaches the disk.
-    std::filesystem::create_symlink("/dev/full", m_folder.Path() + "plusrun.log");
+    // A full disk: the log opens, and every write fails once it reaches the disk.
+    const FileSizeLimit full(0);
+    ASSERT_TRUE(full.IsSet());
     CplusrunDlg& dlg = OpenWizard();
     RunToTheEnd();
     const auto boxes = m_messages.Boxes();
@@ -464,15 +475,20 @@ TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
 }
 
 // A folder whose last load stopped: the wizard offers to take it up at the script that
-// stopped it, which then runs as the connection test.
+// stopped it, which then runs as the connection test, when the logon is the one the load
+// ran with.
 class ResumeTest : public ScriptRunTest {
 protected:
     void SetUp() override {
         WriteScripts({Script(1), Script(2), Script(3), Script(4)});
-        m_folder.Write("plusrun.log", "[10:00:00-01] Stopped by ORA-01031 in s2.sql: 2 scripts "
-                                      "not run\nNot run: s3.sql\nNot run: s4.sql\n");
+        m_folder.Write("plusrun.log", kStoppedLoad);
         InstallClient();
     }
+    static constexpr const char* kStoppedLoad =
+        "[10:00:00-01] Load into database , OS authentication\n"
+        "[10:00:00-02] Script 1 of 4 starts: s1.sql\n[10:00:00-03] script 1\n"
+        "[10:00:00-04] Script 2 of 4 starts: s2.sql\n[10:00:00-05] Stopped by ORA-01031 in "
+        "s2.sql: 2 scripts not run\nNot run: s3.sql\nNot run: s4.sql\n";
 };
 
 TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
@@ -483,16 +499,33 @@ TEST_F(ResumeTest, YesStartsAtTheStoppedScript) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The last load recorded in plusrun.log stopped at s2.sql.\nStart "
                              "there, skipping the scripts before it? (No starts from the first "
-                             "script.)");
+                             "script.)\ns2.sql stopped part-way; what it committed is kept; it "
+                             "runs again from its start");
     EXPECT_EQ(boxes[0].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(DiagnosticsRows(), QStringList({"", "script 2", "", "script 3", "", "script 4",
-                                              "------", LogPathRow(), "Completed: 3 scripts ran"}));
+    // The diagnostics say what was skipped and what runs again, as the log does; the list
+    // page marks the skipped script.
+    EXPECT_EQ(DiagnosticsRows(),
+              QStringList({"Skipped: s1.sql",
+                           "s2.sql stopped part-way; what it committed is kept; it runs again "
+                           "from its start",
+                           "", "script 2", "", "script 3", "", "script 4", "------", LogPathRow(),
+                           "Completed: 3 scripts ran"}));
+    auto* list = Page(1).GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "skipped");
+    for (int row = 1; row < 4; ++row)
+        EXPECT_NE(list->topLevelItem(row)->text(1), "skipped") << row;
     // The earlier log is kept, the first script didn't run again.
     EXPECT_THAT(LogEntries(),
-                ElementsAre("Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
+                ElementsAre("script 1\n",
+                            "Stopped by ORA-01031 in s2.sql: 2 scripts not run\nNot run: "
                             "s3.sql\nNot run: s4.sql\n",
-                            "Skipped: s1.sql\n", "script 2\n", "script 3\n", "script 4\n",
+                            "Skipped: s1.sql\ns2.sql stopped part-way; what it committed is "
+                            "kept; it runs again from its start\n",
+                            "script 2\n", "script 3\n", "script 4\n",
                             "Completed: 3 scripts ran\n"));
+    EXPECT_THAT(
+        m_folder.Read("plusrun.log"),
+        HasSubstr("] Script 2 of 4 starts: s2.sql\n[10:00:00-05] Stopped by ORA-01031 in s2.sql"));
 }
 
 TEST_F(ResumeTest, NoStartsFromTheFirst) {
@@ -502,6 +535,22 @@ TEST_F(ResumeTest, NoStartsFromTheFirst) {
     EXPECT_EQ(m_messages.Boxes().size(), 1u);
     EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
     EXPECT_EQ(LogEntries().front(), "script 1\n");
+    EXPECT_FALSE(DiagnosticsRows().contains("Skipped: s1.sql"));
+    auto* list = Page(1).GetDlgItemAs<QTreeWidget>(IDC_LIST_SCRIPTS);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE(list->topLevelItem(row)->text(1), "skipped") << row;
+}
+
+// Yes would skip scripts that never ran in the database now named: no offer is made.
+TEST_F(ResumeTest, NoOfferForAnotherDatabase) {
+    OpenWizard();
+    Page(0).SetDlgItemText(IDC_EDIT_DATABASE, QStringLiteral("TEST"));
+    RunToTheEnd();
+    EXPECT_TRUE(m_messages.Boxes().empty());
+    EXPECT_EQ(DiagnosticsRows().back(), "Completed: 4 scripts ran");
+    const std::string log = m_folder.Read("plusrun.log");
+    EXPECT_THAT(log, HasSubstr("] Load into database TEST, OS authentication\n"));
+    EXPECT_THAT(log, HasSubstr("] Script 1 of 4 starts: s1.sql\n"));
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(StartupTest, InitInstanceRunsAFolderEndToEnd) {
 
     EXPECT_FALSE(m_app.InitInstance());
     EXPECT_EQ(driver.Pending(), 0u);
-    EXPECT_EQ(rows, QStringList({"", "one", "", "two", "", "three", "------",
+    EXPECT_EQ(rows, QStringList({"one", "", "two", "", "three", "------",
                                  "Log-file saved to : " + QString::fromStdString(m_folder.Path()) +
                                      "plusrun.log",
                                  "Completed: 3 scripts ran"}));
@@ -183,7 +183,7 @@ TEST_F(StartupTest, InitInstanceRunsARelativeFolderEndToEnd) {
     });
     EXPECT_FALSE(m_app.InitInstance());
     std::filesystem::current_path(before);
-    EXPECT_EQ(rows, QStringList({"", "one", "", "two", "", "three", "------",
+    EXPECT_EQ(rows, QStringList({"one", "", "two", "", "three", "------",
                                  "Log-file saved to : " + QString::fromStdString(m_folder.Path()) +
                                      "plusrun.log",
                                  "Completed: 3 scripts ran"}));

@@ -84,5 +84,9 @@ std::vector<std::string> WizardFixture::LogEntries() const {
     }
     if (!log.empty())
         entries.push_back(log.substr(entryStart));
+    // Where the load runs and which script starts are told apart from the transcripts.
+    static const std::regex bookkeeping(R"((Load into |Script [0-9]+ of [0-9]+ starts: )[^\n]*\n)");
+    std::erase_if(entries,
+                  [](const std::string& entry) { return std::regex_match(entry, bookkeeping); });
     return entries;
 }

@@ -74,7 +74,8 @@ protected:
     QString ProgressText();
     // Clicks Next on the connection page and on the script list page.
     void RunToTheEnd();
-    // Entries of the session log: the text after each time stamp.
+    // Entries of the session log: the text after each time stamp, but for the lines that
+    // say where the load runs and which script starts (ResumeTest looks at those).
     std::vector<std::string> LogEntries() const;
 
     ScratchFolder m_folder;

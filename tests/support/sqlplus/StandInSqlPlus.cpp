@@ -27,6 +27,9 @@
 //                       (the script is one)
 //   kill-self SIGNAL    ends itself with the signal number SIGNAL
 //   interrupt-parent    sends SIGINT to its parent process
+//   record FILE         appends the script's path, a blank and its process id as a line
+//                       to FILE: a record of what ran that outlives the run's output
+//   wait-file FILE      waits until FILE exists
 //   spawn-sleeper MS    starts a process of its own that holds standard output and sleeps
 //                       MS milliseconds, and prints "sleeper: PID"
 //   exit [CODE], EXIT   ends with CODE (0 when none)
@@ -91,6 +94,7 @@ std::string Unescape(std::string_view text) {
 }
 
 std::string g_strPassword;
+std::string g_strScript;
 
 void Flood(int fd, unsigned long long bytes, bool bLines) {
     std::string line(63, 'x');
@@ -212,7 +216,13 @@ void Directive(const std::string& line, const std::vector<std::string>& args) {
         WriteAll(1, std::string("cwd: ") + (getcwd(dir, sizeof dir) ? dir : "?") + "\n");
     } else if (word == "pid")
         WriteAll(1, "pid: " + std::to_string(getpid()) + "\n");
-    else if (word == "password")
+    else if (word == "record") {
+        std::ofstream record(rest, std::ios::binary | std::ios::app);
+        record << g_strScript << ' ' << getpid() << '\n';
+    } else if (word == "wait-file") {
+        while (access(rest.c_str(), F_OK) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } else if (word == "password")
         WriteAll(1, "password: " + g_strPassword + "\n");
     else if (word == "fds")
         WriteAll(1, OpenFiles());
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    g_strScript = script;
     std::ifstream file(std::filesystem::path(std::u8string(script.begin(), script.end())),
                        std::ios::binary);
     if (!file)

@@ -1,0 +1,105 @@
+#include "odbcrun/core/BatchRecord.h"
+
+#include <array>
+
+namespace odbcrun {
+
+namespace {
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v';
+}
+
+bool IsWordChar(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+// Passes over blanks, line comments and block comments, which nest on SQL Server.
+size_t SkipBlanksAndComments(std::u16string_view text, size_t at) {
+    while (at < text.size()) {
+        if (IsBlank(text[at])) {
+            ++at;
+        } else if (text.substr(at, 2) == u"--") {
+            const size_t end = text.find(u'\n', at);
+            at = end == std::u16string_view::npos ? text.size() : end + 1;
+        } else if (text.substr(at, 2) == u"/*") {
+            int depth = 0;
+            do {
+                if (text.substr(at, 2) == u"/*") {
+                    ++depth;
+                    at += 2;
+                } else if (text.substr(at, 2) == u"*/") {
+                    --depth;
+                    at += 2;
+                } else {
+                    ++at;
+                }
+            } while (depth > 0 && at < text.size());
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// The next word, upper-cased, and at moved past it and what follows it.
+std::u16string NextWord(std::u16string_view text, size_t& at) {
+    at = SkipBlanksAndComments(text, at);
+    std::u16string word;
+    while (at < text.size() && IsWordChar(text[at])) {
+        const char16_t c = text[at++];
+        word += c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    }
+    return word;
+}
+
+bool OneOf(const std::u16string& word, std::initializer_list<std::u16string_view> words) {
+    for (const std::u16string_view w : words) {
+        if (word == w) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool MustOpenBatch(std::u16string_view batch) {
+    size_t at = 0;
+    const std::u16string first = NextWord(batch, at);
+    std::u16string second = NextWord(batch, at);
+    if (first == u"CREATE") {
+        if (second == u"OR") {
+            if (NextWord(batch, at) != u"ALTER") {
+                return false;
+            }
+            second = NextWord(batch, at);
+        }
+        return OneOf(second, {u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"VIEW", u"SCHEMA",
+                              u"DEFAULT", u"RULE"});
+    }
+    return first == u"ALTER" &&
+           OneOf(second, {u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"VIEW"});
+}
+
+std::u16string BatchWithRecord(std::u16string_view batch, std::u16string_view record) {
+    std::u16string text;
+    text.reserve(batch.size() + record.size() + 2);
+    text += batch;
+    text += u"\n;";
+    text += record;
+    return text;
+}
+
+std::u16string_view WithoutRecord(std::u16string_view sent) {
+    static constexpr std::u16string_view kColumns =
+        u" (run_id, entry_no, batch_no, text_offset) values (";
+    const size_t at = sent.rfind(u"\n;insert into ");
+    if (at == std::u16string_view::npos || sent.find(kColumns, at) == std::u16string_view::npos ||
+        sent.find(u'\n', at + 1) != std::u16string_view::npos || !sent.ends_with(u")")) {
+        return sent;
+    }
+    return sent.substr(0, at);
+}
+
+} // namespace odbcrun

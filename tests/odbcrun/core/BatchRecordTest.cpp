@@ -1,0 +1,58 @@
+#include "odbcrun/core/BatchRecord.h"
+
+#include <gtest/gtest.h>
+
+using namespace odbcrun;
+
+// Batches whose first statement must open the batch are told by their first words, in any
+// letter case, after blanks and comments; anything else may carry a record after it.
+TEST(BatchRecordTest, BatchesThatMustOpenTheirBatchAreKnown) {
+    const struct {
+        const char16_t* batch;
+        bool mustOpen;
+    } cases[] = {
+        {u"create procedure p as select 1", true},
+        {u"CREATE PROC p AS SELECT 1", true},
+        {u"  \r\n\tCreate Function f() returns int as begin return 1 end", true},
+        {u"create trigger t on x after insert as select 1", true},
+        {u"create view v as select 1", true},
+        {u"create schema s", true},
+        {u"create default d as 0", true},
+        {u"create rule r as @v > 0", true},
+        {u"create or alter procedure p as select 1", true},
+        {u"alter procedure p as select 1", true},
+        {u"alter view v as select 2", true},
+        {u"-- the view\ncreate view v as select 1", true},
+        {u"/* a /* nested */ comment */ create view v as select 1", true},
+        {u"create table t (k int)", false},
+        {u"create index i on t (k)", false},
+        {u"create or replace view v as select 1", false},
+        {u"alter table t add c int", false},
+        {u"alter schema s transfer dbo.t", false},
+        {u"insert into t values (1)", false},
+        {u"select 1 -- create view", false},
+        {u"createview v", false},
+        {u"create", false},
+        {u"", false},
+        {u"/* never closed create view", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MustOpenBatch(c.batch), c.mustOpen)
+            << std::string(c.batch, c.batch + std::char_traits<char16_t>::length(c.batch));
+    }
+}
+
+// The batch's text is kept whole; a line comment at its end can't swallow the record, and
+// the batch comes back whole from what was sent, for the error log.
+TEST(BatchRecordTest, TheRecordFollowsTheBatchUnchanged) {
+    const std::u16string record =
+        u"insert into j (run_id, entry_no, batch_no, text_offset) values ('r', 1, 2, 3)";
+    const std::u16string batches[] = {u"insert into t values (1) -- last", u"select 1;\n;\n", u"",
+                                      u"insert into x values (1)\n;insert into y values (2)"};
+    for (const std::u16string& batch : batches) {
+        const std::u16string sent = BatchWithRecord(batch, record);
+        EXPECT_EQ(sent, batch + u"\n;" + record);
+        EXPECT_EQ(WithoutRecord(sent), batch);
+        EXPECT_EQ(WithoutRecord(batch), batch);
+    }
+}
