@@ -254,6 +254,8 @@ int RerunErrorLog(Connection& connection, LoadTarget& target, const std::string&
         why =
             "the new error log " + newPath + " can't be written: " + std::strerror(newLog.Error());
     }
+    // Windows replaces no file that is still open.
+    in.close();
     std::string error;
     if (why.empty()) {
         std::filesystem::permissions(

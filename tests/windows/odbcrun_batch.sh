@@ -4,6 +4,8 @@
 #   load     the sample folder from a folder whose name is outside the ANSI code page
 #   ctrl-c   the first Ctrl-C stops after the batch in progress
 #   resume   a killed run resumes where it stopped and loads every row once
+#   two-runs a second run of a list that another run loads is refused: the journal is locked
+#   rerun    --rerun-log runs the repaired error log, keeps the old one as .1, loads once
 # usage: odbcrun_batch.sh ODBCRUN_EXE PGSERVER_DIR EXAMPLE_FOLDER CASE
 set -uo pipefail
 exe=$1 pgdir=$2 example=$3 case=$4
@@ -96,6 +98,37 @@ resume)
     [ "$status" = 0 ] || fail "resumed run: status $status"
     [ "$(sql 'select string_agg(n::text, $$,$$ order by n) from t')" = 1,2 ] ||
         fail "rows after the resume: $(sql 'select string_agg(n::text, $$,$$) from t')"
+    ;;
+two-runs)
+    printf 'insert into t values (1)\ngo\nselect pg_sleep(30)\ngo\n' >"$folder/slow.sql"
+    sql 'create table t (n int)' >/dev/null
+    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" slow.sql) \
+        >"$work/first" 2>&1 &
+    pid=$!
+    wait_for 'grep -q "^batch 0 1 " "$folder/slow.sql.journal" 2>/dev/null'
+    run slow.sql
+    status=$?
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    [ "$status" = 2 ] || fail "second run: status $status, not 2"
+    grep -q "slow.sql.journal is held by another run of the list; one run at a time loads a list" \
+        "$work/err" || fail "the refusal doesn't say why"
+    [ "$(sql 'select count(*) from t')" = 1 ] || fail "the second run sent a batch"
+    ;;
+rerun)
+    printf 'insert into t values (1)\ngo\ninsert into u values (2)\ngo\n' >"$folder/two.sql"
+    sql 'create table t (n int)' >/dev/null
+    run two.sql
+    status=$?
+    [ "$status" = 3 ] || fail "load: status $status, not 3"
+    sql 'create table u (n int)' >/dev/null
+    run --rerun-log qld_error.log
+    status=$?
+    [ "$status" = 0 ] || fail "rerun: status $status, not 0"
+    grep -q '^Rerun: 1 done, 0 still failing of 1 records' "$work/out" || fail "no rerun line"
+    [ -f "$folder/qld_error.log.1" ] || fail "the old log was not kept as qld_error.log.1"
+    [ "$(sql 'select count(*) from t')/$(sql 'select count(*) from u')" = 1/1 ] ||
+        fail "rows: t $(sql 'select count(*) from t'), u $(sql 'select count(*) from u')"
     ;;
 *)
     fail "no case $case"
