@@ -40,6 +40,14 @@ void Notify(const char* notice) {
     }
 }
 
+// Set while no stop is installed. Windows ends a process whose console closes as soon as
+// its handler returns, so the handler waits for the run's end up to the system's grace.
+HANDLE RunEnded() {
+    static const HANDLE ended = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    return ended;
+}
+constexpr DWORD kClosingGraceMs = 4500;
+
 void Call(const std::atomic<SignalFn>& fn, const std::atomic<void*>& context) {
     if (const SignalFn f = fn.load())
         f(context.load());
@@ -65,6 +73,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     } else {
         Notify(g_firstNotice);
     }
+    if (closing && RunEnded() != nullptr)
+        WaitForSingleObject(RunEnded(), kClosingGraceMs);
     return TRUE;
 }
 
@@ -108,11 +118,15 @@ InterruptStop::InterruptStop(InterruptActions actions) {
             m_watcher->thread = std::thread([w = m_watcher.get()] { w->Watch(); });
         }
     }
+    if (RunEnded() != nullptr)
+        ResetEvent(RunEnded());
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 InterruptStop::~InterruptStop() {
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    if (RunEnded() != nullptr)
+        SetEvent(RunEnded());
     g_requestStop = nullptr;
     g_firstNotice = nullptr;
     g_atOnceNotice = nullptr;
