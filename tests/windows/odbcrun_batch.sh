@@ -35,11 +35,17 @@ wait_for() {
         sleep 0.1
     done
 }
+# Starts odbcrun.exe in the folder in the background, its process id in pid.
+start() {
+    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" "$@") \
+        >"$work/out" 2>"$work/err" &
+    pid=$!
+}
 # Runs odbcrun.exe in the folder; its output's lines end in CR LF, as Windows' text do.
 run() {
     local status
-    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" "$@") \
-        >"$work/out" 2>"$work/err"
+    start "$@"
+    wait "$pid"
     status=$?
     sed -i 's/\r$//' "$work/out" "$work/err"
     return $status
@@ -65,9 +71,7 @@ ctrl-c)
     printf 'insert into t values (1)\ngo\nselect pg_sleep(3)\ngo\ninsert into t values (2)\ngo\n' \
         >"$folder/slow.sql"
     sql 'create table t (n int)' >/dev/null
-    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" slow.sql) \
-        >"$work/out" 2>"$work/err" &
-    pid=$!
+    start slow.sql
     wait_for '[ "$(sql "select count(*) from t")" = 1 ]'
     kill -INT "$pid"
     wait "$pid"
@@ -87,9 +91,7 @@ resume)
         echo go
     } >"$folder/slow.sql"
     sql 'create table t (n int)' >/dev/null
-    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" slow.sql) \
-        >"$work/out" 2>"$work/err" &
-    pid=$!
+    start slow.sql
     wait_for 'grep -q "^batch 0 1 " "$folder/slow.sql.journal" 2>/dev/null'
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
@@ -102,14 +104,13 @@ resume)
 two-runs)
     printf 'insert into t values (1)\ngo\nselect pg_sleep(30)\ngo\n' >"$folder/slow.sql"
     sql 'create table t (n int)' >/dev/null
-    (cd "$folder" && exec wine "$exe" --batch --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" slow.sql) \
-        >"$work/first" 2>&1 &
-    pid=$!
+    start slow.sql
+    first=$pid
     wait_for 'grep -q "^batch 0 1 " "$folder/slow.sql.journal" 2>/dev/null'
     run slow.sql
     status=$?
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
+    kill -KILL "$first"
+    wait "$first" 2>/dev/null
     [ "$status" = 2 ] || fail "second run: status $status, not 2"
     grep -q "slow.sql.journal is held by another run of the list; one run at a time loads a list" \
         "$work/err" || fail "the refusal doesn't say why"
