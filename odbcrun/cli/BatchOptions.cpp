@@ -100,6 +100,7 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--log-file", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strLogFile, given.logFile)},
         {"--error-log", Option::VALUE, Option::LAST_WINS, Store(o.m_strErrorLog)},
         {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
+        {"--merge-inserts", Option::FLAG, Option::LAST_WINS, Set(o.m_bMergeInserts)},
         {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strStatementTimeout = v;
@@ -281,6 +282,10 @@ Run:
   --error-log PATH         append failed statements to PATH (default qld_error.log);
                            an empty PATH writes no log
   --stop-on-error          stop after the first failed statement
+  --merge-inserts          send runs of single-row INSERTs into one table as INSERTs
+                           of many rows, which the server loads faster; a batch that
+                           then fails is rolled back and sent again as written. Not
+                           for tables whose triggers expect one row per statement
   --statement-timeout SECONDS
                            give up a statement that runs longer than SECONDS (the
                            driver's query timeout); it fails and is logged; 0 (the

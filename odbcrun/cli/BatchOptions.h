@@ -30,6 +30,7 @@ struct BatchOptions {
     unsigned long m_nStatementTimeout = 0;       // seconds; 0: no limit
     unsigned long m_nLoginTimeout = 15;          // seconds a connect may wait; 0: no limit
     bool m_bStopOnError = false;
+    bool m_bMergeInserts = false;
     bool m_bDryRun = false;
     bool m_bResume = false;           // go on after the last batch the journal counted
     bool m_bRestart = false;          // load from the start over an earlier load's journal

@@ -98,6 +98,7 @@ bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::
     // Failures are never asked about: they are counted and logged.
     plan.m_options.m_bIgnoreErrors = true;
     plan.m_options.m_bStopOnError = options.m_bStopOnError;
+    plan.m_options.m_bMergeInserts = options.m_bMergeInserts;
     plan.m_options.m_bDryRun = options.m_bDryRun;
     error = odbcrun::ErrorLogRefusal(plan);
     return error.empty();

@@ -7,6 +7,7 @@
 #include "odbcrun/cli/ReportingConnection.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
+#include "odbcrun/core/MergingConnection.h"
 #include "odbcrun/core/TextCodec.h"
 
 #include <iostream>
@@ -54,9 +55,13 @@ bool BatchSession::Open(const std::string& password) {
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     CancellableConnection stoppable(*m_connection,
                                     [this] { return m_odbc ? m_odbc->Cancel() : 0; });
-    ReportingConnection reporting(stoppable, m_batchView);
-    Connection& told = m_plan.m_options.m_bDryRun ? static_cast<Connection&>(stoppable)
-                                                  : static_cast<Connection&>(reporting);
+    // Below the reporting, so that a merged try that fails and is sent again as written is
+    // told of, and stops the run, only as the batch's own failure.
+    MergingConnection merging(stoppable, m_runState);
+    Connection& sent = m_plan.m_options.m_bMergeInserts ? static_cast<Connection&>(merging)
+                                                        : static_cast<Connection&>(stoppable);
+    ReportingConnection reporting(sent, m_batchView);
+    Connection& told = m_plan.m_options.m_bDryRun ? sent : static_cast<Connection&>(reporting);
     StopOnErrorConnection stopOnError(told, m_runState);
     Connection& connection =
         m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : told;

@@ -59,6 +59,8 @@ struct LoadOptions {
     bool m_bStopOnError = false; // the first failure stops the run
     bool m_bIgnoreErrors = true; // failures are logged without asking about each
     bool m_bDryRun = false;      // statements are shown, not sent
+    // Runs of single-row INSERTs go as multi-row INSERTs (MergingConnection).
+    bool m_bMergeInserts = false;
 };
 
 // One load, as chosen page by page in the wizard or on the command line: what it runs,

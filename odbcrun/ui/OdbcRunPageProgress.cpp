@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/MergingConnection.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
@@ -90,7 +91,11 @@ void COdbcRunPageProgress::OnEnter() {
     RunTotals totals;
     m_host.RunBusy([this, &totals] {
         UseCrashStackOnThisThread();
-        totals = ExecuteScripts(m_connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
+        MergingConnection merging(m_connection, g_nRunState);
+        Connection& connection = m_plan.m_options.m_bMergeInserts
+                                     ? static_cast<Connection&>(merging)
+                                     : static_cast<Connection&>(m_connection);
+        totals = ExecuteScripts(connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
                                 m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume());
     });
     std::vector<std::string> notes = std::move(m_load.m_notes);

@@ -26,13 +26,14 @@ constexpr wizard::ControlSpec kControls[] = {
      "The following SQL scripts will be executed for selected database. Press Next button to "
      "start. DoubleClick on the script name to file preview.",
      7, 7, 286, 17},
-    {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 182},
-    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 212, 47, 8,
+    {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 170},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 200, 47, 8,
      wizard::CS_RIGHT},
-    {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 210, 211, 13},
-    {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 209, 18, 14},
+    {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 198, 211, 13},
+    {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 197, 18, 14},
     {IDC_CHECK_IGNORE, wizard::ControlKind::CheckBox,
-     "Ignore all errors (do not show wrong statements, write log only)", 62, 228, 230, 10},
+     "Ignore all errors (do not show wrong statements, write log only)", 62, 216, 230, 10},
+    {IDC_CHECK_MERGE, wizard::ControlKind::CheckBox, "Merge single-row INSERTs", 62, 230, 230, 10},
 };
 
 constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};
@@ -110,6 +111,7 @@ bool COdbcRunPageScripts::CanLeaveForward() {
     const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
     m_plan.m_strErrorLog = logPath;
     m_plan.m_options.m_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
+    m_plan.m_options.m_bMergeInserts = IsDlgButtonChecked(IDC_CHECK_MERGE);
     // Found now, not after the first failure of a run that can't log any. An earlier
     // preparation lets go of its journal first: the journal is held by one load at a time.
     m_load = odbcrun::PreparedLoad{};

@@ -33,6 +33,10 @@ int OdbcServerConnection::Commit() {
     return m_connection.Commit();
 }
 
+int OdbcServerConnection::Rollback() {
+    return m_connection.Rollback();
+}
+
 int OdbcServerConnection::EnableAutoCommit() {
     return m_connection.EnableAutoCommit();
 }

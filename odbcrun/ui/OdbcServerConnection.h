@@ -24,6 +24,7 @@ public:
 
     int Execute(const std::u16string& statement) override;
     int Commit() override;
+    int Rollback() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
     const std::u16string& LastError() const override;
