@@ -17,7 +17,8 @@
 # --merge-inserts, (where odbcrun has --jobs: --jobs 2, and both), COPY of the same rows
 # from CSV (psql \copy, the protocol's bulk path), each time and time / COPY; and a plain
 # libpq client that sends each batch with BEGIN and COMMIT in one round trip, the measure
-# of odbcrun's own share (ratio odbcrun/libpq).
+# of odbcrun's own share (ratio odbcrun/libpq). ODBCRUN_LOAD_BATCH=1000 measures the most
+# rows of one merged INSERT (odbcrun/core/InsertMerge.h).
 #
 #   bench/odbcrun_load.sh BUILD_DIR     (./run bench passes build-release)
 # Size: ODBCRUN_LOAD_MB (200), ODBCRUN_LOAD_SCRIPTS (50), ODBCRUN_LOAD_BATCH (statements
@@ -160,7 +161,6 @@ awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$
 
 # The same rows side by side. Each load goes into a fresh database and must leave every row.
 fresh_db() {
-    sql -d "$PGSERVER_TRUSTED_USER" -c "drop database if exists $1"
     sql -d "$PGSERVER_TRUSTED_USER" -c "create database $1"
     sql -d "$1" -f "$work/data/schema.sql"
 }

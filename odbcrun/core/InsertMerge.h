@@ -7,8 +7,9 @@
 namespace odbcrun {
 
 // The most rows one merged INSERT carries. SQL Server takes at most 1000 in one VALUES list;
-// the load benchmark found no gain beyond a few hundred.
-inline constexpr size_t kMergedRowsMax = 500;
+// on batches of 1000 single-row INSERTs the load benchmark found 250 and 500 rows equally
+// fast, 100 about a fifth slower and 1000 more than a third slower.
+inline constexpr size_t kMergedRowsMax = 250;
 
 // Merges runs of single-row INSERTs in a batch into multi-row INSERTs, so that the server
 // parses and plans one statement for many rows.
