@@ -350,7 +350,9 @@ size_t TokenEnd(View text, size_t at) {
 
 bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxRows) {
     const View text = batch;
-    std::u16string out;
+    // Written only once a run merges, so that a batch with nothing to merge leaves it alone; its
+    // buffer serves batch after batch.
+    std::u16string& out = merged;
     size_t copied = 0; // text before this is in out
     bool merging = false;
     Run run;
@@ -385,6 +387,7 @@ bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxR
             if (run.Active() && !comment && run.Rows() < maxRows && run.Add(row)) {
                 if (!merging) {
                     merging = true;
+                    out.clear();
                     out.reserve(text.size());
                 }
                 if (copied < run.First().m_nEnd) {
@@ -411,7 +414,6 @@ bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxR
         return false;
     }
     out += text.substr(copied);
-    merged = std::move(out);
     return true;
 }
 

@@ -30,7 +30,8 @@ inline constexpr size_t kMergedRowsMax = 250;
 // Writes the batch with its runs merged, up to maxRows rows each, into merged and answers
 // true; answers false, leaving merged as it was, when there is nothing to merge. The merged
 // text keeps the first row's statement as written, then ',' and each further row's
-// parenthesised values; everything outside the runs is kept byte for byte.
+// parenthesised values; everything outside the runs is kept byte for byte. batch must not
+// view merged's text.
 bool MergeInserts(std::u16string_view batch, std::u16string& merged,
                   size_t maxRows = kMergedRowsMax);
 
