@@ -31,6 +31,7 @@ struct BatchOptions {
     unsigned long m_nLoginTimeout = 15;          // seconds a connect may wait; 0: no limit
     bool m_bStopOnError = false;
     bool m_bDryRun = false;
+    int m_nJobs = 1; // --jobs: connections data entries load on at the same time
     bool m_bResume = false;           // go on after the last batch the journal counted
     bool m_bRestart = false;          // load from the start over an earlier load's journal
     std::string m_strInDoubt;         // --in-doubt: "resend" or "skip"; empty: refuse
@@ -40,6 +41,9 @@ struct BatchOptions {
     bool m_bKeepJournalTable = false; // a completed run leaves its records in the table
     std::string m_strRerunLog;        // rerun this error log instead of loading a list
 };
+
+// The most connections --jobs may ask for.
+inline constexpr int kMaxJobs = 16;
 
 // Reads the arguments after the program name; --batch may stand anywhere, and a load
 // needs it. Words with one dash are options ("-q"); a file whose name starts with a dash

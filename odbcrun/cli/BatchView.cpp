@@ -29,17 +29,20 @@ BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal,
       m_pRunState(runState), m_clock(std::move(clock)), m_start(m_clock()) {}
 
 void BatchView::RunStarted() {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_start = m_clock();
     m_nBatches = 0;
 }
 
 void BatchView::RunFinished() {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
 }
 
 void BatchView::DeleteAllRows() {}
 
 void BatchView::InsertRow(int row, const std::u16string& message) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_nLastRow = row;
     // A running entry's row ("<entry>...") is printed once it is final.
     if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
@@ -53,6 +56,7 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
 
 void BatchView::SetRow(int, const std::u16string& message, const std::u16string& done,
                        const std::u16string& errors) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (done.empty() && errors.empty()) {
         PrintLine(ToUtf8(message));
     } else {
@@ -61,6 +65,7 @@ void BatchView::SetRow(int, const std::u16string& message, const std::u16string&
 }
 
 void BatchView::SetFileProgress(int percent) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     const bool moved = percent != m_nFilePercent;
     m_nFilePercent = percent;
     if (m_bErrIsTerminal && moved) {
@@ -69,6 +74,7 @@ void BatchView::SetFileProgress(int percent) {
 }
 
 void BatchView::SetTotalProgress(int percent) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (percent == m_nTotalPercent) {
         return;
     }
@@ -82,6 +88,7 @@ void BatchView::SetTotalProgress(int percent) {
 
 RunView::Answer BatchView::MessageBox(const std::u16string& text, const std::u16string& caption,
                                       Icon, Buttons) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
     m_err << ToUtf8(caption) << ": " << ToUtf8(text) << "\n" << std::flush;
     return ANSWER_OK;
@@ -92,6 +99,7 @@ RunView::StatementErrorAnswer BatchView::AskStatementError(std::u16string&, cons
 }
 
 void BatchView::BatchFailed(const std::u16string& statement, const std::u16string& error) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
         return;
     ClearProgress();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -45,7 +46,10 @@ public:
                                            const std::u16string& errorMessage) override;
 
     // A batch went to the server; counted for the rate.
-    void BatchSent() { ++m_nBatches; }
+    void BatchSent() {
+        const std::lock_guard<std::recursive_mutex> lock(m_lock);
+        ++m_nBatches;
+    }
     // A batch failed: unless quiet, "odbcrun: <entry>: <its first line>: <the server's
     // first line>" on err, and when verbose the whole batch after it.
     void BatchFailed(const std::u16string& statement, const std::u16string& error);
@@ -75,6 +79,8 @@ private:
     bool m_bOutputLost = false;
     std::string m_strEntry; // the entry running now
     std::atomic<int> m_nLastRow{-1};
+    // Connections loading at the same time tell of their batches at once: one line at a time.
+    std::recursive_mutex m_lock;
 };
 
 } // namespace odbcrun

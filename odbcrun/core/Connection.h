@@ -18,6 +18,9 @@ public:
     virtual int Execute(const std::u16string& statement) = 0;
     // Commits the open transaction; a failure means its work is lost.
     virtual int Commit() = 0;
+    // Rolls the open transaction back. A connection that can't says so with non-zero, and
+    // a batch that failed on it is then never taken back to be sent again.
+    virtual int Rollback() { return 1; }
     // Switch autocommit.
     virtual int EnableAutoCommit() = 0;
     virtual int DisableAutoCommit() = 0;

@@ -59,6 +59,7 @@ struct LoadOptions {
     bool m_bStopOnError = false; // the first failure stops the run
     bool m_bIgnoreErrors = true; // failures are logged without asking about each
     bool m_bDryRun = false;      // statements are shown, not sent
+    int m_nJobs = 1;             // connections data entries load on at the same time
 };
 
 // One load, as chosen page by page in the wizard or on the command line: what it runs,
