@@ -51,6 +51,7 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
         PrintLine(ToUtf8(message));
     } else if (message.ends_with(kRunning)) {
         m_strEntry = ToUtf8(message.substr(0, message.size() - kRunning.size()));
+        m_rowEntries[row] = m_strEntry;
     }
 }
 
@@ -61,6 +62,14 @@ void BatchView::SetRow(int, const std::u16string& message, const std::u16string&
         PrintLine(ToUtf8(message));
     } else {
         PrintLine(EntryCountsLine(ToUtf8(message), Number(done), Number(errors)));
+    }
+}
+
+void BatchView::EntryRunsHere(int row) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const auto entry = m_rowEntries.find(row);
+    if (entry != m_rowEntries.end()) {
+        m_threadEntries[std::this_thread::get_id()] = entry->second;
     }
 }
 
@@ -103,7 +112,9 @@ void BatchView::BatchFailed(const std::u16string& statement, const std::u16strin
     if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
         return;
     ClearProgress();
-    m_err << "odbcrun: " << m_strEntry << ": " << FirstLine(statement) << ": "
+    const auto running = m_threadEntries.find(std::this_thread::get_id());
+    const std::string& entry = running != m_threadEntries.end() ? running->second : m_strEntry;
+    m_err << "odbcrun: " << entry << ": " << FirstLine(statement) << ": "
           << FirstLine(error, std::u16string::npos) << "\n";
     if (m_verbosity == BatchOptions::VERBOSITY_VERBOSE)
         m_err << ToUtf8(statement) << (statement.ends_with(u'\n') ? "" : "\n");

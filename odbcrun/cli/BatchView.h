@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <thread>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -36,6 +38,7 @@ public:
     void InsertRow(int row, const std::u16string& message) override;
     void SetRow(int row, const std::u16string& message, const std::u16string& done,
                 const std::u16string& errors) override;
+    void EntryRunsHere(int row) override;
     void SetFileProgress(int percent) override;
     void SetTotalProgress(int percent) override;
     Answer MessageBox(const std::u16string& text, const std::u16string& caption, Icon icon,
@@ -78,6 +81,10 @@ private:
     bool m_bProgressShown = false;
     bool m_bOutputLost = false;
     std::string m_strEntry; // the entry running now
+    // With entries loading at the same time: the entry of each running row, and the
+    // entry each thread runs, whose failures it tells.
+    std::map<int, std::string> m_rowEntries;
+    std::map<std::thread::id, std::string> m_threadEntries;
     std::atomic<int> m_nLastRow{-1};
     // Connections loading at the same time tell of their batches at once: one line at a time.
     std::recursive_mutex m_lock;

@@ -77,6 +77,7 @@ bool RunEntry(RunSteps& steps, RunView& view, RunTotals& totals, int row,
               BatchJournal* journal, EntryStart from, int doneBefore = 0, int errorsBefore = 0,
               DeferredEntry* deferred = nullptr) {
     const std::u16string name = DisplayName(entry);
+    view.EntryRunsHere(row);
     steps.StartEntry(path);
     JournalSteps journalSteps(steps, journal, row, from.m_nBatches, from.m_nOffset);
     std::optional<ScriptContent> content;

@@ -27,6 +27,7 @@ public:
                 const std::u16string& errors) override {
         Locked([&] { m_view.SetRow(row, message, done, errors); });
     }
+    void EntryRunsHere(int row) override { Locked([&] { m_view.EntryRunsHere(row); }); }
     void SetFileProgress(int percent) override {
         Locked([&] { m_view.SetFileProgress(percent); });
     }

@@ -18,15 +18,16 @@ std::string Rows(const std::string& table, int first, int count) {
     for (int k = first; k < first + count; ++k) {
         const std::string n = std::to_string(k);
         script += "INSERT INTO " + table + " (k, s, f) VALUES (" + n + ", N'it''s Zoë " + n +
-                  "', -" + n + ".5e-3)\nINSERT INTO " + table + " VALUES (-" + n +
+                  "', -" + n + ".5e-3);\nINSERT INTO " + table + " VALUES (-" + n +
                   ", NULL, NULL);\ngo\n";
     }
     return script;
 }
 
-// The query of a table's rows, ordered, as one text.
+// The query of a digest of a table's rows, ordered, as one text (whole, the text is longer
+// than a fetch takes).
 std::string Dump(const std::string& table) {
-    return "select string_agg(t::text, '|' order by t::text) from " + table + " t";
+    return "select md5(string_agg(t::text, '|' order by t::text)) from " + table + " t";
 }
 
 class BatchJobsTest : public BatchPgTest {
@@ -67,7 +68,7 @@ TEST_F(BatchJobsTest, SameTablesWithOneTwoAndFourJobs) {
         if (dumpA.empty()) {
             dumpA = a;
             dumpB = b;
-            EXPECT_NE(a.find("it's Zoë 7"), std::string::npos) << a;
+            EXPECT_EQ(Rows1("select s || ' ' || f from a where k = 7"), "it's Zoë 7 -0.0075");
         }
         EXPECT_EQ(a, dumpA);
         EXPECT_EQ(b, dumpB);
@@ -101,8 +102,9 @@ TEST_F(BatchJobsTest, RowsRefusedByAForeignKeyAreSentAgainAlone) {
     std::string children;
     std::string parents;
     for (int k = 1; k <= 100; ++k) {
-        children += "INSERT INTO child VALUES (" + std::to_string(k) + ", " + std::to_string(k) +
-                    ")\ngo\n";
+        // The first child's parent comes last.
+        children += "INSERT INTO child VALUES (" + std::to_string(k) + ", " +
+                    std::to_string(101 - k) + ")\ngo\n";
         parents += "INSERT INTO parent VALUES (" + std::to_string(k) + ")\ngo\n";
     }
     const std::string schema = "drop table if exists child;\ndrop table if exists parent;\n"
@@ -183,6 +185,7 @@ TEST_F(BatchJobsTest, EveryRowOnceAfterKillsDuringJobs) {
         return rows.size() == 1 ? std::stoi(rows[0]) : -1;
     };
     constexpr int kKills = 6;
+    int killed = 0;
     bool completed = false;
     for (int i = 0; i < kKills && !completed; ++i) {
         SpawnedProcess run;
@@ -202,6 +205,7 @@ TEST_F(BatchJobsTest, EveryRowOnceAfterKillsDuringJobs) {
         run.Signal(SIGKILL);
         const ProcessEnd end = run.Wait(60s);
         completed = end == ProcessEnd::Exit(0);
+        killed += end == ProcessEnd::Signal(SIGKILL) ? 1 : 0;
         const std::string now = counts();
         const size_t blank = now.find(' ');
         ASSERT_NE(blank, std::string::npos);
@@ -211,4 +215,5 @@ TEST_F(BatchJobsTest, EveryRowOnceAfterKillsDuringJobs) {
         EXPECT_EQ(BatchOnList({"--resume", "--jobs", "2"}), 0) << m_err;
     }
     EXPECT_EQ(counts(), std::to_string(kAll) + " " + std::to_string(kAll));
+    EXPECT_GT(killed, 0);
 }
