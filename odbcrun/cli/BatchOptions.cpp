@@ -111,8 +111,6 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
          }},
         {"--jobs", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
-             // Each job is a session of its own on the server; beyond a few per core the
-             // server's log and locks, not the client, set the pace.
              const bool whole = !v.empty() && v.size() <= 2 &&
                                 v.find_first_not_of("0123456789") == std::string::npos;
              o.m_nJobs = whole ? std::stoi(v) : 0;

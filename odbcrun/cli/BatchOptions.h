@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/LoadPlan.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +43,6 @@ struct BatchOptions {
     bool m_bKeepJournalTable = false; // a completed run leaves its records in the table
     std::string m_strRerunLog;        // rerun this error log instead of loading a list
 };
-
-// The most connections --jobs may ask for.
-inline constexpr int kMaxJobs = 16;
 
 // Reads the arguments after the program name; --batch may stand anywhere, and a load
 // needs it. Words with one dash are options ("-q"); a file whose name starts with a dash
