@@ -28,15 +28,16 @@ constexpr wizard::ControlSpec kControls[] = {
      "start. DoubleClick on the script name to file preview.",
      7, 7, 286, 17},
     {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 166},
-    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Parallel connections :", 8, 196, 80, 8,
-     wizard::CS_RIGHT},
-    {IDC_SPIN_JOBS, wizard::ControlKind::SpinBox, "", 92, 194, 30, 13},
     {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 212, 47, 8,
      wizard::CS_RIGHT},
     {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 210, 211, 13},
     {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 209, 18, 14},
     {IDC_CHECK_IGNORE, wizard::ControlKind::CheckBox,
      "Ignore all errors (do not show wrong statements, write log only)", 62, 228, 230, 10},
+    // Last, so that the keys go from the list to the error log as before.
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Parallel connections :", 8, 196, 80, 8,
+     wizard::CS_RIGHT},
+    {IDC_SPIN_JOBS, wizard::ControlKind::SpinBox, "", 92, 194, 30, 13},
 };
 
 constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};

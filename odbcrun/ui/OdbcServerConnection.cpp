@@ -30,7 +30,14 @@ std::unique_ptr<Connection> OdbcServerConnection::ConnectAnother(std::u16string&
     std::u16string server;
     std::u16string database;
     m_connection.GetServerAndDatabase(server, database);
-    if (rc != 0 || (!database.empty() && another->Execute(UseStatement(database)) != 0)) {
+    std::u16string itsServer;
+    std::u16string itsDatabase;
+    if (rc == 0) {
+        another->GetServerAndDatabase(itsServer, itsDatabase);
+    }
+    // Only a database the first one changed to is used: it may have gone on in the login's
+    // own when its use statement failed.
+    if (rc != 0 || (itsDatabase != database && another->Execute(UseStatement(database)) != 0)) {
         error = another->LastError();
         return nullptr;
     }
