@@ -98,9 +98,8 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
         extra.push_back(layers.back().get());
     }
     m_cancellable = &stoppable;
-    RunTotals totals =
-        ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
-                       m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
+    RunTotals totals = ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
+                                      m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
     stoppable.Finish();
     m_cancellable = nullptr;
     const bool stoppedByError =

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace odbcrun {
 

@@ -181,8 +181,8 @@ void DataEntryScan::Take(Token token, char16_t punct) {
     State next = State::Refused;
     switch (m_state) {
     case State::Start:
-        next = is("INSERT") ? State::Insert
-               : is("SET")  ? State::Set
+        next = is("INSERT")    ? State::Insert
+               : is("SET")     ? State::Set
                : punct == u';' ? State::Start
                                : State::Refused;
         break;
@@ -194,7 +194,7 @@ void DataEntryScan::Take(Token token, char16_t punct) {
         next = name ? State::Name : punct == u'.' ? State::NameDot : State::Refused;
         break;
     case State::Name:
-        next = punct == u'.'  ? State::NameDot
+        next = punct == u'.'   ? State::NameDot
                : punct == u'(' ? State::Columns
                : is("VALUES")  ? State::Values
                                : State::Refused;
@@ -233,10 +233,10 @@ void DataEntryScan::Take(Token token, char16_t punct) {
         }
         break;
     case State::Set:
-        next = is("IDENTITY_INSERT")                       ? State::SetName
+        next = is("IDENTITY_INSERT")                      ? State::SetName
                : is("NOCOUNT") || is("QUOTED_IDENTIFIER") ? State::SetOnOff
-               : word && m_strWord.rfind("ANSI_", 0) == 0  ? State::SetOnOff
-                                                           : State::Refused;
+               : word && m_strWord.rfind("ANSI_", 0) == 0 ? State::SetOnOff
+                                                          : State::Refused;
         break;
     case State::SetName:
     case State::SetNameDot:

@@ -26,22 +26,22 @@ public:
 
 private:
     enum class State {
-        Start,       // before a statement
-        Insert,      // after INSERT
-        Into,        // after INTO: the table's name comes
-        Name,        // after a part of the table's name
-        NameDot,     // after a '.' in the table's name
-        Columns,     // inside the column list
+        Start,   // before a statement
+        Insert,  // after INSERT
+        Into,    // after INTO: the table's name comes
+        Name,    // after a part of the table's name
+        NameDot, // after a '.' in the table's name
+        Columns, // inside the column list
         AfterColumns,
-        Values,      // after VALUES or a ',' between rows: '(' comes
-        Row,         // inside a row's parentheses
-        AfterRow,    // after a row: ',' another row, or the statement has ended
-        Set,         // after SET
-        SetName,     // after SET IDENTITY_INSERT: the table's name comes
+        Values,   // after VALUES or a ',' between rows: '(' comes
+        Row,      // inside a row's parentheses
+        AfterRow, // after a row: ',' another row, or the statement has ended
+        Set,      // after SET
+        SetName,  // after SET IDENTITY_INSERT: the table's name comes
         SetAfterName,
         SetNameDot,
-        SetOnOff,    // ON or OFF comes
-        End,         // a statement has ended without ';'
+        SetOnOff, // ON or OFF comes
+        End,      // a statement has ended without ';'
         Refused,
     };
     enum class Lex { Normal, Word, LineComment, BlockComment, String, Bracket, Quoted };
@@ -65,8 +65,8 @@ private:
     // A character that may start a pair ('-' '-', '/' '*', '*' '/', a doubled quote or ']').
     char16_t m_pending = 0;
     int m_nCommentDepth = 0;
-    int m_nDepth = 0;       // parentheses open inside a row
-    std::string m_strWord;  // the word being read, upper case, its first units only
+    int m_nDepth = 0;      // parentheses open inside a row
+    std::string m_strWord; // the word being read, upper case, its first units only
     bool m_bLongWord = false;
 };
 

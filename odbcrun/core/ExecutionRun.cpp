@@ -54,8 +54,9 @@ EntryStart StartOf(const ResumePoint& resume, int entry) {
     }
     // An entry that loaded beside the one the run stopped in goes on where it stopped.
     const auto ahead = resume.m_startedAhead.find(entry);
-    return ahead != resume.m_startedAhead.end() ? EntryStart{ahead->second.first, ahead->second.second}
-                                                : EntryStart{};
+    return ahead != resume.m_startedAhead.end()
+               ? EntryStart{ahead->second.first, ahead->second.second}
+               : EntryStart{};
 }
 
 // An entry that stopped before a batch to send again alone, and its counts so far.
@@ -205,10 +206,9 @@ int RunParallel(std::vector<std::unique_ptr<RunSteps>>& steps, RunView& view, Ru
             thread.join();
         }
         running.clear();
-        std::sort(deferred.begin(), deferred.end(),
-                  [](const DeferredEntry& a, const DeferredEntry& b) {
-                      return a.m_nEntry < b.m_nEntry;
-                  });
+        std::sort(
+            deferred.begin(), deferred.end(),
+            [](const DeferredEntry& a, const DeferredEntry& b) { return a.m_nEntry < b.m_nEntry; });
         RunSteps& alone = *steps[0];
         for (const DeferredEntry& d : deferred) {
             if (cut || StopRequested(runState)) {
@@ -402,7 +402,7 @@ RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList
         const bool loaded = LoadedBefore(from, i);
         totals.m_nAlreadyLoaded += loaded ? 1 : 0;
         shown.InsertRow(i, (loaded ? u"Already loaded: " : u"Not run: ") +
-                              DisplayName(list.m_arrScripts[i]));
+                               DisplayName(list.m_arrScripts[i]));
     }
     if (!totals.Stopped())
         shown.SetTotalProgress(100);

@@ -238,9 +238,8 @@ void SettleInterleaved(JournalState& state) {
     while (state.m_loaded.count(first) || state.m_missed.count(first)) {
         ++first;
     }
-    const bool beyond =
-        (!state.m_loaded.empty() && state.m_loaded.rbegin()->first > first) ||
-        (!state.m_open.empty() && state.m_open.rbegin()->first > first);
+    const bool beyond = (!state.m_loaded.empty() && state.m_loaded.rbegin()->first > first) ||
+                        (!state.m_open.empty() && state.m_open.rbegin()->first > first);
     if (!beyond) {
         return;
     }
@@ -254,9 +253,8 @@ void SettleInterleaved(JournalState& state) {
         state.m_bHasBatch = false;
         if (first > 0) {
             const auto loaded = state.m_loaded.find(first - 1);
-            state.m_position.m_strEntry = loaded != state.m_loaded.end()
-                                              ? loaded->second
-                                              : state.m_missedNames[first - 1];
+            state.m_position.m_strEntry =
+                loaded != state.m_loaded.end() ? loaded->second : state.m_missedNames[first - 1];
         }
     }
     state.m_loadedAhead.clear();

@@ -92,8 +92,7 @@ bool ChooseResume(const LoadPlan& plan, LoadTarget& target, const std::u16string
     JournalState state;
     TablePositionOf inTable;
     if (!table.empty()) {
-        inTable = [&target, &table](const std::string& run, int entry,
-                                    JournalPosition& position) {
+        inTable = [&target, &table](const std::string& run, int entry, JournalPosition& position) {
             return TablePosition(target, table, run, entry, position);
         };
     }

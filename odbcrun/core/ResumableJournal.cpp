@@ -100,8 +100,8 @@ JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& h
     for (auto& [entry, at] : state.m_openAhead) {
         uint64_t size = 0;
         int64_t time = 0;
-        if (store.Stamp(ResolveEntryPath(list, list.m_arrScripts[static_cast<size_t>(entry)]),
-                        size, time)) {
+        if (store.Stamp(ResolveEntryPath(list, list.m_arrScripts[static_cast<size_t>(entry)]), size,
+                        time)) {
             target.m_aheadStamps[entry] = {size, time};
             if (stampsNow.count(entry)) {
                 at.m_nScriptSize = size;

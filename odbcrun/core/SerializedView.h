@@ -17,9 +17,15 @@ public:
     // Returns once no question is open.
     void WaitWhileAsking() { const std::lock_guard<std::recursive_mutex> lock(m_lock); }
 
-    void RunStarted() override { Locked([&] { m_view.RunStarted(); }); }
-    void RunFinished() override { Locked([&] { m_view.RunFinished(); }); }
-    void DeleteAllRows() override { Locked([&] { m_view.DeleteAllRows(); }); }
+    void RunStarted() override {
+        Locked([&] { m_view.RunStarted(); });
+    }
+    void RunFinished() override {
+        Locked([&] { m_view.RunFinished(); });
+    }
+    void DeleteAllRows() override {
+        Locked([&] { m_view.DeleteAllRows(); });
+    }
     void InsertRow(int row, const std::u16string& message) override {
         Locked([&] { m_view.InsertRow(row, message); });
     }
@@ -27,7 +33,9 @@ public:
                 const std::u16string& errors) override {
         Locked([&] { m_view.SetRow(row, message, done, errors); });
     }
-    void EntryRunsHere(int row) override { Locked([&] { m_view.EntryRunsHere(row); }); }
+    void EntryRunsHere(int row) override {
+        Locked([&] { m_view.EntryRunsHere(row); });
+    }
     void SetFileProgress(int percent) override {
         Locked([&] { m_view.SetFileProgress(percent); });
     }

@@ -80,16 +80,15 @@ TEST_F(BatchJobsTest, SameTablesWithOneTwoAndFourJobs) {
 // before it ends: the check fails unless all rows before it are in, and the rows after it go
 // into a table it makes.
 TEST_F(BatchJobsTest, OtherEntriesRunAlone) {
-    WriteScriptList(
-        m_folder,
-        {{"schema.sql", "create table a (k int, s varchar(40), f float);\n"},
-         {"d1.sql", Rows("a", 1, 80)},
-         {"d2.sql", Rows("a", 81, 80)},
-         {"check.sql", "do $$ begin if (select count(*) from a) <> 320 then "
-                       "raise exception 'ran before the data'; end if; end $$;\ngo\n"
-                       "create table late (k int, s varchar(40), f float);\n"},
-         {"d3.sql", Rows("late", 1, 40)},
-         {"d4.sql", Rows("late", 41, 40)}});
+    WriteScriptList(m_folder,
+                    {{"schema.sql", "create table a (k int, s varchar(40), f float);\n"},
+                     {"d1.sql", Rows("a", 1, 80)},
+                     {"d2.sql", Rows("a", 81, 80)},
+                     {"check.sql", "do $$ begin if (select count(*) from a) <> 320 then "
+                                   "raise exception 'ran before the data'; end if; end $$;\ngo\n"
+                                   "create table late (k int, s varchar(40), f float);\n"},
+                     {"d3.sql", Rows("late", 1, 40)},
+                     {"d4.sql", Rows("late", 41, 40)}});
     EXPECT_EQ(BatchOnList({"--jobs", "4"}), 0) << m_err;
     EXPECT_EQ(Logged(), "");
     EXPECT_EQ(Rows1("select count(*) from late"), "160");
@@ -141,16 +140,16 @@ TEST_F(BatchJobsTest, ADeadlockVictimIsSentAgain) {
         first += "INSERT INTO v VALUES (" + std::to_string(k) + ")\ngo\n";
         second += "INSERT INTO v VALUES (" + std::to_string(-k) + ")\ngo\n";
     }
-    WriteScriptList(m_folder,
-                    {{"schema.sql",
-                      "create table v (k int);\ncreate sequence fired;\n"
-                      "create function victim() returns trigger as $$ begin "
-                      "if nextval('fired') = 1 then raise exception 'chosen as deadlock victim' "
-                      "using errcode = '40001'; end if; return new; end $$ language plpgsql;\n"
-                      "go\ncreate trigger victim before insert on v for each row "
-                      "execute function victim();\n"},
-                     {"first.sql", first},
-                     {"second.sql", second}});
+    WriteScriptList(
+        m_folder,
+        {{"schema.sql", "create table v (k int);\ncreate sequence fired;\n"
+                        "create function victim() returns trigger as $$ begin "
+                        "if nextval('fired') = 1 then raise exception 'chosen as deadlock victim' "
+                        "using errcode = '40001'; end if; return new; end $$ language plpgsql;\n"
+                        "go\ncreate trigger victim before insert on v for each row "
+                        "execute function victim();\n"},
+         {"first.sql", first},
+         {"second.sql", second}});
     EXPECT_EQ(BatchOnList({"--jobs", "2"}), 0) << m_err;
     EXPECT_EQ(Logged(), "");
     EXPECT_EQ(Rows1("select count(*) || ' ' || count(distinct k) from v"), "101 101");
@@ -190,7 +189,7 @@ TEST_F(BatchJobsTest, EveryRowOnceAfterKillsDuringJobs) {
     for (int i = 0; i < kKills && !completed; ++i) {
         SpawnedProcess run;
         std::vector<std::string> args = {"--batch", "--connect", m_strConnect, "--error-log",
-                                         m_strLog, "--jobs", "2"};
+                                         m_strLog,  "--jobs",    "2"};
         if (i > 0) {
             args.push_back("--resume");
         }

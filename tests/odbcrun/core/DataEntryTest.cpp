@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
              u"INSERT INTO t VALUES ('it''s; DELETE FROM t -- /*', N'SELECT')\n", true},
         Case{"names in brackets and quotes",
              u"INSERT INTO [odd]]name] ([a b], \"c\"\"d\") VALUES (1, 2)\n", true},
-        Case{"functions in values", u"INSERT INTO t VALUES (GETDATE(), CAST('1' AS int))\n",
-             true},
+        Case{"functions in values", u"INSERT INTO t VALUES (GETDATE(), CAST('1' AS int))\n", true},
         Case{"non-ASCII text", u"INSERT INTO t VALUES (N'Zoë 東京')\n", true},
         Case{"a long line", u"INSERT INTO t VALUES ('" + kLong + u"')\n", true},
         Case{"a delete", u"INSERT INTO t VALUES (1)\nDELETE FROM t\n", false},
@@ -85,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an unclosed string", u"INSERT INTO t VALUES ('a)\n", false},
         Case{"an unclosed comment", u"INSERT INTO t VALUES (1) /* ...\n", false},
         Case{"an unclosed row", u"INSERT INTO t VALUES (1\n", false},
-        Case{"a go with a count reaches the server", u"INSERT INTO t VALUES (1)\ngo 2\n",
-             false},
+        Case{"a go with a count reaches the server", u"INSERT INTO t VALUES (1)\ngo 2\n", false},
         Case{"exec", u"EXEC sp_who\n", false}));
 
 TEST(IsDataEntry, DataFilesAndScriptsOnDisk) {
@@ -100,7 +98,8 @@ TEST(IsDataEntry, DataFilesAndScriptsOnDisk) {
     std::atomic<int> running{0};
     // A data file is the server's to read: it need not even exist here.
     EXPECT_TRUE(IsDataEntry((dir / "Orders.BCP").u16string(), running));
-    EXPECT_TRUE(IsDataEntry(write("rows.sql", "\xEF\xBB\xBFINSERT INTO t VALUES (1)\r\n"), running));
+    EXPECT_TRUE(
+        IsDataEntry(write("rows.sql", "\xEF\xBB\xBFINSERT INTO t VALUES (1)\r\n"), running));
     std::string wide = "\xFF\xFE";
     for (const char c : std::string("INSERT t VALUES (1)")) {
         wide += c;

@@ -16,9 +16,9 @@ JournalHeader Header() {
 struct Case {
     const char* what;
     std::string records;
-    int entry;                // where the run goes on
-    uint64_t batches;         // of it, committed already
-    std::set<int> loaded;     // entries after it that loaded whole
+    int entry;                                            // where the run goes on
+    uint64_t batches;                                     // of it, committed already
+    std::set<int> loaded;                                 // entries after it that loaded whole
     std::map<int, std::pair<uint64_t, uint64_t>> started; // and those that began
 };
 
@@ -52,35 +52,55 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JournalInterleavedTest,
     testing::Values(
         Case{"one entry after another stays as it was read",
-             JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 2, 20, 9, 9, "b.sql"), 1, 2, {}, {}},
+             JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 2, 20, 9, 9, "b.sql"),
+             1,
+             2,
+             {},
+             {}},
         Case{"two entries part-way",
              JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, 10, 9, 9, "b.sql") +
                  JournalBatchLine(2, 1, 15, 9, 9, "c.sql") +
                  JournalBatchLine(1, 2, 20, 9, 9, "b.sql") +
                  JournalBatchLine(2, 2, 30, 9, 9, "c.sql"),
-             1, 2, {}, {{2, {2, 30}}}},
+             1,
+             2,
+             {},
+             {{2, {2, 30}}}},
         Case{"a later entry complete, an earlier one part-way",
              JournalEntryLine(0, "a.sql") + JournalBatchLine(1, 1, 10, 9, 9, "b.sql") +
                  JournalEntryLine(2, "c.sql") + JournalBatchLine(3, 4, 40, 9, 9, "d.sql"),
-             1, 1, {2}, {{3, {4, 40}}}},
+             1,
+             1,
+             {2},
+             {{3, {4, 40}}}},
         Case{"an entry that had not committed a batch yet starts from its start",
              JournalEntryLine(0, "a.sql") + JournalEntryLine(2, "c.sql") +
                  JournalBatchLine(3, 1, 10, 9, 9, "d.sql"),
-             1, 0, {2}, {{3, {1, 10}}}},
-        Case{"entries that ended out of order", JournalEntryLine(1, "b.sql") +
-                                                    JournalEntryLine(0, "a.sql") +
-                                                    JournalEntryLine(2, "c.sql"),
-             3, 0, {}, {}},
+             1,
+             0,
+             {2},
+             {{3, {1, 10}}}},
+        Case{"entries that ended out of order",
+             JournalEntryLine(1, "b.sql") + JournalEntryLine(0, "a.sql") +
+                 JournalEntryLine(2, "c.sql"),
+             3,
+             0,
+             {},
+             {}},
         Case{"a missed entry beside them runs again in its turn",
              JournalEntryLine(0, "a.sql") + JournalMissedLine(1, "not-found", "b.sql") +
                  JournalEntryLine(3, "d.sql") + JournalBatchLine(2, 3, 30, 9, 9, "c.sql"),
-             2, 3, {3}, {}}));
+             2,
+             3,
+             {3},
+             {}}));
 
 // A script that began beside the one the run stopped in must be as it was.
 TEST(JournalInterleavedTest, AChangedScriptBesideTheStopIsRefused) {
     JournalState state;
     std::string error;
-    ASSERT_TRUE(ParseJournal(JournalHeaderText(Header()) + JournalBatchLine(0, 1, 10, 9, 9, "a.sql") +
+    ASSERT_TRUE(ParseJournal(JournalHeaderText(Header()) +
+                                 JournalBatchLine(0, 1, 10, 9, 9, "a.sql") +
                                  JournalBatchLine(1, 1, 10, 9, 9, "b.sql"),
                              state, error));
     SettleInterleaved(state);

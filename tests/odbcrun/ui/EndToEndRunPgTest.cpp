@@ -221,8 +221,7 @@ TEST_F(EndToEndRunPgTest, TheErrorDialogHoldsTheOtherConnection) {
         rows += Insert("b" + std::to_string(k)) + "\ngo\n";
     List({{"a.sql", "insert into " + m_strTable + " values ('a', 'one too many')\ngo\n"},
           {"b.sql", rows}});
-    const std::string countB =
-        "select count(*) from " + m_strTable + " where v like 'b%'";
+    const std::string countB = "select count(*) from " + m_strTable + " where v like 'b%'";
     int atOpen = -1;
     int later = -1;
     ModalDriver driver;
@@ -257,10 +256,10 @@ TEST_F(EndToEndRunPgTest, CancelStopsEveryConnection) {
     // Each entry's second batch inserts a key the watcher has inserted and not committed,
     // so both wait until the watcher's transaction ends, after the Cancel was handled. (The
     // batch goes to the server after its journal record.)
-    List({{"a.sql", Insert("a1") + "\ngo\ninsert into e2e_locked values (1)\ngo\n" +
-                        Insert("a3") + "\ngo\n"},
-          {"b.sql", Insert("b1") + "\ngo\ninsert into e2e_locked values (2)\ngo\n" +
-                        Insert("b3") + "\ngo\n"},
+    List({{"a.sql", Insert("a1") + "\ngo\ninsert into e2e_locked values (1)\ngo\n" + Insert("a3") +
+                        "\ngo\n"},
+          {"b.sql", Insert("b1") + "\ngo\ninsert into e2e_locked values (2)\ngo\n" + Insert("b3") +
+                        "\ngo\n"},
           {"c.sql", "create table e2e_never (k int)\n"}});
     std::atomic<bool> cancelled{false};
     std::atomic<bool> handled{false};
@@ -274,10 +273,11 @@ TEST_F(EndToEndRunPgTest, CancelStopsEveryConnection) {
     std::thread canceller([&] {
         for (int i = 0; i < 6000 && !cancelled; ++i) {
             std::vector<std::u16string> rows;
-            observer.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
-                                      u"'%insert into e2e_locked values%' and wait_event_type = 'Lock' "
-                                      u"and pid <> pg_backend_pid()",
-                                      rows);
+            observer.QueryFirstColumn(
+                u"select count(*) from pg_stat_activity where query like "
+                u"'%insert into e2e_locked values%' and wait_event_type = 'Lock' "
+                u"and pid <> pg_backend_pid()",
+                rows);
             if (rows == std::vector<std::u16string>{u"2"}) {
                 PostToThreadOf(qApp, [&] {
                     m_messages.Answer(IDYES);
