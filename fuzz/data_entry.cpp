@@ -20,19 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DataEntryScan whole;
     whole.Feed(text);
-    const bool data = whole.Finish();
+    const bool isData = whole.Finish();
 
     DataEntryScan pieces;
     for (size_t at = 0; at < text.size(); at += cutEvery) {
         pieces.Feed(std::u16string_view(text).substr(at, cutEvery));
     }
-    FUZZ_CHECK(pieces.Finish() == data);
+    FUZZ_CHECK(pieces.Finish() == isData, "cut every %zu units: %d, whole: %d\n", cutEvery, !isData,
+               isData);
 
-    if (data) {
+    if (isData) {
         DataEntryScan more;
         more.Feed(text);
         more.Feed(u"\ngo\nDELETE FROM t\n");
-        FUZZ_CHECK(!more.Finish());
+        FUZZ_CHECK(!more.Finish(), "a DELETE after a data entry left it one\n");
     }
     return 0;
 }
