@@ -110,6 +110,15 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
          [&o](const std::string& v, std::string& error) {
              return TakeSeconds("--login-timeout", v, o.m_nLoginTimeout, error);
          }},
+        {"--jobs", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             const bool whole = !v.empty() && v.size() <= 2 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+             o.m_nJobs = whole ? std::stoi(v) : 0;
+             if (o.m_nJobs < 1 || o.m_nJobs > kMaxJobs)
+                 error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
+             return o.m_nJobs >= 1 && o.m_nJobs <= kMaxJobs;
+         }},
         {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
         {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
         {"--restart", Option::FLAG, Option::LAST_WINS, Set(o.m_bRestart)},
@@ -290,6 +299,13 @@ Run:
                            give up a statement that runs longer than SECONDS (the
                            driver's query timeout); it fails and is logged; 0 (the
                            default) sets no limit
+  --jobs N                 load consecutive data entries (data files, and scripts of
+                           nothing but INSERT ... VALUES and session SET statements) at
+                           the same time on up to N connections (1 to 16, default 1),
+                           each set up like the first; every other entry waits for all
+                           before it and runs alone. A row a foreign key refused, or a
+                           deadlock victim, is sent again alone once the entries beside
+                           it have ended
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
   -q, --quiet              tell no failed statement on standard error

@@ -10,6 +10,7 @@
 #include "odbcrun/core/MergingConnection.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace odbcrun {
@@ -49,7 +50,24 @@ bool BatchSession::Open(const std::string& password) {
         m_connection = m_odbc.get();
         m_target = std::make_unique<OdbcLoadTarget>(*m_odbc);
     }
-    return SelectDatabase(*m_connection, m_plan.m_database, m_err);
+    if (!SelectDatabase(*m_connection, m_plan.m_database, m_err)) {
+        return false;
+    }
+    // The others go into the database the first one chose or made.
+    DatabaseChoice use = m_plan.m_database;
+    use.m_bCreate = false;
+    for (int job = 1; m_odbc && job < m_plan.m_options.m_nJobs; ++job) {
+        auto more = std::make_unique<COdbcConnection>();
+        if (Connect(*more, m_plan.m_connection, password) != 0) {
+            m_err << "odbcrun: could not connect: " << ToUtf8(more->LastError()) << "\n";
+            return false;
+        }
+        if (!SelectDatabase(*more, use, m_err)) {
+            return false;
+        }
+        m_extra.push_back(std::move(more));
+    }
+    return true;
 }
 
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
@@ -68,12 +86,34 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     DryRunView dryRunView(m_out, m_err);
     RunView& view = m_plan.m_options.m_bDryRun ? static_cast<RunView&>(dryRunView)
                                                : static_cast<RunView&>(m_batchView);
+    // Each connection beside the first is told of and stopped the same way.
+    std::vector<std::unique_ptr<Connection>> layers;
+    std::vector<StopOnErrorConnection*> stops;
+    std::vector<Connection*> extra;
+    for (const auto& more : m_extra) {
+        COdbcConnection* odbc = more.get();
+        layers.push_back(
+            std::make_unique<CancellableConnection>(*odbc, [odbc] { return odbc->Cancel(); }));
+        if (m_plan.m_options.m_bMergeInserts) {
+            layers.push_back(std::make_unique<MergingConnection>(*layers.back(), m_runState));
+        }
+        layers.push_back(std::make_unique<ReportingConnection>(*layers.back(), m_batchView));
+        if (m_plan.m_options.m_bStopOnError) {
+            auto stop = std::make_unique<StopOnErrorConnection>(*layers.back(), m_runState);
+            stops.push_back(stop.get());
+            layers.push_back(std::move(stop));
+        }
+        extra.push_back(layers.back().get());
+    }
     m_cancellable = &stoppable;
     RunTotals totals = ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
-                                      m_plan.m_strErrorLog, load.Journal(), load.Resume());
+                                      m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
     stoppable.Finish();
     m_cancellable = nullptr;
-    if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
+    const bool stoppedByError =
+        stopOnError.Stopped() ||
+        std::any_of(stops.begin(), stops.end(), [](auto* stop) { return stop->Stopped(); });
+    if (totals.m_end == RUN_END_STOPPED_BY_USER && stoppedByError) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
     }
     return totals;

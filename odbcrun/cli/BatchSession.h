@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace odbcrun {
 
@@ -29,7 +30,8 @@ public:
     BatchSession(const BatchSession&) = delete;
     BatchSession& operator=(const BatchSession&) = delete;
 
-    // Connects and sends the create and use statements; false, told on err, when any
+    // Connects and sends the create and use statements, then opens the connections beside
+    // it that --jobs asks for, each into the same database; false, told on err, when any
     // failed.
     bool Open(const std::string& password);
     // What the load's preparation asks of the server; null for a dry run.
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<Connection> m_dryRun;
     std::unique_ptr<COdbcConnection> m_odbc;
     std::unique_ptr<OdbcLoadTarget> m_target;
+    std::vector<std::unique_ptr<COdbcConnection>> m_extra; // beside m_odbc, for --jobs
     Connection* m_connection = nullptr;
 };
 
