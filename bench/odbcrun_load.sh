@@ -14,7 +14,7 @@
 # of each kind counts.
 #
 # Then the same rows side by side, each into a fresh database: odbcrun as above, odbcrun
-# --merge-inserts, (where odbcrun has --jobs: --jobs 2, and both), COPY of the same rows
+# --merge-inserts, --jobs 2, both, both on four connections (for the peak RSS), COPY of the same rows
 # from CSV (psql \copy, the protocol's bulk path), each time and time / COPY; and a plain
 # libpq client that sends each batch with BEGIN and COMMIT in one round trip, the measure
 # of odbcrun's own share (ratio odbcrun/libpq). ODBCRUN_LOAD_BATCH=1000 measures the most
@@ -192,12 +192,9 @@ odbcrun_side() {
 }
 odbcrun_side "odbcrun" side_default
 odbcrun_side "odbcrun --merge-inserts" side_merged --merge-inserts
-# ---- the rows with parallel connections: only where this odbcrun has --jobs ----
-if "$odbcrun" --help 2>/dev/null | grep -q -- '--jobs'; then
-    odbcrun_side "odbcrun --jobs 2" side_jobs --jobs 2
-    odbcrun_side "odbcrun --merge-inserts --jobs 2" side_both --merge-inserts --jobs 2
-fi
-# ---- end of the rows with parallel connections ----
+odbcrun_side "odbcrun --jobs 2" side_jobs --jobs 2
+odbcrun_side "odbcrun --merge-inserts --jobs 2" side_both --merge-inserts --jobs 2
+odbcrun_side "odbcrun --merge-inserts --jobs 4" side_four --merge-inserts --jobs 4
 side "COPY (psql \\copy)" side_copy psql -X -q -h 127.0.0.1 -d side_copy -f "$work/data/copy/all.sql"
 side "libpq, a round trip a batch" side_libpq "$libpq_client" "host=127.0.0.1 dbname=side_libpq" \
     "$work/data/odbcrun/scripts.txt"
@@ -209,9 +206,5 @@ for i in "${!side_names[@]}"; do
     awk -v n="${side_names[$i]}" -v s="${side_secs[$i]}" -v c="$copy_s" -v kb="${side_kbs[$i]}" \
         'BEGIN { printf "  %-36s %7.2f s  %5.2fx  %6.1f MB\n", n, s, s / c, kb / 1024 }'
 done
-if ! "$odbcrun" --help 2>/dev/null | grep -q -- '--jobs'; then
-    echo "  odbcrun --jobs 2                       (this odbcrun has no --jobs)"
-    echo "  odbcrun --merge-inserts --jobs 2       (this odbcrun has no --jobs)"
-fi
 awk -v o="${side_secs[0]}" -v l="$libpq_s" \
     'BEGIN { printf "  ratio odbcrun/libpq %.2f (odbcrun'"'"'s own share of the load)\n", o / l }'

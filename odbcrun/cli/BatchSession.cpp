@@ -21,13 +21,16 @@ BatchSession::BatchSession(const odbcrun::LoadPlan& plan, BatchOptions::Verbosit
       m_batchView(out, err, &err == &std::cerr && common::StderrIsTerminal(), verbosity,
                   &m_runState),
       m_interrupt(m_runState, [this] {
-          if (CancellableConnection* connection = m_cancellable.load())
+          const std::lock_guard<std::mutex> lock(m_cancelMutex);
+          for (CancellableConnection* connection : m_cancellables)
               connection->Cancel(
                   kCancelGrace,
                   [this](const std::u16string* statement) {
-                      EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
-                                    m_plan.m_strErrorLog, FromUtf8(CancelledBy()),
-                                    m_interrupt.ExitStatus());
+                      std::call_once(m_unanswered, [&] {
+                          EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
+                                        m_plan.m_strErrorLog, FromUtf8(CancelledBy()),
+                                        m_interrupt.ExitStatus());
+                      });
                   },
                   FromUtf8(CancelledBy()));
       }) {}
@@ -89,11 +92,14 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     // Each connection beside the first is told of and stopped the same way.
     std::vector<std::unique_ptr<Connection>> layers;
     std::vector<StopOnErrorConnection*> stops;
+    std::vector<CancellableConnection*> moreStoppable;
     std::vector<Connection*> extra;
     for (const auto& more : m_extra) {
         COdbcConnection* odbc = more.get();
-        layers.push_back(
-            std::make_unique<CancellableConnection>(*odbc, [odbc] { return odbc->Cancel(); }));
+        auto cancellable =
+            std::make_unique<CancellableConnection>(*odbc, [odbc] { return odbc->Cancel(); });
+        moreStoppable.push_back(cancellable.get());
+        layers.push_back(std::move(cancellable));
         if (m_plan.m_options.m_bMergeInserts) {
             layers.push_back(std::make_unique<MergingConnection>(*layers.back(), m_runState));
         }
@@ -105,11 +111,20 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
         }
         extra.push_back(layers.back().get());
     }
-    m_cancellable = &stoppable;
+    {
+        const std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_cancellables.push_back(&stoppable);
+        for (CancellableConnection* more : moreStoppable)
+            m_cancellables.push_back(more);
+    }
     RunTotals totals = ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
                                       m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
-    stoppable.Finish();
-    m_cancellable = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_cancelMutex);
+        for (CancellableConnection* each : m_cancellables)
+            each->Finish();
+        m_cancellables.clear();
+    }
     const bool stoppedByError =
         stopOnError.Stopped() ||
         std::any_of(stops.begin(), stops.end(), [](auto* stop) { return stop->Stopped(); });

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,8 +60,11 @@ private:
     std::ostream& m_err;
     std::atomic<int> m_runState{RUN_STATE_IDLE};
     std::atomic<bool> m_ignoreErrors;
-    // The run's connection, once there is one to cancel a statement on.
-    std::atomic<CancellableConnection*> m_cancellable{nullptr};
+    // The run's connections (one per job), while there are statements to cancel on them.
+    std::mutex m_cancelMutex;
+    std::vector<CancellableConnection*> m_cancellables;
+    // The first connection that doesn't give its statement back ends the process, once.
+    std::once_flag m_unanswered;
     BatchView m_batchView;
     InterruptStop m_interrupt;
     std::unique_ptr<Connection> m_dryRun;
