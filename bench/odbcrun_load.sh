@@ -13,6 +13,13 @@
 # without and with the journal in turn, follow into fresh databases, and the fastest load
 # of each kind counts.
 #
+# Then the same rows side by side, each into a fresh database: odbcrun as above, odbcrun
+# --merge-inserts, --jobs 2, both, both on four connections (for the peak RSS), COPY of the same rows
+# from CSV (psql \copy, the protocol's bulk path), each time and time / COPY; and a plain
+# libpq client that sends each batch with BEGIN and COMMIT in one round trip, the measure
+# of odbcrun's own share (ratio odbcrun/libpq). ODBCRUN_LOAD_BATCH=1000 measures the most
+# rows of one merged INSERT (odbcrun/core/InsertMerge.h).
+#
 #   bench/odbcrun_load.sh BUILD_DIR     (./run bench passes build-release)
 # Size: ODBCRUN_LOAD_MB (200), ODBCRUN_LOAD_SCRIPTS (50), ODBCRUN_LOAD_BATCH (statements
 # per batch, 100).
@@ -27,7 +34,8 @@ per_batch=${ODBCRUN_LOAD_BATCH:-100}
 odbcrun=$build/odbcrun/odbcrun
 generator=$build/bench/odbcrun_load_generator
 measure=$build/bench/odbcrun_load_measure
-for tool in "$odbcrun" "$generator" "$measure"; do
+libpq_client=$build/bench/odbcrun_load_libpq
+for tool in "$odbcrun" "$generator" "$measure" "$libpq_client"; do
     [ -x "$tool" ] || {
         echo "odbcrun_load: $tool is not built (configure with -DBUILD_BENCHMARKS=ON)" >&2
         exit 1
@@ -150,3 +158,53 @@ awk -v mb="$((bytes / 1048576))" -v n="$scripts" -v rows="$odbcrun_rows" -v o="$
     printf "  psql -f, Unix socket %8.2f s  (reference)\n", s
     printf "  ratio odbcrun/psql %.2f (target <= 1.0); peak RSS target < 100 MB\n", o / p
 }'
+
+# The same rows side by side. Each load goes into a fresh database and must leave every row.
+fresh_db() {
+    sql -d "$PGSERVER_TRUSTED_USER" -c "create database $1"
+    sql -d "$1" -f "$work/data/schema.sql"
+}
+side_names=() side_secs=() side_kbs=()
+# side NAME DB COMMAND...: times one load into DB, checks its rows, keeps its figures.
+side() {
+    local name=$1 db=$2
+    shift 2
+    fresh_db "$db"
+    "$measure" "$@" >"$work/side.out" 2>"$work/side.err" || true
+    local rows
+    rows=$(count "$db")
+    if [ "$(field "$work/side.err" 12)" != 0 ] || [ "$rows" != "$psql_rows" ]; then
+        echo "odbcrun_load: $name failed or loaded $rows rows of $psql_rows" >&2
+        tail -n 5 "$work/side.out" "$work/side.err" >&2
+        exit 1
+    fi
+    side_names+=("$name")
+    side_secs+=("$(field "$work/side.err" 3)")
+    side_kbs+=("$(field "$work/side.err" 9)")
+    sql -d "$PGSERVER_TRUSTED_USER" -c "drop database $db"
+}
+odbcrun_side() {
+    local name=$1 db=$2
+    shift 2
+    side "$name" "$db" "$odbcrun" --batch --error-log "" "$@" \
+        --connect "DRIVER={SQL Server};SERVER=127.0.0.1;DATABASE=$db;" \
+        "$work/data/odbcrun/scripts.txt"
+}
+odbcrun_side "odbcrun" side_default
+odbcrun_side "odbcrun --merge-inserts" side_merged --merge-inserts
+odbcrun_side "odbcrun --jobs 2" side_jobs --jobs 2
+odbcrun_side "odbcrun --merge-inserts --jobs 2" side_both --merge-inserts --jobs 2
+odbcrun_side "odbcrun --merge-inserts --jobs 4" side_four --merge-inserts --jobs 4
+side "COPY (psql \\copy)" side_copy psql -X -q -h 127.0.0.1 -d side_copy -f "$work/data/copy/all.sql"
+side "libpq, a round trip a batch" side_libpq "$libpq_client" "host=127.0.0.1 dbname=side_libpq" \
+    "$work/data/odbcrun/scripts.txt"
+
+copy_s=${side_secs[${#side_secs[@]} - 2]}
+libpq_s=${side_secs[${#side_secs[@]} - 1]}
+echo "  same rows, loaded as                   time     / COPY   peak RSS"
+for i in "${!side_names[@]}"; do
+    awk -v n="${side_names[$i]}" -v s="${side_secs[$i]}" -v c="$copy_s" -v kb="${side_kbs[$i]}" \
+        'BEGIN { printf "  %-36s %7.2f s  %5.2fx  %6.1f MB\n", n, s, s / c, kb / 1024 }'
+done
+awk -v o="${side_secs[0]}" -v l="$libpq_s" \
+    'BEGIN { printf "  ratio odbcrun/libpq %.2f (odbcrun'"'"'s own share of the load)\n", o / l }'

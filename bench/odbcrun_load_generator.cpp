@@ -6,6 +6,7 @@
 //   DIR/schema.sql            the tables, one per script
 //   DIR/odbcrun/scripts.txt   the list file; DIR/odbcrun/NN.sql: batches ending in "go"
 //   DIR/psql/all.sql          \i of every DIR/psql/NN.sql: each batch in BEGIN ... COMMIT
+//   DIR/copy/all.sql          \copy of every DIR/copy/NN.csv: the same rows as CSV
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,17 @@ std::string Statement(int table, long row) {
                   "'Customer %ld', '%s', %ld.%02ld, '2024-%02ld-%02ld', 'recovered row %ld of "
                   "table %02d, O''Brien & Co, note text to fill the row out');",
                   table, row, row, kCities[row % 7], row * 7 % 100000, row % 100, row % 12 + 1,
+                  row % 28 + 1, row, table);
+    return text;
+}
+
+// The same row as a line of CSV.
+std::string CsvRow(int table, long row) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%ld,Customer %ld,%s,%ld.%02ld,2024-%02ld-%02ld,\"recovered row %ld of table "
+                  "%02d, O'Brien & Co, note text to fill the row out\"\n",
+                  row, row, kCities[row % 7], row * 7 % 100000, row % 100, row % 12 + 1,
                   row % 28 + 1, row, table);
     return text;
 }
@@ -49,10 +61,13 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(dir / "odbcrun");
     std::filesystem::create_directories(dir / "psql");
+    std::filesystem::create_directories(dir / "copy");
     std::ofstream schema(dir / "schema.sql");
     std::ofstream list(dir / "odbcrun" / "scripts.txt");
     std::ofstream all(dir / "psql" / "all.sql");
     all << "\\set ON_ERROR_STOP 0\n";
+    std::ofstream copyAll(dir / "copy" / "all.sql");
+    copyAll << "\\set ON_ERROR_STOP 1\n";
 
     const long bytesPerScript = megabytes * 1024 * 1024 / scripts;
     long row = 0;
@@ -65,6 +80,11 @@ int main(int argc, char** argv) {
         list << name << "\r\n";
         all << "\\i " << (dir / "psql" / name).string() << "\n";
 
+        char csvName[16];
+        std::snprintf(csvName, sizeof csvName, "%02d.csv", table);
+        copyAll << "\\copy load_" << (table < 10 ? "0" : "") << table << " from '"
+                << (dir / "copy" / csvName).string() << "' with (format csv)\n";
+        std::ofstream csv(dir / "copy" / csvName, std::ios::binary);
         std::ofstream odbc(dir / "odbcrun" / name, std::ios::binary);
         std::ofstream psql(dir / "psql" / name, std::ios::binary);
         long written = 0;
@@ -74,6 +94,7 @@ int main(int argc, char** argv) {
                 const std::string statement = Statement(table, ++row);
                 odbc << statement << "\r\n";
                 psql << statement << "\n";
+                csv << CsvRow(table, row);
                 written += static_cast<long>(statement.size()) + 2;
             }
             odbc << "go\r\n";

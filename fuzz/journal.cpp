@@ -89,14 +89,16 @@ void CheckWritten(FuzzedDataProvider& provider) {
                                                                   p.m_nOffset, p.m_nScriptSize,
                                                                   p.m_nScriptTime, p.m_strEntry);
             readable = readable && p.m_nEntry >= 0 && p.m_nBatches > 0;
-            // A doubt leaves where the run got to as it was.
+            // A doubt leaves where the run got to as it was; a batch of another entry, loaded
+            // beside it, leaves the doubt as it was.
             if (doubt) {
                 expected.m_doubt = p;
             } else {
                 expected.m_position = p;
                 expected.m_bHasBatch = true;
             }
-            expected.m_bInDoubt = doubt;
+            expected.m_bInDoubt =
+                doubt || (expected.m_bInDoubt && expected.m_doubt.m_nEntry != p.m_nEntry);
             break;
         }
         case 4: {
@@ -123,7 +125,7 @@ void CheckWritten(FuzzedDataProvider& provider) {
             expected.m_position.m_nEntry = readable ? entry + 1 : 0;
             expected.m_position.m_strEntry = name;
             expected.m_bHasBatch = false;
-            expected.m_bInDoubt = false;
+            expected.m_bInDoubt = expected.m_bInDoubt && expected.m_doubt.m_nEntry != entry;
             if (readable) {
                 expected.m_missed.erase(entry);
                 expected.m_loaded[entry] = name;

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -117,6 +118,12 @@ QWidget* MakeProgressBar(TemplateDialog& dialog, const ControlSpec&, QRect&) {
     return bar;
 }
 
+QWidget* MakeSpinBox(TemplateDialog& dialog, const ControlSpec&, QRect&) {
+    auto* spin = new QSpinBox(&dialog);
+    spin->setRange(1, 99);
+    return spin;
+}
+
 struct FactoryEntry {
     ControlKind kind;
     Factory make;
@@ -136,6 +143,7 @@ constexpr FactoryEntry kFactories[] = {
     {ControlKind::DropList, MakeComboBox},
     {ControlKind::ListView, MakeListView},
     {ControlKind::ProgressBar, MakeProgressBar},
+    {ControlKind::SpinBox, MakeSpinBox},
 };
 
 constexpr bool EveryKindAtItsPlace() {
@@ -143,7 +151,7 @@ constexpr bool EveryKindAtItsPlace() {
         if (static_cast<std::size_t>(kFactories[i].kind) != i)
             return false;
     }
-    return std::size(kFactories) == static_cast<std::size_t>(ControlKind::ProgressBar) + 1;
+    return std::size(kFactories) == static_cast<std::size_t>(ControlKind::SpinBox) + 1;
 }
 static_assert(EveryKindAtItsPlace(), "one factory per control kind, in the kinds' order");
 

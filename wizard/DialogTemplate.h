@@ -20,6 +20,7 @@ enum class ControlKind {
     DropList,      // drop-down list only, no typing
     ListView,      // report view: rows of columns (QTreeWidget)
     ProgressBar,   // range 0 to 100
+    SpinBox,       // a whole number with up and down arrows (QSpinBox), range 1 to 99
 };
 
 // Style flags of a control, or'ed together.

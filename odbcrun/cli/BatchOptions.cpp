@@ -100,6 +100,7 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--log-file", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strLogFile, given.logFile)},
         {"--error-log", Option::VALUE, Option::LAST_WINS, Store(o.m_strErrorLog)},
         {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
+        {"--merge-inserts", Option::FLAG, Option::LAST_WINS, Set(o.m_bMergeInserts)},
         {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strStatementTimeout = v;
@@ -108,6 +109,15 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
         {"--login-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              return TakeSeconds("--login-timeout", v, o.m_nLoginTimeout, error);
+         }},
+        {"--jobs", Option::VALUE, Option::LAST_WINS,
+         [&o](const std::string& v, std::string& error) {
+             const bool whole = !v.empty() && v.size() <= 2 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+             o.m_nJobs = whole ? std::stoi(v) : 0;
+             if (o.m_nJobs < 1 || o.m_nJobs > kMaxJobs)
+                 error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
+             return o.m_nJobs >= 1 && o.m_nJobs <= kMaxJobs;
          }},
         {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
         {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
@@ -281,10 +291,21 @@ Run:
   --error-log PATH         append failed statements to PATH (default qld_error.log);
                            an empty PATH writes no log
   --stop-on-error          stop after the first failed statement
+  --merge-inserts          send runs of single-row INSERTs into one table as INSERTs
+                           of many rows, which the server loads faster; a batch that
+                           then fails is rolled back and sent again as written. Not
+                           for tables whose triggers expect one row per statement
   --statement-timeout SECONDS
                            give up a statement that runs longer than SECONDS (the
                            driver's query timeout); it fails and is logged; 0 (the
                            default) sets no limit
+  --jobs N                 load consecutive data entries (data files, and scripts of
+                           nothing but INSERT ... VALUES and session SET statements) at
+                           the same time on up to N connections (1 to 16, default 1),
+                           each set up like the first; every other entry waits for all
+                           before it and runs alone. A row a foreign key refused, or a
+                           deadlock victim, is sent again alone once the entries beside
+                           it have ended
   --dry-run                connect to nothing; print every statement as it would be
                            sent, each followed by a line GO
   -q, --quiet              tell no failed statement on standard error

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/LoadPlan.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +32,9 @@ struct BatchOptions {
     unsigned long m_nStatementTimeout = 0;       // seconds; 0: no limit
     unsigned long m_nLoginTimeout = 15;          // seconds a connect may wait; 0: no limit
     bool m_bStopOnError = false;
+    bool m_bMergeInserts = false;
     bool m_bDryRun = false;
+    int m_nJobs = 1;                  // --jobs: connections data entries load on at the same time
     bool m_bResume = false;           // go on after the last batch the journal counted
     bool m_bRestart = false;          // load from the start over an earlier load's journal
     std::string m_strInDoubt;         // --in-doubt: "resend" or "skip"; empty: refuse

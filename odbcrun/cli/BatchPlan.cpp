@@ -100,7 +100,10 @@ bool PlanFromOptions(const BatchOptions& options, odbcrun::LoadPlan& plan, std::
     // Failures are never asked about: they are counted and logged.
     plan.m_options.m_bIgnoreErrors = true;
     plan.m_options.m_bStopOnError = options.m_bStopOnError;
+    plan.m_options.m_bMergeInserts = options.m_bMergeInserts;
     plan.m_options.m_bDryRun = options.m_bDryRun;
+    // A dry run prints the statements in the order a single connection sends them.
+    plan.m_options.m_nJobs = options.m_bDryRun ? 1 : options.m_nJobs;
     error = odbcrun::ErrorLogRefusal(plan);
     return error.empty();
 }

@@ -7,8 +7,10 @@
 #include "odbcrun/cli/ReportingConnection.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
+#include "odbcrun/core/MergingConnection.h"
 #include "odbcrun/core/TextCodec.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace odbcrun {
@@ -19,13 +21,16 @@ BatchSession::BatchSession(const odbcrun::LoadPlan& plan, BatchOptions::Verbosit
       m_batchView(out, err, &err == &std::cerr && common::StderrIsTerminal(), verbosity,
                   &m_runState),
       m_interrupt(m_runState, [this] {
-          if (CancellableConnection* connection = m_cancellable.load())
+          const std::lock_guard<std::mutex> lock(m_cancelMutex);
+          for (CancellableConnection* connection : m_cancellables)
               connection->Cancel(
                   kCancelGrace,
                   [this](const std::u16string* statement) {
-                      EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
-                                    m_plan.m_strErrorLog, FromUtf8(CancelledBy()),
-                                    m_interrupt.ExitStatus());
+                      std::call_once(m_unanswered, [&] {
+                          EndUnanswered(statement, m_plan.m_list, m_batchView.LastRow(),
+                                        m_plan.m_strErrorLog, FromUtf8(CancelledBy()),
+                                        m_interrupt.ExitStatus());
+                      });
                   },
                   FromUtf8(CancelledBy()));
       }) {}
@@ -48,27 +53,82 @@ bool BatchSession::Open(const std::string& password) {
         m_connection = m_odbc.get();
         m_target = std::make_unique<OdbcLoadTarget>(*m_odbc);
     }
-    return SelectDatabase(*m_connection, m_plan.m_database, m_err);
+    if (!SelectDatabase(*m_connection, m_plan.m_database, m_err)) {
+        return false;
+    }
+    // The others go into the database the first one chose or made.
+    DatabaseChoice use = m_plan.m_database;
+    use.m_bCreate = false;
+    for (int job = 1; m_odbc && job < m_plan.m_options.m_nJobs; ++job) {
+        auto more = std::make_unique<COdbcConnection>();
+        if (Connect(*more, m_plan.m_connection, password) != 0) {
+            m_err << "odbcrun: could not connect: " << ToUtf8(more->LastError()) << "\n";
+            return false;
+        }
+        if (!SelectDatabase(*more, use, m_err)) {
+            return false;
+        }
+        m_extra.push_back(std::move(more));
+    }
+    return true;
 }
 
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     CancellableConnection stoppable(*m_connection,
                                     [this] { return m_odbc ? m_odbc->Cancel() : 0; });
-    ReportingConnection reporting(stoppable, m_batchView);
-    Connection& told = m_plan.m_options.m_bDryRun ? static_cast<Connection&>(stoppable)
-                                                  : static_cast<Connection&>(reporting);
+    // Below the reporting, so that a merged try that fails and is sent again as written is
+    // told of, and stops the run, only as the batch's own failure.
+    MergingConnection merging(stoppable, m_runState);
+    Connection& sent = m_plan.m_options.m_bMergeInserts ? static_cast<Connection&>(merging)
+                                                        : static_cast<Connection&>(stoppable);
+    ReportingConnection reporting(sent, m_batchView);
+    Connection& told = m_plan.m_options.m_bDryRun ? sent : static_cast<Connection&>(reporting);
     StopOnErrorConnection stopOnError(told, m_runState);
     Connection& connection =
         m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : told;
     DryRunView dryRunView(m_out, m_err);
     RunView& view = m_plan.m_options.m_bDryRun ? static_cast<RunView&>(dryRunView)
                                                : static_cast<RunView&>(m_batchView);
-    m_cancellable = &stoppable;
+    // Each connection beside the first is told of and stopped the same way.
+    std::vector<std::unique_ptr<Connection>> layers;
+    std::vector<StopOnErrorConnection*> stops;
+    std::vector<CancellableConnection*> moreStoppable;
+    std::vector<Connection*> extra;
+    for (const auto& more : m_extra) {
+        COdbcConnection* odbc = more.get();
+        auto cancellable =
+            std::make_unique<CancellableConnection>(*odbc, [odbc] { return odbc->Cancel(); });
+        moreStoppable.push_back(cancellable.get());
+        layers.push_back(std::move(cancellable));
+        if (m_plan.m_options.m_bMergeInserts) {
+            layers.push_back(std::make_unique<MergingConnection>(*layers.back(), m_runState));
+        }
+        layers.push_back(std::make_unique<ReportingConnection>(*layers.back(), m_batchView));
+        if (m_plan.m_options.m_bStopOnError) {
+            auto stop = std::make_unique<StopOnErrorConnection>(*layers.back(), m_runState);
+            stops.push_back(stop.get());
+            layers.push_back(std::move(stop));
+        }
+        extra.push_back(layers.back().get());
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_cancellables.push_back(&stoppable);
+        for (CancellableConnection* more : moreStoppable)
+            m_cancellables.push_back(more);
+    }
     RunTotals totals = ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
-                                      m_plan.m_strErrorLog, load.Journal(), load.Resume());
-    stoppable.Finish();
-    m_cancellable = nullptr;
-    if (totals.m_end == RUN_END_STOPPED_BY_USER && stopOnError.Stopped()) {
+                                      m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
+    {
+        const std::lock_guard<std::mutex> lock(m_cancelMutex);
+        for (CancellableConnection* each : m_cancellables)
+            each->Finish();
+        m_cancellables.clear();
+    }
+    const bool stoppedByError =
+        stopOnError.Stopped() ||
+        std::any_of(stops.begin(), stops.end(), [](auto* stop) { return stop->Stopped(); });
+    if (totals.m_end == RUN_END_STOPPED_BY_USER && stoppedByError) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
     }
     return totals;

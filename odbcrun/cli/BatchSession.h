@@ -14,8 +14,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace odbcrun {
 
@@ -29,7 +31,8 @@ public:
     BatchSession(const BatchSession&) = delete;
     BatchSession& operator=(const BatchSession&) = delete;
 
-    // Connects and sends the create and use statements; false, told on err, when any
+    // Connects and sends the create and use statements, then opens the connections beside
+    // it that --jobs asks for, each into the same database; false, told on err, when any
     // failed.
     bool Open(const std::string& password);
     // What the load's preparation asks of the server; null for a dry run.
@@ -57,13 +60,17 @@ private:
     std::ostream& m_err;
     std::atomic<int> m_runState{RUN_STATE_IDLE};
     std::atomic<bool> m_ignoreErrors;
-    // The run's connection, once there is one to cancel a statement on.
-    std::atomic<CancellableConnection*> m_cancellable{nullptr};
+    // The run's connections (one per job), while there are statements to cancel on them.
+    std::mutex m_cancelMutex;
+    std::vector<CancellableConnection*> m_cancellables;
+    // The first connection that doesn't give its statement back ends the process, once.
+    std::once_flag m_unanswered;
     BatchView m_batchView;
     InterruptStop m_interrupt;
     std::unique_ptr<Connection> m_dryRun;
     std::unique_ptr<COdbcConnection> m_odbc;
     std::unique_ptr<OdbcLoadTarget> m_target;
+    std::vector<std::unique_ptr<COdbcConnection>> m_extra; // beside m_odbc, for --jobs
     Connection* m_connection = nullptr;
 };
 

@@ -29,17 +29,20 @@ BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal,
       m_pRunState(runState), m_clock(std::move(clock)), m_start(m_clock()) {}
 
 void BatchView::RunStarted() {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_start = m_clock();
     m_nBatches = 0;
 }
 
 void BatchView::RunFinished() {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
 }
 
 void BatchView::DeleteAllRows() {}
 
 void BatchView::InsertRow(int row, const std::u16string& message) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_nLastRow = row;
     // A running entry's row ("<entry>...") is printed once it is final.
     if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
@@ -48,11 +51,13 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
         PrintLine(ToUtf8(message));
     } else if (message.ends_with(kRunning)) {
         m_strEntry = ToUtf8(message.substr(0, message.size() - kRunning.size()));
+        m_rowEntries[row] = m_strEntry;
     }
 }
 
 void BatchView::SetRow(int, const std::u16string& message, const std::u16string& done,
                        const std::u16string& errors) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (done.empty() && errors.empty()) {
         PrintLine(ToUtf8(message));
     } else {
@@ -60,7 +65,16 @@ void BatchView::SetRow(int, const std::u16string& message, const std::u16string&
     }
 }
 
+void BatchView::EntryRunsHere(int row) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const auto entry = m_rowEntries.find(row);
+    if (entry != m_rowEntries.end()) {
+        m_threadEntries[std::this_thread::get_id()] = entry->second;
+    }
+}
+
 void BatchView::SetFileProgress(int percent) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     const bool moved = percent != m_nFilePercent;
     m_nFilePercent = percent;
     if (m_bErrIsTerminal && moved) {
@@ -69,6 +83,7 @@ void BatchView::SetFileProgress(int percent) {
 }
 
 void BatchView::SetTotalProgress(int percent) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (percent == m_nTotalPercent) {
         return;
     }
@@ -82,6 +97,7 @@ void BatchView::SetTotalProgress(int percent) {
 
 RunView::Answer BatchView::MessageBox(const std::u16string& text, const std::u16string& caption,
                                       Icon, Buttons) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
     m_err << ToUtf8(caption) << ": " << ToUtf8(text) << "\n" << std::flush;
     return ANSWER_OK;
@@ -92,10 +108,13 @@ RunView::StatementErrorAnswer BatchView::AskStatementError(std::u16string&, cons
 }
 
 void BatchView::BatchFailed(const std::u16string& statement, const std::u16string& error) {
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
         return;
     ClearProgress();
-    m_err << "odbcrun: " << m_strEntry << ": " << FirstLine(statement) << ": "
+    const auto running = m_threadEntries.find(std::this_thread::get_id());
+    const std::string& entry = running != m_threadEntries.end() ? running->second : m_strEntry;
+    m_err << "odbcrun: " << entry << ": " << FirstLine(statement) << ": "
           << FirstLine(error, std::u16string::npos) << "\n";
     if (m_verbosity == BatchOptions::VERBOSITY_VERBOSE)
         m_err << ToUtf8(statement) << (statement.ends_with(u'\n') ? "" : "\n");

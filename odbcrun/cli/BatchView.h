@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace odbcrun {
 
@@ -35,6 +38,7 @@ public:
     void InsertRow(int row, const std::u16string& message) override;
     void SetRow(int row, const std::u16string& message, const std::u16string& done,
                 const std::u16string& errors) override;
+    void EntryRunsHere(int row) override;
     void SetFileProgress(int percent) override;
     void SetTotalProgress(int percent) override;
     Answer MessageBox(const std::u16string& text, const std::u16string& caption, Icon icon,
@@ -45,7 +49,10 @@ public:
                                            const std::u16string& errorMessage) override;
 
     // A batch went to the server; counted for the rate.
-    void BatchSent() { ++m_nBatches; }
+    void BatchSent() {
+        const std::lock_guard<std::recursive_mutex> lock(m_lock);
+        ++m_nBatches;
+    }
     // A batch failed: unless quiet, "odbcrun: <entry>: <its first line>: <the server's
     // first line>" on err, and when verbose the whole batch after it.
     void BatchFailed(const std::u16string& statement, const std::u16string& error);
@@ -74,7 +81,13 @@ private:
     bool m_bProgressShown = false;
     bool m_bOutputLost = false;
     std::string m_strEntry; // the entry running now
+    // With entries loading at the same time: the entry of each running row, and the
+    // entry each thread runs, whose failures it tells.
+    std::map<int, std::string> m_rowEntries;
+    std::map<std::thread::id, std::string> m_threadEntries;
     std::atomic<int> m_nLastRow{-1};
+    // Connections loading at the same time tell of their batches at once: one line at a time.
+    std::recursive_mutex m_lock;
 };
 
 } // namespace odbcrun

@@ -25,6 +25,7 @@ public:
 
     int Execute(const std::u16string& statement) override;
     int Commit() override { return m_inner.Commit(); }
+    int Rollback() override { return m_inner.Rollback(); }
     int EnableAutoCommit() override { return m_inner.EnableAutoCommit(); }
     int DisableAutoCommit() override { return m_inner.DisableAutoCommit(); }
     const std::u16string& LastError() const override;

@@ -16,6 +16,7 @@ public:
 
     int Execute(const std::u16string& statement) override;
     int Commit() override { return 0; }
+    int Rollback() override { return 0; }
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
     const std::u16string& LastError() const override { return m_strLastError; }

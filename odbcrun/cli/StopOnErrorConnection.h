@@ -15,6 +15,7 @@ public:
 
     int Execute(const std::u16string& statement) override;
     int Commit() override;
+    int Rollback() override { return m_connection.Rollback(); }
     int EnableAutoCommit() override { return m_connection.EnableAutoCommit(); }
     int DisableAutoCommit() override { return m_connection.DisableAutoCommit(); }
     const std::u16string& LastError() const override { return m_connection.LastError(); }

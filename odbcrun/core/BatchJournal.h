@@ -3,8 +3,11 @@
 #include "odbcrun/core/ScriptContent.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace odbcrun {
@@ -50,6 +53,11 @@ struct ResumePoint {
     uint64_t m_nBatches = 0;
     uint64_t m_nOffset = 0;
     std::vector<int> m_rerun;
+    // Entries after m_nEntry that loaded at the same time as it: those that loaded whole,
+    // and those of which the first batches are committed (their count, and where the last
+    // ended).
+    std::set<int> m_loadedAhead;
+    std::map<int, std::pair<uint64_t, uint64_t>> m_startedAhead;
 };
 
 } // namespace odbcrun

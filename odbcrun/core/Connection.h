@@ -18,6 +18,8 @@ public:
     virtual int Execute(const std::u16string& statement) = 0;
     // Commits the open transaction; a failure means its work is lost.
     virtual int Commit() = 0;
+    // Rolls the open transaction back.
+    virtual int Rollback() = 0;
     // Switch autocommit.
     virtual int EnableAutoCommit() = 0;
     virtual int DisableAutoCommit() = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace odbcrun {
 
@@ -78,9 +79,20 @@ struct RunTotals {
 // journal hears of every entry that does not load, and why. A script that no longer splits as
 // journalled stops the run (m_bResumeMismatch), and so does a journal record that could not be
 // written (m_strJournalFailure), after the batch in flight.
+//
+// extra: connections beside the first, each set up like it (the same database), for data
+// entries (IsDataEntry) to load at the same time: consecutive data entries run on up to
+// 1 + extra.size() connections at once; any other entry waits until every entry before it
+// has ended and runs alone on the first. A batch of a data entry refused for a reason
+// RetryableAlone names is rolled back and the entry stops there; once the entries running
+// with it have ended, the entry goes on from that batch alone, where a failure counts as
+// any other. Rows appear in list order as entries start; a question holds the others at
+// their next batch; a stop or a lost connection stops every connection after its batch in
+// flight. Without extra connections the run is one entry after another.
 RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
                          std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
                          const std::u16string& errorLogPath, BatchJournal* journal = nullptr,
-                         const ResumePoint* resume = nullptr);
+                         const ResumePoint* resume = nullptr,
+                         const std::vector<Connection*>& extra = {});
 
 } // namespace odbcrun

@@ -179,7 +179,9 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
             if (read) {
                 state.m_position = p;
                 state.m_bHasBatch = true;
-                state.m_bInDoubt = false;
+                state.m_open[p.m_nEntry] = p;
+                // Another entry's batch, loaded beside it, leaves a doubt as it is.
+                state.m_bInDoubt = state.m_bInDoubt && state.m_doubt.m_nEntry != p.m_nEntry;
             }
         } else if (kind == "doubt") {
             JournalPosition p;
@@ -197,7 +199,8 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
                 state.m_position.m_nEntry = entry + 1;
                 state.m_position.m_strEntry = std::string(line);
                 state.m_bHasBatch = false;
-                state.m_bInDoubt = false;
+                state.m_bInDoubt = state.m_bInDoubt && state.m_doubt.m_nEntry != entry;
+                state.m_open.erase(entry);
                 state.m_missed.erase(entry);
                 state.m_loaded[entry] = std::string(line);
                 if (pending == entry) {
@@ -212,6 +215,7 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
             read = TakeNumber(line, entry) && entry >= 0 && !TakeField(line).empty();
             if (read) {
                 state.m_missed.insert(entry);
+                state.m_missedNames[entry] = std::string(line);
                 state.m_loaded.erase(entry);
                 state.m_content.erase(entry);
             }
@@ -227,6 +231,45 @@ bool ParseJournal(std::string_view text, JournalState& state, std::string& error
         }
     }
     return true;
+}
+
+void SettleInterleaved(JournalState& state) {
+    int first = 0;
+    while (state.m_loaded.count(first) || state.m_missed.count(first)) {
+        ++first;
+    }
+    const bool beyond = (!state.m_loaded.empty() && state.m_loaded.rbegin()->first > first) ||
+                        (!state.m_open.empty() && state.m_open.rbegin()->first > first);
+    if (!beyond) {
+        return;
+    }
+    const auto open = state.m_open.find(first);
+    if (open != state.m_open.end()) {
+        state.m_position = open->second;
+        state.m_bHasBatch = true;
+    } else {
+        state.m_position = JournalPosition{};
+        state.m_position.m_nEntry = first;
+        state.m_bHasBatch = false;
+        if (first > 0) {
+            const auto loaded = state.m_loaded.find(first - 1);
+            state.m_position.m_strEntry =
+                loaded != state.m_loaded.end() ? loaded->second : state.m_missedNames[first - 1];
+        }
+    }
+    state.m_loadedAhead.clear();
+    state.m_openAhead.clear();
+    for (const auto& [entry, name] : state.m_loaded) {
+        if (entry > first) {
+            state.m_loadedAhead.insert(entry);
+        }
+    }
+    for (const auto& [entry, position] : state.m_open) {
+        // A missed entry is tried again from its start in its turn, as in any run.
+        if (entry > first && !state.m_missed.count(entry)) {
+            state.m_openAhead[entry] = position;
+        }
+    }
 }
 
 } // namespace odbcrun

@@ -81,7 +81,21 @@ struct JournalState {
     std::map<int, std::string> m_loaded;
     // What the loaded entries whose record tells it held.
     std::map<int, EntryContent> m_content;
+    // Entries whose last record is a batch record, at that batch (several when entries
+    // loaded at the same time), and the names "missed" records gave.
+    std::map<int, JournalPosition> m_open;
+    std::map<int, std::string> m_missedNames;
+    // Set by SettleInterleaved: entries after m_position's that loaded whole, and those
+    // of which some batches are committed, at their last.
+    std::set<int> m_loadedAhead;
+    std::map<int, JournalPosition> m_openAhead;
 };
+
+// Entries loaded at the same time leave records of entries after the first one not loaded
+// (the first entry neither loaded nor missed). When there are such records, m_position
+// becomes that entry (at its last batch, when it has one) and the entries after it go to
+// m_loadedAhead and m_openAhead; a journal of one entry after another stays as it is read.
+void SettleInterleaved(JournalState& state);
 
 std::string JournalHeaderText(const JournalHeader& header);
 // A run id as a journal and a journal table may hold it: 1 to 32 lower-case letters and

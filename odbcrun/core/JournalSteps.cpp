@@ -9,7 +9,7 @@ JournalSteps::JournalSteps(RunSteps& steps, BatchJournal* journal, int entry, ui
 void JournalSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
     // After a mismatch nothing more of the script may be sent: where it would start again
     // is unknown.
-    if (m_batch < m_skip || m_bMismatch || m_bJournalFailed) {
+    if (m_batch < m_skip || m_bMismatch || m_bJournalFailed || m_bDeferred) {
         return;
     }
     if (m_journal && !m_bStarted) {
@@ -25,12 +25,21 @@ void JournalSteps::Commit() {
         if (m_batch == m_skip && m_offset != m_skipOffset) {
             m_bMismatch = true;
         }
+        m_ended = m_offset;
         return;
     }
-    if (m_bMismatch) {
+    if (m_bMismatch || m_bDeferred) {
         return;
     }
     m_bStarted = false;
+    if (m_steps.Deferred()) {
+        // Rolled back: the batch and all after it are sent again from here.
+        m_bDeferred = true;
+        m_nDeferredAfter = m_batch - 1;
+        m_nDeferredOffset = m_ended;
+        return;
+    }
+    m_ended = m_offset;
     m_steps.Commit();
     if (m_journal && m_steps.LastCommitted()) {
         m_journal->BatchCommitted(m_entry, m_batch, m_offset);

@@ -21,6 +21,11 @@ public:
     bool Mismatch() const { return m_bMismatch; }
     // A record could not be written: nothing more is sent.
     bool JournalFailed() const { return m_bJournalFailed; }
+    // A batch was taken back to be sent again alone (RunSteps::Deferred): nothing after it
+    // is sent. The batches before it, and where the last of them ended.
+    bool Deferred() const { return m_bDeferred; }
+    uint64_t DeferredAfter() const { return m_nDeferredAfter; }
+    uint64_t DeferredOffset() const { return m_nDeferredOffset; }
 
     void Begin() override { m_steps.Begin(); }
     void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
@@ -37,6 +42,10 @@ private:
     uint64_t m_skipOffset;
     uint64_t m_batch = 0; // batches ended so far
     uint64_t m_offset = 0;
+    uint64_t m_ended = 0; // where the batch before the one being sent ended
+    bool m_bDeferred = false;
+    uint64_t m_nDeferredAfter = 0;
+    uint64_t m_nDeferredOffset = 0;
     bool m_bMismatch = false;
     bool m_bJournalFailed = false;
     bool m_bStarted = false; // the journal heard of the batch being sent

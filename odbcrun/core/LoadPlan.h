@@ -55,10 +55,18 @@ struct JournalChoice {
                              // the list from its start instead of refusing
 };
 
+// The most connections data entries may load on at the same time. Each is a session of its
+// own on the server; beyond a few per core the server's log and locks, not the client, set
+// the pace.
+inline constexpr int kMaxJobs = 16;
+
 struct LoadOptions {
     bool m_bStopOnError = false; // the first failure stops the run
     bool m_bIgnoreErrors = true; // failures are logged without asking about each
     bool m_bDryRun = false;      // statements are shown, not sent
+    // Runs of single-row INSERTs go as multi-row INSERTs (MergingConnection).
+    bool m_bMergeInserts = false;
+    int m_nJobs = 1;             // connections data entries load on at the same time
 };
 
 // One load, as chosen page by page in the wizard or on the command line: what it runs,

@@ -28,13 +28,14 @@ template <typename T> bool QueryNumber(LoadTarget& target, const std::u16string&
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// The last batch the table holds of the run, as a position; false when it holds none.
+// The last batch the table holds of the run (of entry, or of its last entry when entry is
+// -1), as a position; false when it holds none.
 bool TablePosition(LoadTarget& target, const std::u16string& table, const std::string& run,
-                   JournalPosition& position) {
-    int entry = 0;
+                   int entry, JournalPosition& position) {
     uint64_t batch = 0;
     uint64_t offset = 0;
-    if (!IsRunId(run) || !QueryNumber(target, JournalTableLastEntry(table, run), entry) ||
+    if (!IsRunId(run) ||
+        (entry < 0 && !QueryNumber(target, JournalTableLastEntry(table, run), entry)) ||
         !QueryNumber(target, JournalTableLastBatch(table, run, entry), batch) ||
         !QueryNumber(target, JournalTableOffset(table, run, entry, batch), offset)) {
         return false;
@@ -92,8 +93,8 @@ bool ChooseResume(const LoadPlan& plan, LoadTarget& target, const std::u16string
     JournalState state;
     TablePositionOf inTable;
     if (!table.empty()) {
-        inTable = [&target, &table](const std::string& run, JournalPosition& position) {
-            return TablePosition(target, table, run, position);
+        inTable = [&target, &table](const std::string& run, int entry, JournalPosition& position) {
+            return TablePosition(target, table, run, entry, position);
         };
     }
     JournalFound found = FindResumableJournal(plan.m_list, header, inTable, choice.m_inDoubt, store,

@@ -19,7 +19,10 @@ namespace odbcrun {
 // never answered is there exactly when it was committed. Without the table such a batch is
 // JOURNAL_IN_DOUBT unless inDoubt says to send it again or to take it as committed.
 // JOURNAL_RESUMABLE fills state and point; otherwise reason says why not.
-using TablePositionOf = std::function<bool(const std::string& run, JournalPosition& position)>;
+// inTable is asked with entry -1 for the last entry the table holds; with an entry, for that
+// entry's last batch (entries loaded at the same time each have their own).
+using TablePositionOf =
+    std::function<bool(const std::string& run, int entry, JournalPosition& position)>;
 JournalFound FindResumableJournal(const ScriptList& list, const JournalHeader& header,
                                   const TablePositionOf& inTable, JournalChoice::InDoubt inDoubt,
                                   JournalStore& store, JournalState& state, ResumePoint& point,

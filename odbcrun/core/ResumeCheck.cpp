@@ -95,6 +95,42 @@ bool CheckResume(const JournalState& state, const ResumeTarget& target, ResumePo
             return false;
         }
     }
+    // Entries that loaded beside the one the run stopped in.
+    point.m_loadedAhead.clear();
+    point.m_startedAhead.clear();
+    for (const int entry : state.m_loadedAhead) {
+        const std::string& name = state.m_loaded.at(entry);
+        if (static_cast<size_t>(entry) >= target.m_entries.size() ||
+            target.m_entries[static_cast<size_t>(entry)] != name) {
+            continue; // another name took its place: it runs in its turn
+        }
+        const auto was = state.m_content.find(entry);
+        const auto now = target.m_content.find(entry);
+        if (was != state.m_content.end() &&
+            (now == target.m_content.end() || now->second.m_nSize != was->second.m_nSize ||
+             now->second.m_nHash != was->second.m_nHash)) {
+            message = name + " changed since it was loaded: restore it to resume";
+            return false;
+        }
+        point.m_loadedAhead.insert(entry);
+    }
+    for (const auto& [entry, at] : state.m_openAhead) {
+        if (static_cast<size_t>(entry) >= target.m_entries.size() ||
+            target.m_entries[static_cast<size_t>(entry)] != at.m_strEntry) {
+            message = "the list no longer names " + at.m_strEntry + " where the run stopped";
+            return false;
+        }
+        const auto stamp = target.m_aheadStamps.find(entry);
+        if (stamp == target.m_aheadStamps.end()) {
+            message = at.m_strEntry + " is gone since the run stopped in it";
+            return false;
+        }
+        if (stamp->second.first != at.m_nScriptSize || stamp->second.second != at.m_nScriptTime) {
+            message = at.m_strEntry + " changed since the run stopped in it (its size or time)";
+            return false;
+        }
+        point.m_startedAhead[entry] = {at.m_nBatches, at.m_nOffset};
+    }
     return true;
 }
 

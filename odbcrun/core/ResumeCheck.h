@@ -22,6 +22,8 @@ struct ResumeTarget {
     // What the scripts of loaded entries whose record tells their content hold now; an
     // entry missing here could not be read.
     std::map<int, EntryContent> m_content;
+    // The size and time now of the scripts of m_openAhead's entries that can be read.
+    std::map<int, std::pair<uint64_t, int64_t>> m_aheadStamps;
 };
 
 // What an earlier run's journal allows: nothing to resume (no journal), a journal that

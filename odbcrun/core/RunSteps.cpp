@@ -3,6 +3,7 @@
 #include "odbcrun/core/BatchRecord.h"
 #include "odbcrun/core/ErrorLog.h"
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/RetryableFailure.h"
 
 namespace odbcrun {
 
@@ -21,6 +22,7 @@ void RunSteps::StartEntry(const std::u16string& scriptPath) {
     m_bFirstFailure = false;
     m_bPending = false;
     m_bPendingFailed = false;
+    m_bDeferred = false;
     m_strUncommitted.clear();
 }
 
@@ -37,6 +39,9 @@ void RunSteps::Begin() {
 }
 
 void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPath) {
+    if (m_beforeBatch) {
+        m_beforeBatch();
+    }
     if (!scriptPath) {
         // A data file's failure stands under a header of its own, not under the script
         // before it, where a rerun of the log would put it back.
@@ -44,7 +49,7 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
         scriptPath = &m_strScriptPath;
     }
     m_bPendingFailed = !ExecuteStatement(statement, &m_bFirstFailure, scriptPath);
-    m_bPending = true;
+    m_bPending = !m_bDeferred;
     m_strUncommitted = statement;
     m_strRecord.clear();
 }
@@ -93,7 +98,15 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
             return true;
         }
         // Nothing can be rerun on a connection that is gone.
-        if (CheckConnectionLost() || m_bIgnoreErrors) {
+        if (CheckConnectionLost()) {
+            break;
+        }
+        if (m_bDeferrable && RetryableAlone(m_connection.LastError()) &&
+            m_connection.Rollback() == 0) {
+            m_bDeferred = true;
+            return false;
+        }
+        if (m_bIgnoreErrors) {
             break;
         }
         const RunView::StatementErrorAnswer answer =
@@ -136,8 +149,19 @@ void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
     // A batch cut short by a lost connection or a cancel is the resume's to send again, so
     // a rerun of the log must not send it too.
-    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(),
-              CutShortReason(m_bConnectionLost, m_connection.LastError()));
+    const std::u16string cutShort = CutShortReason(m_bConnectionLost, m_connection.LastError());
+    if (!m_pSharedLog) {
+        m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(), cutShort);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(m_pSharedLog->m_lock);
+    const std::u16string script = scriptPath ? *scriptPath : std::u16string();
+    // Another script's record came between: this one needs its own header again.
+    if (firstFailure && m_pSharedLog->m_strLastScript != script) {
+        *firstFailure = true;
+    }
+    m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(), cutShort);
+    m_pSharedLog->m_strLastScript = script;
 }
 
 } // namespace odbcrun

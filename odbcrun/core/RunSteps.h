@@ -6,10 +6,18 @@
 #include "odbcrun/core/ScriptSteps.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 
 namespace odbcrun {
+
+// One error log written by the steps of several connections at once.
+struct SharedErrorLog {
+    std::mutex m_lock;
+    std::u16string m_strLastScript; // the script the last record stands under
+};
 
 // Carries out the steps of one entry after another against the connection: executes the
 // statements (asking about failures or logging them), commits, switches autocommit around
@@ -41,6 +49,21 @@ public:
     // batch's own round trip, or just before a batch that must stand alone. A record that
     // fails fails its batch.
     void CarryRecord(std::u16string record) { m_strRecord = std::move(record); }
+
+    // The entry loads at the same time as others: a batch that fails for a reason
+    // RetryableAlone names is rolled back, with its record, and neither counted nor logged;
+    // the entry's later steps are then the caller's to drop (Deferred), to send again alone
+    // from that batch once the others have ended.
+    void SetDeferrable(bool deferrable) { m_bDeferrable = deferrable; }
+    bool Deferred() const { return m_bDeferred; }
+    // Logs into a log other steps write at the same time: one record at a time, each under
+    // its own script's header.
+    void ShareLog(SharedErrorLog* log) { m_pSharedLog = log; }
+    // Called before each batch is sent: where a connection waits while another's question
+    // is open.
+    void SetBeforeBatch(std::function<void()> beforeBatch) {
+        m_beforeBatch = std::move(beforeBatch);
+    }
 
     void Begin() override;
     void Execute(std::u16string& statement, const std::u16string* scriptPath) override;
@@ -81,6 +104,10 @@ private:
     bool m_bPendingFailed = false;
     std::u16string m_strUncommitted;
     std::u16string m_strRecord;
+    bool m_bDeferrable = false;
+    bool m_bDeferred = false;
+    SharedErrorLog* m_pSharedLog = nullptr;
+    std::function<void()> m_beforeBatch;
 };
 
 } // namespace odbcrun

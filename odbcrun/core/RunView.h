@@ -42,6 +42,10 @@ public:
     virtual void SetRow(int row, const std::u16string& message, const std::u16string& done,
                         const std::u16string& errors) = 0;
 
+    // The calling thread runs the entry of row `row` from now on: entries loading at the
+    // same time each run on a thread of their own. The view may name it in what it tells.
+    virtual void EntryRunsHere(int row) { (void)row; }
+
     // "Current file" and "Whole database", each 0 to 100.
     virtual void SetFileProgress(int percent) = 0;
     virtual void SetTotalProgress(int percent) = 0;

@@ -114,29 +114,33 @@ bool CJournalFile::End(std::string_view word) {
     return m_strFailure.empty();
 }
 
-void CJournalFile::EntryStarted(int, const std::u16string& entryText, const std::u16string& path) {
-    m_strEntry = ToNativeBytes(entryText);
-    m_nScriptSize = 0;
-    m_nScriptTime = 0;
-    Stamp(path, m_nScriptSize, m_nScriptTime);
+void CJournalFile::EntryStarted(int entry, const std::u16string& entryText,
+                                const std::u16string& path) {
+    Started& started = m_started[entry];
+    started = Started{ToNativeBytes(entryText), 0, 0};
+    Stamp(path, started.m_nScriptSize, started.m_nScriptTime);
 }
 
 void CJournalFile::BatchCommitted(int entry, uint64_t batch, uint64_t offset) {
-    Write(JournalBatchLine(entry, batch, offset, m_nScriptSize, m_nScriptTime, m_strEntry));
+    const Started& s = m_started[entry];
+    Write(JournalBatchLine(entry, batch, offset, s.m_nScriptSize, s.m_nScriptTime, s.m_strEntry));
 }
 
 void CJournalFile::BatchInDoubt(int entry, uint64_t batch, uint64_t offset) {
-    Write(JournalDoubtLine(entry, batch, offset, m_nScriptSize, m_nScriptTime, m_strEntry));
+    const Started& s = m_started[entry];
+    Write(JournalDoubtLine(entry, batch, offset, s.m_nScriptSize, s.m_nScriptTime, s.m_strEntry));
 }
 
 void CJournalFile::EntryFinished(int entry, const ScriptContent* content) {
+    const Started started = m_started[entry];
+    m_started.erase(entry);
     if (!content) {
-        Write(JournalEntryLine(entry, m_strEntry));
+        Write(JournalEntryLine(entry, started.m_strEntry));
         return;
     }
     // The bytes the load read, and the time the script had when it was opened.
-    const EntryContent loaded{content->Size(), m_nScriptTime, content->Hash()};
-    Write(JournalEntryLine(entry, m_strEntry, &loaded));
+    const EntryContent loaded{content->Size(), started.m_nScriptTime, content->Hash()};
+    Write(JournalEntryLine(entry, started.m_strEntry, &loaded));
 }
 
 void CJournalFile::EntryMissed(int entry, const std::u16string& entryText, std::string_view word) {

@@ -4,6 +4,7 @@
 #include "odbcrun/core/JournalStore.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,9 +67,14 @@ private:
 
     int m_fd = -1; // a C runtime descriptor on every platform
     std::string m_strFailure;
-    std::string m_strEntry; // the entry in progress, as bytes
-    uint64_t m_nScriptSize = 0;
-    int64_t m_nScriptTime = 0;
+    // The entries in progress (several when entries load at the same time): each as
+    // bytes, and its script's size and time when it was opened.
+    struct Started {
+        std::string m_strEntry;
+        uint64_t m_nScriptSize = 0;
+        int64_t m_nScriptTime = 0;
+    };
+    std::map<int, Started> m_started;
 };
 
 // Journals as files beside their lists.

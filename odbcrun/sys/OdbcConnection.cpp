@@ -334,6 +334,10 @@ int COdbcConnection::Commit() {
     return Check(SQLTransact(m_environment.Get(), m_connection.Get(), SQL_COMMIT), m_connection);
 }
 
+int COdbcConnection::Rollback() {
+    return Check(SQLTransact(m_environment.Get(), m_connection.Get(), SQL_ROLLBACK), m_connection);
+}
+
 int COdbcConnection::EnableAutoCommit() {
     return SetAutoCommit(SQL_AUTOCOMMIT_ON);
 }

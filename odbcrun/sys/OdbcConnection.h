@@ -61,6 +61,7 @@ public:
     int Cancel();
     // A refused commit is recorded like any failure.
     int Commit() override;
+    int Rollback() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
 

@@ -1,6 +1,7 @@
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 
 #include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/MergingConnection.h"
 #include "odbcrun/core/RunEndText.h"
 #include "odbcrun/core/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
@@ -88,12 +89,34 @@ void COdbcRunPageProgress::OnEnter() {
 
     g_bIgnoreErrors = m_plan.m_options.m_bIgnoreErrors;
     RunTotals totals;
-    m_host.RunBusy([this, &totals] {
+    std::u16string notConnected;
+    m_host.RunBusy([this, &totals, &notConnected] {
         UseCrashStackOnThisThread();
-        totals = ExecuteScripts(m_connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
-                                m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume());
+        const bool merge = m_plan.m_options.m_bMergeInserts;
+        MergingConnection merging(m_connection, g_nRunState);
+        Connection& connection =
+            merge ? static_cast<Connection&>(merging) : static_cast<Connection&>(m_connection);
+        // Data entries load on these too, each set up like the first.
+        std::vector<std::unique_ptr<Connection>> more;
+        std::vector<std::unique_ptr<MergingConnection>> merged;
+        std::vector<Connection*> extra;
+        while (static_cast<int>(more.size()) + 1 < m_plan.m_options.m_nJobs) {
+            std::unique_ptr<Connection> another = m_connection.ConnectAnother(notConnected);
+            if (!another)
+                break;
+            extra.push_back(another.get());
+            if (merge) {
+                merged.push_back(std::make_unique<MergingConnection>(*another, g_nRunState));
+                extra.back() = merged.back().get();
+            }
+            more.push_back(std::move(another));
+        }
+        totals = ExecuteScripts(connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
+                                m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume(), extra);
     });
     std::vector<std::string> notes = std::move(m_load.m_notes);
+    if (!notConnected.empty())
+        notes.push_back("Parallel connections: not all could be opened: " + ToUtf8(notConnected));
     for (std::string& note : odbcrun::FinishLoad(m_load, totals))
         notes.push_back(std::move(note));
     // A load runs once; the next run is prepared afresh on the script list page.

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QSpinBox>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +27,18 @@ constexpr wizard::ControlSpec kControls[] = {
      "The following SQL scripts will be executed for selected database. Press Next button to "
      "start. DoubleClick on the script name to file preview.",
      7, 7, 286, 17},
-    {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 182},
-    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 212, 47, 8,
+    {IDC_LIST_SCRIPTS, wizard::ControlKind::ListView, "", 7, 24, 286, 152},
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Error log :", 8, 200, 47, 8,
      wizard::CS_RIGHT},
-    {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 210, 211, 13},
-    {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 209, 18, 14},
+    {IDC_EDIT_ERRORLOG, wizard::ControlKind::Edit, "", 61, 198, 211, 13},
+    {IDC_BROWSE_ERRORLOG, wizard::ControlKind::PushButton, "...", 275, 197, 18, 14},
     {IDC_CHECK_IGNORE, wizard::ControlKind::CheckBox,
-     "Ignore all errors (do not show wrong statements, write log only)", 62, 228, 230, 10},
+     "Ignore all errors (do not show wrong statements, write log only)", 62, 216, 230, 10},
+    {IDC_CHECK_MERGE, wizard::ControlKind::CheckBox, "Merge single-row INSERTs", 62, 230, 230, 10},
+    // Last, so that the keys go from the list to the error log as before.
+    {wizard::IDC_STATIC, wizard::ControlKind::Label, "Parallel connections :", 8, 184, 80, 8,
+     wizard::CS_RIGHT},
+    {IDC_SPIN_JOBS, wizard::ControlKind::SpinBox, "", 92, 182, 30, 13},
 };
 
 constexpr wizard::DialogTemplate kTemplate{IDD_PAGE_SCRIPTS, 300, 247, "Arial", 8, "", kControls};
@@ -66,6 +72,9 @@ bool COdbcRunPageScripts::OnInitDialog() {
                    QString::fromStdU16String(AbsolutePath(
                        m_plan.m_list.m_strScriptDir + u"qld_error.log", CurrentFolder())));
     CheckDlgButton(IDC_CHECK_IGNORE, true);
+    // Connections data entries load on at the same time; as many as --jobs allows.
+    GetDlgItemAs<QSpinBox>(IDC_SPIN_JOBS)->setRange(1, kMaxJobs);
+    GetDlgItemAs<QSpinBox>(IDC_SPIN_JOBS)->setValue(m_plan.m_options.m_nJobs);
     wizard::InsertListColumn(m_listScripts, 0, QStringLiteral("SQL Script File"), Qt::AlignLeft,
                              300);
     wizard::InsertListColumn(m_listScripts, 1, QStringLiteral("Size"), Qt::AlignRight, 100);
@@ -110,6 +119,8 @@ bool COdbcRunPageScripts::CanLeaveForward() {
     const std::u16string logPath = GetDlgItemText(IDC_EDIT_ERRORLOG).toStdU16String();
     m_plan.m_strErrorLog = logPath;
     m_plan.m_options.m_bIgnoreErrors = IsDlgButtonChecked(IDC_CHECK_IGNORE);
+    m_plan.m_options.m_bMergeInserts = IsDlgButtonChecked(IDC_CHECK_MERGE);
+    m_plan.m_options.m_nJobs = GetDlgItemAs<QSpinBox>(IDC_SPIN_JOBS)->value();
     // Found now, not after the first failure of a run that can't log any. An earlier
     // preparation lets go of its journal first: the journal is held by one load at a time.
     m_load = odbcrun::PreparedLoad{};

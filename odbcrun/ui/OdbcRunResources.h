@@ -44,6 +44,8 @@ inline constexpr int IDC_LIST_SCRIPTS = 1019;
 inline constexpr int IDC_EDIT_ERRORLOG = 1022;
 inline constexpr int IDC_BROWSE_ERRORLOG = 1023;
 inline constexpr int IDC_CHECK_IGNORE = 1024;
+inline constexpr int IDC_CHECK_MERGE = 1034;
+inline constexpr int IDC_SPIN_JOBS = 1030;
 
 // Progress page (132).
 inline constexpr int IDC_LIST_DIAGNOSTICS = 1019;

@@ -24,13 +24,23 @@ public:
 
     int Execute(const std::u16string& statement) override;
     int Commit() override;
+    int Rollback() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
     const std::u16string& LastError() const override;
     bool LostConnection() override;
+    std::unique_ptr<Connection> ConnectAnother(std::u16string& error) override;
 
 protected:
     COdbcConnection& m_connection;
+
+private:
+    // How the last connect logged in, to log in the same way again. The password stays in
+    // memory only, as long as the wizard may open more connections.
+    std::u16string m_strServer;
+    bool m_bLogin = false;
+    std::u16string m_strUser;
+    std::u16string m_strPassword;
 };
 
 } // namespace odbcrun

@@ -3,6 +3,7 @@
 #include "odbcrun/core/Connection.h"
 #include "odbcrun/core/LoadPreparation.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ public:
     virtual void GetDatabases(std::vector<std::u16string>& databases) = 0;
 
     Connection& Statements() override { return *this; }
+
+    // A connection of its own to the same server, logged in the same way and in the same
+    // database, for entries that load at the same time; null, with the reason in error,
+    // when it can't be had.
+    virtual std::unique_ptr<Connection> ConnectAnother(std::u16string& error) {
+        error = u"this connection can't open another";
+        return nullptr;
+    }
 };
 
 // theConnection, as the pages see it.

@@ -163,6 +163,33 @@ TEST_F(OwnServerTest, ASecondInterruptCancelsTheStatement) {
     }
 }
 
+// With entries loading on two connections, the cancel reaches the statement on each: no
+// row of either goes in, and the run ends at once.
+TEST_F(OwnServerTest, ACancelReachesEveryConnectionOfAParallelRun) {
+    Sql("create table s (a int)");
+    Sql("create function slow() returns trigger as $$ begin perform pg_sleep(120); return new; "
+        "end $$ language plpgsql");
+    Sql("create trigger slow before insert on s for each row execute function slow()");
+    WriteScriptList(m_folder, {{"a.sql", "insert into s values (1);\n"},
+                               {"b.sql", "insert into s values (2);\n"}});
+    SpawnedProcess run;
+    ASSERT_TRUE(Start(run, {"--jobs", "2"})) << run.Error();
+    const std::string both = "select count(*) from pg_stat_activity where query like "
+                             "'%into s values%' and pid <> pg_backend_pid() and state = 'active'";
+    for (int i = 0; i < 2000 && Sql(both) != "2"; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(Sql(both), "2") << run.Err();
+    const auto start = std::chrono::steady_clock::now();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(20s), ProcessEnd::Exit(143)) << run.Err();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(Sql("select count(*) from s"), "0");
+    EXPECT_EQ(Sql(both), "0");
+    const std::string log = ErrorLogText(m_folder.Read("errors.log"));
+    for (const char* statement : {"-- insert into s values (1);", "-- insert into s values (2);"})
+        EXPECT_NE(log.find(statement), std::string::npos) << log;
+}
+
 // A server that no longer answers (its processes stopped) can't even take the cancel: the
 // second Ctrl-C still ends the run within seconds, logging the statement as cancelled.
 TEST_F(OwnServerTest, ASecondInterruptEndsARunOnAFrozenServer) {

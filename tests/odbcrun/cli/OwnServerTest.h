@@ -85,12 +85,13 @@ protected:
     }
 
     // Starts odbcrun's batch mode on the list with the server's environment.
-    bool Start(SpawnedProcess& run) {
+    bool Start(SpawnedProcess& run, std::vector<std::string> options = {}) {
         SpawnedProcess::Environment environment(s_env.begin(), s_env.end());
-        return run.Start(ODBCRUN_PROGRAM,
-                         {"--batch", "--server", "127.0.0.1", "--error-log",
-                          m_folder.File("errors.log"), m_folder.File("scripts.txt")},
-                         environment);
+        std::vector<std::string> args{"--batch", "--server", "127.0.0.1", "--error-log",
+                                      m_folder.File("errors.log")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(m_folder.File("scripts.txt"));
+        return run.Start(ODBCRUN_PROGRAM, args, environment);
     }
     // Waits until the server runs a statement holding text; its backend's pid, or 0.
     static int WaitForStatement(const std::string& text) {

@@ -63,6 +63,14 @@ public:
         }
         return m_nCommitResult;
     }
+    int Rollback() override {
+        m_calls.push_back("rollback");
+        if (m_bLost) {
+            m_strLastError = kLostError;
+            return -1;
+        }
+        return 0;
+    }
     int EnableAutoCommit() override {
         m_calls.push_back("autocommit on");
         return 0;

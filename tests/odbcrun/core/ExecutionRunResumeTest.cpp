@@ -153,7 +153,7 @@ TEST_F(ExecutionRunResumeTest, AJournalThatCantBeWrittenStopsTheRun) {
 // Resumed after batch 2 of b.sql: a.sql is not run again, b.sql's first two batches are
 // read but not sent, and the run goes on with the rest.
 TEST_F(ExecutionRunResumeTest, ResumingSkipsWhatWasCommitted) {
-    const ResumePoint point{1, 2, 12, {}};
+    const ResumePoint point{1, 2, 12, {}, {}, {}};
     const RunTotals totals = Resume(&point);
     EXPECT_EQ(totals.m_end, RUN_END_COMPLETED);
     EXPECT_FALSE(totals.m_bResumeMismatch);
@@ -175,7 +175,7 @@ TEST_F(ExecutionRunResumeTest, ResumingSkipsWhatWasCommitted) {
 TEST_F(ExecutionRunResumeTest, EntriesToRunAgainRunInTheirTurn) {
     AddEntry("gone.sql");
     AddEntry("a.sql");
-    const ResumePoint point{4, 0, 0, {0, 3}};
+    const ResumePoint point{4, 0, 0, {0, 3}, {}, {}};
     const RunTotals totals = Resume(&point);
     EXPECT_EQ(totals.m_nAlreadyLoaded, 2);
     EXPECT_EQ(totals.m_nNotFound, 1);
@@ -193,12 +193,12 @@ TEST_F(ExecutionRunResumeTest, EntriesToRunAgainRunInTheirTurn) {
 // Resumed after the last batch of a script: nothing of it is sent. Resumed at an entry
 // start: the entry runs whole.
 TEST_F(ExecutionRunResumeTest, ResumingAtTheEdgesOfAScript) {
-    const ResumePoint afterAll{1, 4, 19, {}};
+    const ResumePoint afterAll{1, 4, 19, {}, {}, {}};
     Resume(&afterAll);
     EXPECT_EQ(Statements(), (std::vector<std::string>{"BU"}));
 
     m_connection.m_calls.clear();
-    const ResumePoint atStart{1, 0, 0, {}};
+    const ResumePoint atStart{1, 0, 0, {}, {}, {}};
     Resume(&atStart);
     EXPECT_EQ(Statements(), (std::vector<std::string>{"S1", "S2", "S3", "BU"}));
 }
@@ -206,7 +206,7 @@ TEST_F(ExecutionRunResumeTest, ResumingAtTheEdgesOfAScript) {
 // A script that no longer splits where the journal says (a batch boundary moved, or the
 // script is shorter) stops the run before anything of it is sent.
 TEST_F(ExecutionRunResumeTest, AScriptThatSplitsElsewhereStopsTheRun) {
-    const ResumePoint cases[] = {{1, 2, 11, {}}, {1, 5, 19, {}}};
+    const ResumePoint cases[] = {{1, 2, 11, {}, {}, {}}, {1, 5, 19, {}, {}, {}}};
     for (const ResumePoint& point : cases) {
         m_connection.m_calls.clear();
         const RunTotals totals = Resume(&point);

@@ -12,6 +12,8 @@
 #include "wizard/ListView.h"
 #include "wizard/UiThreadCall.h"
 
+#include <QCoreApplication>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <cerrno>
 #include <chrono>
@@ -69,7 +71,8 @@ protected:
 
     // Goes through the pages to the run: the server, the database (going on in the login's
     // own when the use statement fails), the log and the ignore choice.
-    void RunWizard(bool ignoreErrors, const std::string& log) {
+    // jobs: the "Parallel connections" field.
+    void RunWizard(bool ignoreErrors, const std::string& log, int jobs = 1) {
         m_wizard = std::make_unique<COdbcRunDlg>(m_scripts, m_connection);
         ASSERT_TRUE(m_wizard->CreateFromTemplate());
         m_wizard->show();
@@ -84,6 +87,7 @@ protected:
         auto& scripts = static_cast<COdbcRunPageScripts&>(*wizard.m_pPages[2]);
         scripts.CheckDlgButton(IDC_CHECK_IGNORE, ignoreErrors);
         scripts.SetDlgItemText(IDC_EDIT_ERRORLOG, QString::fromStdString(log));
+        scripts.GetDlgItemAs<QSpinBox>(IDC_SPIN_JOBS)->setValue(jobs);
         m_messages.Clear();
         Navigate(wizard, IDC_WIZ_NEXT);
         ASSERT_EQ(wizard.m_nCurPage, 3);
@@ -206,6 +210,107 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
               std::vector<std::u16string>{u"1,2"});
     EXPECT_TRUE(m_wizard->isVisible());
     SaveScreenshot(m_wizard.get(), QStringLiteral("odbcrun-e2e-end-stopped-by-you"));
+}
+
+// Two data entries on two connections: while the first one's failed statement waits in the
+// dialog, the other connection waits before its next batch; given up, the statement is
+// counted, and the other entry then loads to its end.
+TEST_F(EndToEndRunPgTest, TheErrorDialogHoldsTheOtherConnection) {
+    std::string rows;
+    for (int k = 0; k < 2000; ++k)
+        rows += Insert("b" + std::to_string(k)) + "\ngo\n";
+    List({{"a.sql", "insert into " + m_strTable + " values ('a', 'one too many')\ngo\n"},
+          {"b.sql", rows}});
+    const std::string countB = "select count(*) from " + m_strTable + " where v like 'b%'";
+    int atOpen = -1;
+    int later = -1;
+    ModalDriver driver;
+    driver.Then([&](QWidget* widget) {
+        atOpen = std::stoi(ToUtf8(Observe(FromUtf8(countB)).at(0)));
+        // However long the dialog stays open, at most the batch in flight is added. The
+        // user-interface thread goes on serving the run meanwhile, so only the dialog holds
+        // the other connection.
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(5ms);
+            later = std::stoi(ToUtf8(Observe(FromUtf8(countB)).at(0)));
+        }
+        Click(*qobject_cast<TemplateDialog*>(widget), IDCANCEL);
+    });
+
+    RunWizard(false, m_folder.File("errors.log"), 2);
+
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_GE(atOpen, 0);
+    EXPECT_LE(later, atOpen + 1);
+    EXPECT_LT(later, 2000);
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql", "0", "1"}, {"b.sql", "2000", "0"}}));
+    EXPECT_EQ(Observe(FromUtf8(countB)), std::vector<std::u16string>{u"2000"});
+}
+
+// Cancel while two entries each wait on the server: both finish the batch in flight, both
+// rows show what their entry did and that it was stopped, the entry after them is not run.
+TEST_F(EndToEndRunPgTest, CancelStopsEveryConnection) {
+    ObserverExecute(u"drop table if exists e2e_locked");
+    ObserverExecute(u"create table e2e_locked (k int primary key)");
+    // Each entry's second batch inserts a key the watcher has inserted and not committed,
+    // so both wait until the watcher's transaction ends, after the Cancel was handled. (The
+    // batch goes to the server after its journal record.)
+    List({{"a.sql", Insert("a1") + "\ngo\ninsert into e2e_locked values (1)\ngo\n" + Insert("a3") +
+                        "\ngo\n"},
+          {"b.sql", Insert("b1") + "\ngo\ninsert into e2e_locked values (2)\ngo\n" + Insert("b3") +
+                        "\ngo\n"},
+          {"c.sql", "create table e2e_never (k int)\n"}});
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> handled{false};
+    std::atomic<bool> finished{false};
+    COdbcConnection watcher;
+    ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
+    ASSERT_EQ(watcher.DisableAutoCommit(), 0);
+    ASSERT_EQ(watcher.Execute(u"insert into e2e_locked values (1), (2)"), 0);
+    COdbcConnection observer;
+    ASSERT_EQ(observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
+    std::thread canceller([&] {
+        for (int i = 0; i < 6000 && !cancelled; ++i) {
+            std::vector<std::u16string> rows;
+            observer.QueryFirstColumn(
+                u"select count(*) from pg_stat_activity where query like "
+                u"'%insert into e2e_locked values%' and wait_event_type = 'Lock' "
+                u"and pid <> pg_backend_pid()",
+                rows);
+            if (rows == std::vector<std::u16string>{u"2"}) {
+                PostToThreadOf(qApp, [&] {
+                    m_messages.Answer(IDYES);
+                    Click(*m_wizard, IDCANCEL);
+                    handled = true;
+                });
+                cancelled = true;
+            } else {
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        for (int i = 0; i < 6000 && !handled && !finished; ++i)
+            std::this_thread::sleep_for(10ms);
+        watcher.Rollback();
+    });
+
+    RunWizard(true, m_folder.File("errors.log"), 2);
+    cancelled = true;
+    finished = true;
+    canceller.join();
+
+    EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql (stopped)", "2", "0"},
+                                                {"b.sql (stopped)", "2", "0"},
+                                                {"Not run: c.sql", "", ""}}));
+    EXPECT_EQ(Progress().GetDlgItemText(IDC_STATIC_RUNEND),
+              QStringLiteral("Stopped by you: 4 done, 0 errors in 2 entries; 1 entries not run"));
+    EXPECT_EQ(Observe(FromUtf8("select string_agg(v, ',' order by v) from " + m_strTable)),
+              std::vector<std::u16string>{u"a1,b1"});
+    EXPECT_EQ(Observe(u"select count(*) from e2e_locked"), std::vector<std::u16string>{u"2"});
+    EXPECT_EQ(Observe(u"select count(*) from pg_tables where tablename = 'e2e_never'"),
+              std::vector<std::u16string>{u"0"});
+    ObserverExecute(u"drop table if exists e2e_locked");
 }
 
 // A batch that ends its own session, with failures shown (not ignored): no error dialog,

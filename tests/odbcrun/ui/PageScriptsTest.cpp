@@ -94,21 +94,26 @@ TEST_F(PageScriptsTest, TheDefaultErrorLogIsBesideTheListByItsFullPath) {
     }
 }
 
-TEST_F(PageScriptsTest, NextHandsOverTheLogPathAndTheIgnoreChoice) {
+// INSERTs are merged only when the user ticks the box.
+TEST_F(PageScriptsTest, NextHandsOverTheLogPathTheIgnoreAndTheMergeChoice) {
     m_scripts.m_strScriptDir = m_folder.Dir();
     COdbcRunPageScripts& page = Scripts();
     EXPECT_TRUE(page.IsDlgButtonChecked(IDC_CHECK_IGNORE));
+    EXPECT_FALSE(page.IsDlgButtonChecked(IDC_CHECK_MERGE));
     Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, FromUtf8(m_folder.File("qld_error.log")));
     EXPECT_TRUE(g_bIgnoreErrors);
+    EXPECT_FALSE(Wizard().Plan().m_options.m_bMergeInserts);
 
     Navigate(Wizard(), IDC_WIZ_BACK);
     page.SetDlgItemText(IDC_EDIT_ERRORLOG, QString());
     Click(page, IDC_CHECK_IGNORE);
+    Click(page, IDC_CHECK_MERGE);
     m_messages.Answer(IDYES); // run again
     Navigate(Wizard(), IDC_WIZ_NEXT);
     EXPECT_EQ(g_strErrorLogPath, u"");
     EXPECT_FALSE(g_bIgnoreErrors);
+    EXPECT_TRUE(Wizard().Plan().m_options.m_bMergeInserts);
 }
 
 // A log that can't be created or appended is found on Next, with the reason, and the page

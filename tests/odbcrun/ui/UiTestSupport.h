@@ -79,6 +79,10 @@ public:
         return m_onExecute ? m_onExecute(statement) : 0;
     }
     int Commit() override { return 0; }
+    int Rollback() override {
+        Record(u"rollback");
+        return 0;
+    }
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
     const std::u16string& LastError() const override { return m_strError; }

@@ -125,6 +125,31 @@ TEST_F(WizardRunTest, ARunShowsARowPerEntryAndFillsTheBars) {
     SaveScreenshot(&Wizard(), QStringLiteral("odbcrun-page3-progress"));
 }
 
+// With "Merge single-row INSERTs" ticked a batch's INSERTs go merged; a batch refused merged is
+// rolled back and goes as written, and counts as it would without the box.
+TEST_F(WizardRunTest, TheMergeBoxSendsInsertsMergedAndARefusedBatchAsWritten) {
+    List({{"a.sql", "insert into t values (1);\ninsert into t values (2);\ngo\n"
+                    "insert into t values (3);\ninsert into t values ('x');\n"
+                    "insert into t values (4);\ninsert into t values (5);\n"}});
+    m_connection.m_onExecute = [](const std::u16string& statement) {
+        return statement.find(u"(4),(5)") != std::u16string::npos ? 1 : 0;
+    };
+    GoToPage(2);
+    Scripts().CheckDlgButton(IDC_CHECK_MERGE, true);
+
+    Run();
+
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql", "2", "0"}}));
+    // The splitter ends a batch's lines with CR LF.
+    EXPECT_EQ(Statements(), (std::vector<std::u16string>{
+                                u"insert into t values (1),(2);",
+                                u"insert into t values (3);\r\ninsert into t values ('x');\r\n"
+                                u"insert into t values (4),(5);",
+                                u"rollback",
+                                u"insert into t values (3);\r\ninsert into t values ('x');\r\n"
+                                u"insert into t values (4);\r\ninsert into t values (5);"}));
+}
+
 TEST_F(WizardRunTest, BackAndNextAreLockedDuringARunAndFreedAfterIt) {
     List({{"a.sql", "insert 1\n"}});
     HostButtons during{};
