@@ -1,6 +1,7 @@
 #include "plusrun/sys/RunSqlPlus.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "plusrun/core/RunOutput.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunView.h"
@@ -45,7 +46,8 @@ std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
         return program + ": the password is longer than " +
                std::to_string(ChildProcess::kMaxInput - 1) + " bytes";
     std::error_code error;
-    if (!strWorkingDir.empty() && !std::filesystem::is_directory(strWorkingDir, error))
+    if (!strWorkingDir.empty() &&
+        !std::filesystem::is_directory(common::NativeFilePath(strWorkingDir), error))
         return program + ": no folder " + strWorkingDir + " to start it in";
     error = child.Start(command.m_args, strWorkingDir, input);
     if (error)

@@ -73,7 +73,6 @@ TEST(BuildSqlPlusCommandTest, NothingTypedAddsOrSplitsAnArgument) {
     EXPECT_EQ(command.m_strInput, "ti ger\"\n");
 }
 
-
 struct QuoteCase {
     std::vector<std::string> args;
     const char* line;
