@@ -11,4 +11,8 @@ char PlatformSeparator() {
     return '\\';
 }
 
+const char* PlatformHomesSource() {
+    return "the registry (HKLM\\SOFTWARE\\ORACLE)";
+}
+
 } // namespace plusrun

@@ -10,6 +10,7 @@
 #include "plusrun/sys/RunningChild.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -57,8 +58,10 @@ std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
 
 std::string SignalName(int nSignal) {
 #ifdef _WIN32
-    // Windows has no names for signals; the number is what there is.
-    return "signal " + std::to_string(nSignal);
+    // Windows has no signals: a crash ends a process with the exception's status.
+    char status[24];
+    std::snprintf(status, sizeof status, "exception 0x%08X", static_cast<unsigned>(nSignal));
+    return status;
 #else
     const char* name = strsignal(nSignal);
     return name ? name : "unknown signal";
