@@ -49,6 +49,9 @@ HANDLE AsHandle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
 }
 
+// How a pending read of the output ended.
+enum class ReadWait { Ready, Held, Failed };
+
 std::intptr_t AsValue(HANDLE handle) {
     return reinterpret_cast<std::intptr_t>(handle);
 }
@@ -247,42 +250,56 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
     OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (event.Get() == nullptr)
         return 0;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = event.Get();
     const DWORD ask = nSize > (1u << 30) ? (1u << 30) : static_cast<DWORD>(nSize);
-    DWORD count = 0;
-    if (ReadFile(pipe, pBuffer, ask, &count, &overlapped))
-        return count;
-    if (GetLastError() != ERROR_IO_PENDING)
-        return 0;
+    // Waits for the read to complete; once the child has ended, kHeldOutputWaitMs at most.
+    const auto waitForRead = [this, &event]() {
+        for (;;) {
+            if (m_bEnded) {
+                const std::int64_t left = m_nEndedAtMs + kHeldOutputWaitMs - NowMs();
+                const DWORD wait = left <= 0
+                                       ? WAIT_TIMEOUT
+                                       : WaitForSingleObject(event.Get(), static_cast<DWORD>(left));
+                if (wait == WAIT_TIMEOUT)
+                    return ReadWait::Held;
+                return wait == WAIT_OBJECT_0 ? ReadWait::Ready : ReadWait::Failed;
+            }
+            const HANDLE waits[] = {event.Get(), AsHandle(m_process)};
+            const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            if (wait == WAIT_OBJECT_0)
+                return ReadWait::Ready;
+            if (wait != WAIT_OBJECT_0 + 1)
+                return ReadWait::Failed;
+            Poll();
+        }
+    };
+    // A write of nothing completes a read with nothing, which is no end of the output.
     for (;;) {
-        DWORD wait;
-        if (m_bEnded) {
-            const std::int64_t left = m_nEndedAtMs + kHeldOutputWaitMs - NowMs();
-            wait = left <= 0 ? WAIT_TIMEOUT
-                             : WaitForSingleObject(event.Get(), static_cast<DWORD>(left));
-            if (wait == WAIT_TIMEOUT) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event.Get();
+        DWORD count = 0;
+        bool bDone = ReadFile(pipe, pBuffer, ask, &count, &overlapped);
+        if (!bDone && GetLastError() != ERROR_IO_PENDING)
+            return 0;
+        if (!bDone) {
+            switch (waitForRead()) {
+            case ReadWait::Ready:
+                bDone = GetOverlappedResult(pipe, &overlapped, &count, FALSE);
+                break;
+            case ReadWait::Held:
                 // The child is gone; what holds its output is a process it started.
                 m_bOutputHeld = true;
                 TerminateJobObject(AsHandle(m_group), kKilledExitCode);
+                [[fallthrough]];
+            case ReadWait::Failed:
                 CancelIoEx(pipe, &overlapped);
                 GetOverlappedResult(pipe, &overlapped, &count, TRUE);
                 return 0;
             }
-        } else {
-            const HANDLE waits[] = {event.Get(), AsHandle(m_process)};
-            wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-            if (wait == WAIT_OBJECT_0 + 1) {
-                Poll();
-                continue;
-            }
         }
-        if (wait != WAIT_OBJECT_0) {
-            CancelIoEx(pipe, &overlapped);
-            GetOverlappedResult(pipe, &overlapped, &count, TRUE);
+        if (!bDone)
             return 0;
-        }
-        return GetOverlappedResult(pipe, &overlapped, &count, FALSE) ? count : 0;
+        if (count > 0)
+            return count;
     }
 }
 
