@@ -2,6 +2,7 @@
 
 #include "common/cli/ProcessPassword.h"
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "plusrun/cli/BatchLoad.h"
 #include "plusrun/core/MasterBatch.h"
 #include "plusrun/core/Messages.h"
@@ -86,8 +87,8 @@ bool FindClient(const BatchOptions& options, LoadSession& session, std::ostream&
         err << "plusrun: no " << executables << " found: looked in "
             << (home ? "ORACLE_HOME (" + std::string(home) + ")" + names.m_strBin
                      : std::string("ORACLE_HOME (not set)"))
-            << " and the Oracle homes of /etc/oratab; name the client folder with "
-               "--client-dir\n";
+            << " and the Oracle homes of " << PlatformHomesSource()
+            << "; name the client folder with --client-dir\n";
     }
     err << kMsgSqlPlusNotFound << '\n';
     return false;
@@ -119,11 +120,12 @@ std::optional<std::size_t> FindFromScript(const std::string& strName, const AppS
     if (const std::optional<std::size_t> index = session.FindScript(strName))
         return index;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(strName, error))
+    const std::filesystem::path named = common::NativeFilePath(strName);
+    if (!std::filesystem::is_regular_file(named, error))
         return std::nullopt;
     const std::vector<std::string>& scripts = *app.m_pScripts;
     for (std::size_t i = 0; i < scripts.size(); ++i) {
-        if (std::filesystem::equivalent(strName, scripts[i], error))
+        if (std::filesystem::equivalent(named, common::NativeFilePath(scripts[i]), error))
             return i;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "plusrun/core/ClientKind.h"
 
+#include "common/core/NativeFile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -9,7 +11,7 @@ namespace {
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    return std::filesystem::exists(common::NativeFilePath(path), error);
 }
 
 } // namespace

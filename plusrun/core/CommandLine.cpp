@@ -43,4 +43,32 @@ SqlPlusCommand BuildSqlPlusCommand(const ClientFileNames& names, int nClientKind
     return command;
 }
 
+std::string QuoteWindowsArguments(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty())
+            line += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        // Inside quotes, backslashes are literal except before a quote: there each one is
+        // doubled, and the quote itself escaped; those before the closing quote are doubled.
+        line += '"';
+        std::size_t backslashes = 0;
+        for (const char c : arg) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, '\\');
+        line += '"';
+    }
+    return line;
+}
+
 } // namespace plusrun

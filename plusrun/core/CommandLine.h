@@ -39,4 +39,10 @@ SqlPlusCommand BuildSqlPlusCommand(const ClientFileNames& names, int nClientKind
                                    const std::string& strPassword, const std::string& strDatabase,
                                    const std::string& strScript);
 
+// The one string Windows starts a program with, made of the arguments so that the
+// program's C runtime (CommandLineToArgvW's rules) takes each of them back whole and
+// unchanged: blanks, quotes and backslashes included. An argument that needs no quotes goes
+// in as it is.
+std::string QuoteWindowsArguments(const std::vector<std::string>& args);
+
 } // namespace plusrun

@@ -1,5 +1,7 @@
 #include "plusrun/core/FolderLookup.h"
 
+#include "common/core/NativeFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -34,16 +36,35 @@ std::vector<std::string> MatchIgnoringCase(const std::string& strFolder, std::st
 } // namespace
 
 bool DiskFolders::Exists(const std::string& strPath) const {
+    const std::filesystem::path path = common::NativeFilePath(strPath);
     std::error_code error;
-    return std::filesystem::exists(strPath, error);
+    if (!std::filesystem::exists(path, error))
+        return false;
+#ifdef _WIN32
+    // Windows finds a name in any letter case; the lookup asks for this one exactly, so that
+    // a name written in another case resolves to the name on disk, as it does elsewhere.
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(),
+                                           error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (it->path().filename().native() == name.native())
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 std::vector<std::string> DiskFolders::Names(const std::string& strFolder) const {
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator it(strFolder.empty() ? "." : strFolder, error);
+    std::filesystem::directory_iterator it(
+        strFolder.empty() ? std::filesystem::path(".") : common::NativeFilePath(strFolder), error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        names.push_back(it->path().filename().string());
+        names.push_back(common::NativeFileName(it->path().filename()));
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "plusrun/core/MasterBatch.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/Messages.h"
 #include "plusrun/core/TextLines.h"
@@ -42,7 +43,7 @@ bool OpenText(const std::string& path, std::ifstream& file) {
     // a FIFO would block the open, a device never end.
     if (!common::NotRegularFileReason(path).empty())
         return false;
-    file.open(path, std::ios::binary);
+    file.open(common::NativeFilePath(path), std::ios::binary);
     return file.is_open();
 }
 
@@ -131,9 +132,9 @@ std::string BatchFileProblem(const std::string& strPath) {
     if (!notRegular.empty())
         return notRegular;
     std::error_code error;
-    if (!std::filesystem::exists(strPath, error))
+    if (!std::filesystem::exists(common::NativeFilePath(strPath), error))
         return "does not exist";
-    std::ifstream file(strPath, std::ios::binary);
+    std::ifstream file(common::NativeFilePath(strPath), std::ios::binary);
     if (!file.is_open())
         return "could not be opened";
     std::string line;

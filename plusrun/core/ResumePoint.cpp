@@ -1,6 +1,7 @@
 #include "plusrun/core/ResumePoint.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "plusrun/core/FolderLookup.h"
 #include "plusrun/core/RunEnd.h"
 #include "plusrun/core/RunResult.h"
@@ -209,7 +210,7 @@ std::optional<LoggedLoad> LastLoggedLoad(std::string_view log) {
 std::optional<LoggedLoad> ReadLoggedLoad(const std::string& strPath) {
     if (common::FileKindAt(strPath) != common::FileKind::Regular)
         return std::nullopt;
-    std::ifstream in(strPath, std::ios::binary);
+    std::ifstream in(common::NativeFilePath(strPath), std::ios::binary);
     if (!in)
         return std::nullopt;
     LogScanner scanner;

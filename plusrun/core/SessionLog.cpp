@@ -1,5 +1,7 @@
 #include "plusrun/core/SessionLog.h"
 
+#include "common/core/NativeFile.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -18,15 +20,14 @@ bool Usable(const SessionLog* pLog) {
 } // namespace
 
 void KeepPreviousLogs(const std::string& strPath, int nKept) {
-    namespace fs = std::filesystem;
     std::error_code error;
-    if (nKept < 1 || !fs::is_regular_file(strPath, error))
+    if (nKept < 1 || !std::filesystem::is_regular_file(common::NativeFilePath(strPath), error))
         return;
     const auto kept = [&strPath](int n) { return strPath + "." + std::to_string(n); };
-    fs::remove(kept(nKept), error);
+    common::RemoveNativeFile(kept(nKept));
     for (int n = nKept - 1; n >= 1; --n)
-        fs::rename(kept(n), kept(n + 1), error);
-    fs::rename(strPath, kept(1), error);
+        common::RenameNativeFile(kept(n), kept(n + 1));
+    common::RenameNativeFile(strPath, kept(1));
 }
 
 bool SessionLog::Open(const std::string& strPath, bool bAppend) {
@@ -38,7 +39,7 @@ bool SessionLog::Open(const std::string& strPath, bool bAppend) {
         KeepPreviousLogs(strPath, kKeptLogs);
     m_strPath = strPath;
     // Binary, so the output's bytes reach the file exactly as SQL*Plus wrote them.
-    m_file.open(strPath,
+    m_file.open(common::NativeFilePath(strPath),
                 std::ios::out | (bAppend ? std::ios::app : std::ios::trunc) | std::ios::binary);
     return m_file.is_open();
 }

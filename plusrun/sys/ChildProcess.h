@@ -18,6 +18,8 @@ namespace plusrun {
 // by kill -9, so no SQL*Plus goes on loading behind a load that was stopped. Move-only; a child
 // still running when the object goes is killed and waited for. While it runs, its process group is
 // published in g_nRunningChildGroup, so that a signal handler can end it at once (RunningChild.h).
+// On Windows the group is a job object that ends with our last handle on it, so the child
+// and what it started die with us there too; the job's handle is what is published.
 class ChildProcess {
 public:
     ChildProcess() noexcept = default;
@@ -63,6 +65,9 @@ private:
     // The platform's process and pipe handles; -1 for none.
     std::intptr_t m_process = -1;
     std::intptr_t m_output = -1;
+    // What holds the child and everything it starts, where that is no process group: on
+    // Windows its job object. -1 for none.
+    std::intptr_t m_group = -1;
     // Set once the child has ended and been reaped: how it ended, and when.
     bool m_bEnded = false;
     int m_nStatus = 0;

@@ -19,7 +19,9 @@ class OracleKeyTree : public KeyTree {
 public:
     OracleKeyTree(std::optional<std::string> oracleHome, const std::string& strOratabPath);
 
-    // ORACLE_HOME from the environment, and /etc/oratab.
+    // ORACLE_HOME from the environment, and /etc/oratab. On Windows the root is the
+    // registry's HKLM\SOFTWARE\ORACLE instead: ORACLE_HOME from the environment or else
+    // from that key, and its subkeys (KEY_<home name>) that hold an ORACLE_HOME.
     static OracleKeyTree FromEnvironment();
 
     std::unique_ptr<RegistryKey> OpenRoot() const override;

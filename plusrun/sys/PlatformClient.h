@@ -8,5 +8,7 @@ namespace plusrun {
 // home, and the separator it puts between folders.
 const ClientFileNames& PlatformClientNames();
 char PlatformSeparator();
+// Where the Oracle homes are listed besides ORACLE_HOME, as a user names it.
+const char* PlatformHomesSource();
 
 } // namespace plusrun

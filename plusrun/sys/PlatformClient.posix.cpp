@@ -11,4 +11,8 @@ char PlatformSeparator() {
     return '/';
 }
 
+const char* PlatformHomesSource() {
+    return "/etc/oratab";
+}
+
 } // namespace plusrun

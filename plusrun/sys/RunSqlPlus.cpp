@@ -1,6 +1,7 @@
 #include "plusrun/sys/RunSqlPlus.h"
 
 #include "common/core/FileKind.h"
+#include "common/core/NativeFile.h"
 #include "plusrun/core/RunOutput.h"
 #include "plusrun/core/RunResult.h"
 #include "plusrun/core/RunView.h"
@@ -9,6 +10,7 @@
 #include "plusrun/sys/RunningChild.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -45,7 +47,8 @@ std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
         return program + ": the password is longer than " +
                std::to_string(ChildProcess::kMaxInput - 1) + " bytes";
     std::error_code error;
-    if (!strWorkingDir.empty() && !std::filesystem::is_directory(strWorkingDir, error))
+    if (!strWorkingDir.empty() &&
+        !std::filesystem::is_directory(common::NativeFilePath(strWorkingDir), error))
         return program + ": no folder " + strWorkingDir + " to start it in";
     error = child.Start(command.m_args, strWorkingDir, input);
     if (error)
@@ -55,8 +58,10 @@ std::string StartChild(ChildProcess& child, const SqlPlusCommand& command,
 
 std::string SignalName(int nSignal) {
 #ifdef _WIN32
-    // Windows has no names for signals; the number is what there is.
-    return "signal " + std::to_string(nSignal);
+    // Windows has no signals: a crash ends a process with the exception's status.
+    char status[24];
+    std::snprintf(status, sizeof status, "exception 0x%08X", static_cast<unsigned>(nSignal));
+    return status;
 #else
     const char* name = strsignal(nSignal);
     return name ? name : "unknown signal";

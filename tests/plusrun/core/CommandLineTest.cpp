@@ -73,4 +73,27 @@ TEST(BuildSqlPlusCommandTest, NothingTypedAddsOrSplitsAnArgument) {
     EXPECT_EQ(command.m_strInput, "ti ger\"\n");
 }
 
+struct QuoteCase {
+    std::vector<std::string> args;
+    const char* line;
+};
+
+// Each line as CommandLineToArgvW splits it gives the arguments back.
+TEST(QuoteWindowsArgumentsTest, EachArgumentComesBackWhole) {
+    const QuoteCase cases[] = {
+        {{"C:\\ora\\bin\\sqlplus.exe", "scott@ORCL", "@D:\\out\\s1.sql"},
+         "C:\\ora\\bin\\sqlplus.exe scott@ORCL @D:\\out\\s1.sql"},
+        {{"C:\\Program Files\\sqlplus.exe", "sys@ORCL as sysdba"},
+         "\"C:\\Program Files\\sqlplus.exe\" \"sys@ORCL as sysdba\""},
+        {{"x", ""}, "x \"\""},
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
+        // Backslashes count only before a quote, the closing one too.
+        {{"a\\\\b", "D:\\my scripts\\", "a\\\"b c"},
+         "a\\\\b \"D:\\my scripts\\\\\" \"a\\\\\\\"b c\""},
+        {{"tab\there", "\xC3\xAB"}, "\"tab\there\" \xC3\xAB"},
+    };
+    for (const QuoteCase& c : cases)
+        EXPECT_EQ(QuoteWindowsArguments(c.args), c.line) << c.line;
+}
+
 } // namespace

@@ -77,11 +77,17 @@ TEST_F(MasterBatchTest, OnlyLowerCaseCallAtTheFirstCharacterCounts) {
 TEST_F(MasterBatchTest, NameIsCutOneCharacterBeforeThePercentLessTheBlanks) {
     m_folder.Write("b.ba", "x %4 @short.sql\n");
     m_folder.Write("b.bat", "x %4 @named.sql\n");
+#ifdef _WIN32
+    // Windows holds no name that ends in a blank or holds a quote.
+    m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall b.bat \t  %1 %2\n");
+    EXPECT_THAT(Parse(), ElementsAre("short.sql", "named.sql", "named.sql"));
+#else
     m_folder.Write("b.bat ", "x %4 @blank.sql\n");
     m_folder.Write("\"q.bat\"", "x %4 @quoted.sql\n");
     m_folder.Write("COMMIT_ALL.bat", "call b.bat%1\ncall b.bat  %1\ncall b.bat \t  %1 %2\n"
                                      "call \"q.bat\" %1\n");
     EXPECT_THAT(Parse(), ElementsAre("short.sql", "named.sql", "named.sql", "quoted.sql"));
+#endif
 }
 
 // "No scripts to execute" says which file was read and why it gave no script.
@@ -280,6 +286,7 @@ TEST(FindIgnoringCaseTest, ExactWinsThenTheFirstInSortedOrder) {
     }
 }
 
+#ifndef _WIN32 // a file system that ignores letter case holds no two such names
 // Batch files whose name matches two files that differ only in letter case, and neither
 // exactly, are reported; the master batch file's own name too.
 TEST_F(MasterBatchTest, BatchFileNamesThatClashInLetterCaseAreReported) {
@@ -297,5 +304,6 @@ TEST_F(MasterBatchTest, BatchFileNamesThatClashInLetterCaseAreReported) {
     EXPECT_THAT(clashes, ElementsAre(ElementsAre(at + "COMMIT_ALL.BAT", at + "commit_all.bat"),
                                      ElementsAre(at + "PART1.bat", at + "Part1.bat")));
 }
+#endif
 
 } // namespace
