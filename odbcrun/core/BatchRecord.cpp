@@ -1,45 +1,15 @@
 #include "odbcrun/core/BatchRecord.h"
 
+#include "odbcrun/core/SqlText.h"
+
 #include <array>
 
 namespace odbcrun {
 
 namespace {
 
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v';
-}
-
 bool IsWordChar(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-
-// Passes over blanks, line comments and block comments, which nest on SQL Server.
-size_t SkipBlanksAndComments(std::u16string_view text, size_t at) {
-    while (at < text.size()) {
-        if (IsBlank(text[at])) {
-            ++at;
-        } else if (text.substr(at, 2) == u"--") {
-            const size_t end = text.find(u'\n', at);
-            at = end == std::u16string_view::npos ? text.size() : end + 1;
-        } else if (text.substr(at, 2) == u"/*") {
-            int depth = 0;
-            do {
-                if (text.substr(at, 2) == u"/*") {
-                    ++depth;
-                    at += 2;
-                } else if (text.substr(at, 2) == u"*/") {
-                    --depth;
-                    at += 2;
-                } else {
-                    ++at;
-                }
-            } while (depth > 0 && at < text.size());
-        } else {
-            break;
-        }
-    }
-    return at;
 }
 
 // The next word, upper-cased, and at moved past it and what follows it.

@@ -1,5 +1,7 @@
 #include "odbcrun/core/InsertMerge.h"
 
+#include "odbcrun/core/SqlText.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -13,10 +15,6 @@ constexpr size_t kNone = View::npos;
 
 // The kinds of literal a column can hold over a run. NULL fits any of the others.
 enum class Kind : unsigned char { Null, Integer, Decimal, Float, String, NString, Binary };
-
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v';
-}
 
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -53,34 +51,9 @@ size_t WordEnd(View text, size_t at) {
 }
 
 size_t SkipBlanks(View text, size_t at) {
-    while (at < text.size() && IsBlank(text[at])) {
+    while (at < text.size() && IsSqlBlank(text[at])) {
         ++at;
     }
-    return at;
-}
-
-// The end of the comment at `at`, or `at` when none starts there. Block comments nest on
-// SQL Server; an open one runs to the end of the text.
-size_t CommentEnd(View text, size_t at) {
-    if (text.substr(at, 2) == u"--") {
-        const size_t end = text.find(u'\n', at);
-        return end == kNone ? text.size() : end + 1;
-    }
-    if (text.substr(at, 2) != u"/*") {
-        return at;
-    }
-    int depth = 0;
-    do {
-        if (text.substr(at, 2) == u"/*") {
-            ++depth;
-            at += 2;
-        } else if (text.substr(at, 2) == u"*/") {
-            --depth;
-            at += 2;
-        } else {
-            ++at;
-        }
-    } while (depth > 0 && at < text.size());
     return at;
 }
 
@@ -208,7 +181,7 @@ bool StartsStatement(View word) {
 bool StatementEndsAt(View text, size_t at) {
     for (;;) {
         at = SkipBlanks(text, at);
-        const size_t comment = CommentEnd(text, at);
+        const size_t comment = SqlCommentEnd(text, at);
         if (comment == at) {
             break;
         }
@@ -370,7 +343,7 @@ bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxR
                 ++at;
                 continue;
             }
-            const size_t end = CommentEnd(text, at);
+            const size_t end = SqlCommentEnd(text, at);
             if (end == at) {
                 break;
             }
