@@ -31,9 +31,9 @@ fail() {
     echo "--- plusrun.log" >&2; cat "$folder/plusrun.log" >&2 2>/dev/null
     exit 1
 }
-# Waits up to 60 s for a condition.
+# Waits up to 60 s (or $2 s) for a condition.
 wait_for() {
-    local deadline=$((SECONDS + 60))
+    local deadline=$((SECONDS + ${2:-60}))
     until eval "$1"; do
         ((SECONDS < deadline)) || fail "waited in vain for: $1"
         sleep 0.1
@@ -144,8 +144,9 @@ resume)
     wait_for '[ "$(ran)" = "s1.sql s2.sql " ]'
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
-    # SQL*Plus died with it: opening the gate lets no second record through.
-    wait_for '! ps -eo args | grep -qF "$(windows_path "$client")\\sqlplus.exe"'
+    # SQL*Plus died with it: opening the gate lets no second record through. Under Wine the
+    # job's processes end from 10 to over 60 seconds after the kill.
+    wait_for '! ps -eo args | grep -qF "$(windows_path "$client")\\sqlplus.exe"' 240
     touch "$work/gate"
     run --resume
     status=$?
