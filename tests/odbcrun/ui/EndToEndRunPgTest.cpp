@@ -15,8 +15,10 @@
 #include <QCoreApplication>
 #include <QSpinBox>
 #include <QTextCursor>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -110,6 +112,43 @@ protected:
         return "insert into " + m_strTable + " values ('" + value + "')";
     }
 
+    // Cancels the run (answering Yes) once observer's count query reads count, then waits
+    // until the Cancel was handled or the run ended, and calls release, which lets the
+    // statement the run waits in go on. Stop, once the run has returned, ends the thread.
+    struct Canceller {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> handled{false};
+        std::atomic<bool> finished{false};
+        std::thread thread;
+        void Stop() {
+            cancelled = true;
+            finished = true;
+            thread.join();
+        }
+    };
+    void CancelWhenSeen(Canceller& c, COdbcConnection& observer, std::u16string query,
+                        std::u16string count, std::function<void()> release) {
+        c.thread = std::thread([this, &c, &observer, query, count, release] {
+            for (int i = 0; i < 6000 && !c.cancelled; ++i) {
+                std::vector<std::u16string> rows;
+                observer.QueryFirstColumn(query, rows);
+                if (rows == std::vector<std::u16string>{count}) {
+                    PostToThreadOf(qApp, [this, &c] {
+                        m_messages.Answer(IDYES);
+                        Click(*m_wizard, IDCANCEL);
+                        c.handled = true;
+                    });
+                    c.cancelled = true;
+                } else {
+                    std::this_thread::sleep_for(10ms);
+                }
+            }
+            for (int i = 0; i < 6000 && !c.handled && !c.finished; ++i)
+                std::this_thread::sleep_for(10ms);
+            release();
+        });
+    }
+
     PgServerConnection m_connection{u"postgres"};
     ScriptedMessages m_messages;
     ScriptedFileDialogs m_files;
@@ -161,43 +200,24 @@ TEST_F(EndToEndRunPgTest, CancelMidRunShowsAnHonestEnd) {
     List({{"load.sql", Insert("1") + "\ngo\n" + Insert("2") +
                            "; select pg_advisory_lock(4242)\ngo\n" + Insert("3") + "\ngo\n"},
           {"more.sql", Insert("4") + "\n"}});
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> handled{false};
-    std::atomic<bool> finished{false};
+    Canceller canceller;
     // Connected here, before any window exists: the driver sets the process's locale while it
     // connects, which no other thread may read meanwhile (the text shaping of Qt does).
     COdbcConnection watcher;
     ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
     std::vector<std::u16string> held;
     watcher.QueryFirstColumn(u"select pg_advisory_lock(4242)", held);
-    std::thread canceller([&] {
-        for (int i = 0; i < 6000 && !cancelled; ++i) {
-            std::vector<std::u16string> rows;
-            watcher.QueryFirstColumn(u"select count(*) from pg_stat_activity where query like "
-                                     u"'%pg_advisory_lock(4242)%' and wait_event_type = 'Lock' "
-                                     u"and pid <> pg_backend_pid()",
-                                     rows);
-            if (rows == std::vector<std::u16string>{u"1"}) {
-                PostToThreadOf(qApp, [&] {
-                    m_messages.Answer(IDYES);
-                    Click(*m_wizard, IDCANCEL);
-                    handled = true;
-                });
-                cancelled = true;
-            } else {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        for (int i = 0; i < 6000 && !handled && !finished; ++i)
-            std::this_thread::sleep_for(10ms);
-        std::vector<std::u16string> released;
-        watcher.QueryFirstColumn(u"select pg_advisory_unlock(4242)", released);
-    });
+    CancelWhenSeen(canceller, watcher,
+                   u"select count(*) from pg_stat_activity where query like "
+                   u"'%pg_advisory_lock(4242)%' and wait_event_type = 'Lock' "
+                   u"and pid <> pg_backend_pid()",
+                   u"1", [&watcher] {
+                       std::vector<std::u16string> released;
+                       watcher.QueryFirstColumn(u"select pg_advisory_unlock(4242)", released);
+                   });
 
     RunWizard(true, m_folder.File("errors.log"));
-    cancelled = true;
-    finished = true;
-    canceller.join();
+    canceller.Stop();
 
     EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});
     EXPECT_EQ(Rows(), (std::vector<QStringList>{{"load.sql (stopped)", "2", "0"},
@@ -261,43 +281,21 @@ TEST_F(EndToEndRunPgTest, CancelStopsEveryConnection) {
           {"b.sql", Insert("b1") + "\ngo\ninsert into e2e_locked values (2)\ngo\n" + Insert("b3") +
                         "\ngo\n"},
           {"c.sql", "create table e2e_never (k int)\n"}});
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> handled{false};
-    std::atomic<bool> finished{false};
+    Canceller canceller;
     COdbcConnection watcher;
     ASSERT_EQ(watcher.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
     ASSERT_EQ(watcher.DisableAutoCommit(), 0);
     ASSERT_EQ(watcher.Execute(u"insert into e2e_locked values (1), (2)"), 0);
     COdbcConnection observer;
     ASSERT_EQ(observer.ConnectTrusted(FromUtf8(PrivatePostgres::Server())), 0);
-    std::thread canceller([&] {
-        for (int i = 0; i < 6000 && !cancelled; ++i) {
-            std::vector<std::u16string> rows;
-            observer.QueryFirstColumn(
-                u"select count(*) from pg_stat_activity where query like "
-                u"'%insert into e2e_locked values%' and wait_event_type = 'Lock' "
-                u"and pid <> pg_backend_pid()",
-                rows);
-            if (rows == std::vector<std::u16string>{u"2"}) {
-                PostToThreadOf(qApp, [&] {
-                    m_messages.Answer(IDYES);
-                    Click(*m_wizard, IDCANCEL);
-                    handled = true;
-                });
-                cancelled = true;
-            } else {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        for (int i = 0; i < 6000 && !handled && !finished; ++i)
-            std::this_thread::sleep_for(10ms);
-        watcher.Rollback();
-    });
+    CancelWhenSeen(canceller, observer,
+                   u"select count(*) from pg_stat_activity where query like "
+                   u"'%insert into e2e_locked values%' and wait_event_type = 'Lock' "
+                   u"and pid <> pg_backend_pid()",
+                   u"2", [&watcher] { watcher.Rollback(); });
 
     RunWizard(true, m_folder.File("errors.log"), 2);
-    cancelled = true;
-    finished = true;
-    canceller.join();
+    canceller.Stop();
 
     EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Do you wish to break execution?")});
     EXPECT_EQ(Rows(), (std::vector<QStringList>{{"a.sql (stopped)", "2", "0"},
