@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // less than wall time.
 
 #include "bench/ScriptGenerator.h"
-#include "odbcrun/core/ExecuteFile.h"
+#include "odbcrun/core/script/ExecuteFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // Splitting prints the batches, the time taken and the process's peak resident set.
 
 #include "bench/ScriptGenerator.h"
-#include "odbcrun/core/ExecuteFile.h"
+#include "odbcrun/core/script/ExecuteFile.h"
 
 #include <sys/resource.h>
 

@@ -18,7 +18,7 @@
 # from CSV (psql \copy, the protocol's bulk path), each time and time / COPY; and a plain
 # libpq client that sends each batch with BEGIN and COMMIT in one round trip, the measure
 # of odbcrun's own share (ratio odbcrun/libpq). ODBCRUN_LOAD_BATCH=1000 measures the most
-# rows of one merged INSERT (odbcrun/core/InsertMerge.h).
+# rows of one merged INSERT (odbcrun/core/fast/InsertMerge.h).
 #
 #   bench/odbcrun_load.sh BUILD_DIR     (./run bench passes build-release)
 # Size: ODBCRUN_LOAD_MB (200), ODBCRUN_LOAD_SCRIPTS (50), ODBCRUN_LOAD_BATCH (statements

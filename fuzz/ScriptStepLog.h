@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/ScriptSteps.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/ScriptSteps.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <string>
 #include <vector>

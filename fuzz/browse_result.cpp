@@ -7,8 +7,8 @@
 // other attributes must give them back.
 #include "FuzzCheck.h"
 
-#include "odbcrun/core/BrowseResult.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/BrowseResult.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <string>
 #include <string_view>

@@ -4,8 +4,8 @@
 #include "FuzzCheck.h"
 #include "OdbcAttributes.h"
 
-#include "odbcrun/core/ConnectionString.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/ConnectionString.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

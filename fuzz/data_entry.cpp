@@ -3,7 +3,7 @@
 // setting follows it on a line of its own.
 #include "FuzzCheck.h"
 
-#include "odbcrun/core/DataEntry.h"
+#include "odbcrun/core/fast/DataEntry.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

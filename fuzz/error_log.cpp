@@ -10,8 +10,8 @@
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 
-#include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/ErrorLog.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -8,7 +8,7 @@
 // - with one row at most nothing merges, and a batch left alone is untouched.
 #include "FuzzCheck.h"
 
-#include "odbcrun/core/InsertMerge.h"
+#include "odbcrun/core/fast/InsertMerge.h"
 
 #include <cstddef>
 #include <cstdint>

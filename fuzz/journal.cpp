@@ -11,7 +11,7 @@
 // to their last line feed, since a line without one is ignored.
 #include "FuzzCheck.h"
 
-#include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/core/journal/JournalFormat.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

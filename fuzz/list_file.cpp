@@ -14,8 +14,9 @@
 #include "MemoryFile.h"
 #include "ReferenceLines.h"
 
-#include "odbcrun/core/ScriptList.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/script/ScriptList.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <string>
 #include <string_view>

@@ -17,10 +17,10 @@
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 
-#include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/ErrorLogReader.h"
-#include "odbcrun/core/ErrorLogRecords.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/ErrorLog.h"
+#include "odbcrun/core/errorlog/ErrorLogReader.h"
+#include "odbcrun/core/errorlog/ErrorLogRecords.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

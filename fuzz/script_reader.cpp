@@ -15,8 +15,8 @@
 #include "ReferenceSplitter.h"
 #include "ScriptStepLog.h"
 
-#include "odbcrun/core/BatchSplitter.h"
-#include "odbcrun/core/ExecuteFile.h"
+#include "odbcrun/core/script/BatchSplitter.h"
+#include "odbcrun/core/script/ExecuteFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

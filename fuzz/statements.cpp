@@ -4,9 +4,9 @@
 // can end a name or literal early and add SQL of its own.
 #include "FuzzCheck.h"
 
-#include "odbcrun/core/DatabaseStatements.h"
-#include "odbcrun/core/ExecuteFile.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/ExecuteFile.h"
+#include "odbcrun/core/server/DatabaseStatements.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,8 +1,8 @@
 #include "odbcrun/cli/BatchConnect.h"
 
 #include "common/cli/ProcessPassword.h"
-#include "odbcrun/core/DatabaseStatements.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/DatabaseStatements.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 namespace odbcrun {
 

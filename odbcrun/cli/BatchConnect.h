@@ -1,8 +1,8 @@
 #pragma once
 
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/Connection.h"
-#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/server/Connection.h"
 #include "odbcrun/sys/OdbcConnection.h"
 
 #include <ostream>

@@ -1,10 +1,11 @@
 #include "odbcrun/cli/BatchEnd.h"
 
 #include "odbcrun/cli/BatchText.h"
-#include "odbcrun/core/BatchRecord.h"
-#include "odbcrun/core/ErrorLog.h"
-#include "odbcrun/core/RunEndText.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/ErrorLog.h"
+#include "odbcrun/core/journal/BatchRecord.h"
+#include "odbcrun/core/run/RunEndText.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/core/ExitStatus.h"
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/LoadPlan.h"
-#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/script/ScriptList.h"
 
 #include <chrono>
 #include <ostream>

@@ -8,7 +8,7 @@
 #include "odbcrun/cli/BatchOptions.h"
 #include "odbcrun/cli/BatchPlan.h"
 #include "odbcrun/cli/BatchSession.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 #include "odbcrun/sys/JournalFile.h"
 
 #include <chrono>

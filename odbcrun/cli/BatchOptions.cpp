@@ -1,7 +1,7 @@
 #include "odbcrun/cli/BatchOptions.h"
 
 #include "common/core/OptionParser.h"
-#include "odbcrun/core/TableJournal.h"
+#include "odbcrun/core/journal/TableJournal.h"
 
 namespace odbcrun {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/load/LoadPlan.h"
 
 #include <optional>
 #include <string>

@@ -2,8 +2,9 @@
 
 #include "common/core/FileKind.h"
 #include "common/core/NativeFile.h"
-#include "odbcrun/core/LoadPreparation.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/load/LoadPreparation.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/load/LoadPlan.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 #include "odbcrun/cli/ReportingConnection.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
-#include "odbcrun/core/MergingConnection.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/fast/MergingConnection.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <algorithm>
 #include <iostream>

@@ -6,10 +6,10 @@
 #include "odbcrun/cli/CancellableConnection.h"
 #include "odbcrun/cli/InterruptStop.h"
 #include "odbcrun/cli/OdbcLoadTarget.h"
-#include "odbcrun/core/Connection.h"
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/LoadPlan.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/load/LoadPreparation.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/server/Connection.h"
 #include "odbcrun/sys/OdbcConnection.h"
 
 #include <atomic>

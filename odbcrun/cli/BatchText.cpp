@@ -1,7 +1,7 @@
 #include "odbcrun/cli/BatchText.h"
 
 #include "common/core/ElapsedText.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <cstdio>
 

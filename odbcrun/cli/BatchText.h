@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/run/ExecutionRun.h"
 
 #include <chrono>
 #include <string>

@@ -1,8 +1,8 @@
 #include "odbcrun/cli/BatchView.h"
 
 #include "odbcrun/cli/BatchText.h"
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 namespace odbcrun {
 

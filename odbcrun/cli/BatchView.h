@@ -1,7 +1,7 @@
 #pragma once
 
 #include "odbcrun/cli/BatchOptions.h"
-#include "odbcrun/core/RunView.h"
+#include "odbcrun/core/run/RunView.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "odbcrun/cli/DryRun.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 namespace odbcrun {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/Connection.h"
-#include "odbcrun/core/RunView.h"
+#include "odbcrun/core/run/RunView.h"
+#include "odbcrun/core/server/Connection.h"
 
 #include <ostream>
 #include <string>

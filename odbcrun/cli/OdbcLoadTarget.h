@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 #include "odbcrun/sys/OdbcConnection.h"
 
 namespace odbcrun {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "odbcrun/cli/BatchView.h"
-#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/server/Connection.h"
 
 namespace odbcrun {
 

@@ -3,10 +3,10 @@
 #include "common/core/ExitStatus.h"
 #include "common/core/FileKind.h"
 #include "common/core/NativeFile.h"
-#include "odbcrun/core/ErrorLogReader.h"
-#include "odbcrun/core/RerunFiles.h"
-#include "odbcrun/core/RerunLog.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/ErrorLogReader.h"
+#include "odbcrun/core/errorlog/RerunFiles.h"
+#include "odbcrun/core/errorlog/RerunLog.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "odbcrun/cli/StopOnErrorConnection.h"
 
-#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/run/ExecutionRun.h"
 
 namespace odbcrun {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/Connection.h"
+#include "odbcrun/core/server/Connection.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/JournalFormat.h"
-#include "odbcrun/core/JournalStore.h"
+#include "odbcrun/core/journal/JournalFormat.h"
+#include "odbcrun/core/journal/JournalStore.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,9 @@
 #include "odbcrun/sys/JournalFile.h"
 
 #include "common/core/FileKind.h"
-#include "odbcrun/core/ScriptList.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/script/ScriptList.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,8 +2,9 @@
 
 #include "common/core/FileKind.h"
 #include "common/core/NativeFile.h"
-#include "odbcrun/core/ScriptList.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/script/ScriptList.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <windows.h>
 

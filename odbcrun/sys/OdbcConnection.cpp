@@ -1,9 +1,9 @@
 #include "odbcrun/sys/OdbcConnection.h"
 
-#include "odbcrun/core/BrowseResult.h"
-#include "odbcrun/core/ConnectionLost.h"
-#include "odbcrun/core/ConnectionString.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/BrowseResult.h"
+#include "odbcrun/core/server/ConnectionLost.h"
+#include "odbcrun/core/server/ConnectionString.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/sys/ConnectAttempt.h"
 
 #include "odbcrun/sys/OdbcApi.h"

@@ -1,7 +1,8 @@
 #include "odbcrun/ui/OdbcRunApp.h"
 
 #include "common/core/FileKind.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/sys/CrashReport.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
 #include "odbcrun/ui/OdbcRunIcon.h"

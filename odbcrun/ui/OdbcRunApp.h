@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/script/ScriptList.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcRunDlg.h"
 
-#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/run/ExecutionRun.h"
 #include "odbcrun/ui/OdbcRunIcon.h"
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"

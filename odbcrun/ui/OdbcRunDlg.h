@@ -1,8 +1,8 @@
 #pragma once
 
-#include "odbcrun/core/LoadPlan.h"
-#include "odbcrun/core/LoadPreparation.h"
-#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/load/LoadPreparation.h"
+#include "odbcrun/core/script/ScriptList.h"
 #include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardHost.h"

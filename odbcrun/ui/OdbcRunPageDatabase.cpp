@@ -1,7 +1,7 @@
 #include "odbcrun/ui/OdbcRunPageDatabase.h"
 
-#include "odbcrun/core/DatabaseStatements.h"
-#include "odbcrun/core/ScreenText.h"
+#include "odbcrun/core/server/DatabaseStatements.h"
+#include "odbcrun/core/server/ScreenText.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "odbcrun/ui/SqlErrorDlg.h"
 #include "wizard/FileDialogService.h"

@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 
-#include "odbcrun/core/ScreenText.h"
+#include "odbcrun/core/server/ScreenText.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "wizard/MessageService.h"
 

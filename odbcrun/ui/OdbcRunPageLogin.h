@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/LoadPlan.h"
+#include "odbcrun/core/load/LoadPlan.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/ComboBox.h"
 #include "wizard/WizardHost.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/LoadPlan.h"
-#include "odbcrun/core/LoadPreparation.h"
-#include "odbcrun/core/RunView.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/load/LoadPreparation.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/run/RunView.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardHost.h"
 

@@ -6,7 +6,8 @@
 #include "wizard/ListView.h"
 #include "wizard/MessageService.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/sys/StartDetached.h"
 
 #include <QDateTime>

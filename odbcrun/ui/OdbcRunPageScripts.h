@@ -1,8 +1,8 @@
 #pragma once
 
-#include "odbcrun/core/JournalStore.h"
-#include "odbcrun/core/LoadPlan.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/journal/JournalStore.h"
+#include "odbcrun/core/load/LoadPlan.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 #include "odbcrun/ui/ServerConnection.h"
 #include "wizard/WizardPage.h"
 

@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcServerConnection.h"
 
-#include "odbcrun/core/DatabaseStatements.h"
+#include "odbcrun/core/server/DatabaseStatements.h"
 
 namespace odbcrun {
 

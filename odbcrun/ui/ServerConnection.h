@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/Connection.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/load/LoadPreparation.h"
+#include "odbcrun/core/server/Connection.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/EditedText.h"
+#include "odbcrun/core/errorlog/EditedText.h"
 #include "wizard/TemplateDialog.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tests/odbcrun/cli/BatchPgTest.h"
 
-#include "odbcrun/core/ConnectionString.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/ConnectionString.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "tests/support/SilentListener.h"
 
 using namespace odbcrun;

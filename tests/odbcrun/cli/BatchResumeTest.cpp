@@ -3,7 +3,7 @@
 #include "odbcrun/cli/BatchPlan.h"
 #include "odbcrun/cli/BatchView.h"
 #include "odbcrun/cli/OdbcLoadTarget.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 #include "odbcrun/sys/JournalFile.h"
 #include "tests/support/ScriptsFolder.h"
 #include "tests/support/SpawnedProcess.h"

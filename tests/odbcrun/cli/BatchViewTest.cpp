@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "odbcrun/core/ExecutionRun.h"
+#include "odbcrun/core/run/ExecutionRun.h"
 
 #include <atomic>
 #include <chrono>

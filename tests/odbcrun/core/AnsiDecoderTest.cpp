@@ -1,6 +1,6 @@
-#include "odbcrun/core/AnsiDecoder.h"
-#include "odbcrun/core/TextCodec.h"
-#include "odbcrun/core/Utf8Validator.h"
+#include "odbcrun/core/text/AnsiDecoder.h"
+#include "odbcrun/core/text/TextCodec.h"
+#include "odbcrun/core/text/Utf8Validator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "odbcrun/core/BatchRecord.h"
+#include "odbcrun/core/journal/BatchRecord.h"
+#include "odbcrun/core/sql/OpensBatch.h"
 
 #include <gtest/gtest.h>
 

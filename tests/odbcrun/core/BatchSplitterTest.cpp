@@ -1,4 +1,4 @@
-#include "odbcrun/core/BatchSplitter.h"
+#include "odbcrun/core/script/BatchSplitter.h"
 
 #include "RecordingSteps.h"
 

@@ -1,4 +1,4 @@
-#include "odbcrun/core/BrowseResult.h"
+#include "odbcrun/core/server/BrowseResult.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "odbcrun/core/ConnectionString.h"
+#include "odbcrun/core/server/ConnectionString.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

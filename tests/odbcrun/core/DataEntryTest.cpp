@@ -1,4 +1,4 @@
-#include "odbcrun/core/DataEntry.h"
+#include "odbcrun/core/fast/DataEntry.h"
 
 #include <gtest/gtest.h>
 

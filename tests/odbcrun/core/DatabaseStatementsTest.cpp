@@ -1,5 +1,5 @@
-#include "odbcrun/core/DatabaseStatements.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/server/DatabaseStatements.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

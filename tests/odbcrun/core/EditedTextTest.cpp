@@ -1,5 +1,5 @@
-#include "odbcrun/core/EditedText.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/EditedText.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "odbcrun/core/ErrorLogReader.h"
+#include "odbcrun/core/errorlog/ErrorLogReader.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "odbcrun/core/ErrorLogRecords.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/errorlog/ErrorLogRecords.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

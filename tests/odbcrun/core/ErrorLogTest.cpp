@@ -1,6 +1,6 @@
-#include "odbcrun/core/ErrorLog.h"
+#include "odbcrun/core/errorlog/ErrorLog.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Utf16Bytes.h"
 

@@ -1,6 +1,6 @@
-#include "odbcrun/core/ExecuteFile.h"
+#include "odbcrun/core/script/ExecuteFile.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include "RecordingSteps.h"
 #include "tests/support/ScratchFolder.h"

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "odbcrun/core/Connection.h"
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/RunView.h"
-#include "odbcrun/core/ScriptList.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/run/RunView.h"
+#include "odbcrun/core/script/NativePath.h"
+#include "odbcrun/core/script/ScriptList.h"
+#include "odbcrun/core/server/Connection.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

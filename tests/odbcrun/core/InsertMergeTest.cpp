@@ -1,4 +1,4 @@
-#include "odbcrun/core/InsertMerge.h"
+#include "odbcrun/core/fast/InsertMerge.h"
 
 #include <gtest/gtest.h>
 

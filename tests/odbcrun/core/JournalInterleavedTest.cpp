@@ -1,5 +1,5 @@
-#include "odbcrun/core/JournalFormat.h"
-#include "odbcrun/core/ResumeCheck.h"
+#include "odbcrun/core/journal/JournalFormat.h"
+#include "odbcrun/core/journal/ResumeCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ExecutionRunFakes.h"
-#include "odbcrun/core/JournalFormat.h"
-#include "odbcrun/core/JournalStore.h"
-#include "odbcrun/core/LoadPreparation.h"
+#include "odbcrun/core/journal/JournalFormat.h"
+#include "odbcrun/core/journal/JournalStore.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "LoadPreparationFakes.h"
 
 #include "common/core/LocalTime.h"
-#include "odbcrun/core/LoadPreparation.h"
-#include "odbcrun/core/TableJournal.h"
+#include "odbcrun/core/journal/TableJournal.h"
+#include "odbcrun/core/load/LoadPreparation.h"
 
 #include <gtest/gtest.h>
 

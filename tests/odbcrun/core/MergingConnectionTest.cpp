@@ -1,7 +1,7 @@
-#include "odbcrun/core/MergingConnection.h"
+#include "odbcrun/core/fast/MergingConnection.h"
 
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

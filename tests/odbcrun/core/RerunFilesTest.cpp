@@ -1,4 +1,4 @@
-#include "odbcrun/core/RerunFiles.h"
+#include "odbcrun/core/errorlog/RerunFiles.h"
 
 #include "tests/support/ScratchFolder.h"
 

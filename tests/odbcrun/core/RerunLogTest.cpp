@@ -1,6 +1,6 @@
-#include "odbcrun/core/RerunLog.h"
+#include "odbcrun/core/errorlog/RerunLog.h"
 #include "ExecutionRunFakes.h"
-#include "odbcrun/core/ErrorLogReader.h"
+#include "odbcrun/core/errorlog/ErrorLogReader.h"
 
 #include <set>
 #include <sstream>

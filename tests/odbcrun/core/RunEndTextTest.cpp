@@ -1,5 +1,5 @@
-#include "odbcrun/core/RunEndText.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/run/RunEndText.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "odbcrun/core/ScriptList.h"
+#include "odbcrun/core/script/ScriptList.h"
+#include "odbcrun/core/script/NativePath.h"
 
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include "tests/support/ScratchFolder.h"
 

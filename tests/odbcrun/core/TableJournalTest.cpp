@@ -1,4 +1,4 @@
-#include "odbcrun/core/TableJournal.h"
+#include "odbcrun/core/journal/TableJournal.h"
 
 #include <gtest/gtest.h>
 

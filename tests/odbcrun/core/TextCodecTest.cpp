@@ -1,4 +1,4 @@
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/support/PgTest.h"
 
-#include "odbcrun/core/ConnectionString.h"
+#include "odbcrun/core/server/ConnectionString.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnusedPort.h"
 

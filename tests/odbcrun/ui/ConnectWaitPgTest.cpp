@@ -1,4 +1,4 @@
-#include "odbcrun/core/ConnectionString.h"
+#include "odbcrun/core/server/ConnectionString.h"
 #include "odbcrun/sys/OdbcConnection.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 #include "odbcrun/ui/OdbcRunResources.h"

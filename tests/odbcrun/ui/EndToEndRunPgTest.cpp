@@ -1,4 +1,4 @@
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/sys/OdbcConnection.h"
 #include "odbcrun/ui/OdbcRunPageLogin.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"

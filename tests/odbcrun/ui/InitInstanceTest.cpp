@@ -1,3 +1,4 @@
+#include "odbcrun/core/script/NativePath.h"
 #include "odbcrun/ui/OdbcRunApp.h"
 #include "odbcrun/ui/OdbcRunPageScripts.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"

@@ -1,3 +1,4 @@
+#include "odbcrun/core/script/NativePath.h"
 #include "odbcrun/ui/OdbcRunPageScripts.h"
 #include "odbcrun/ui/OdbcRunResources.h"
 #include "tests/odbcrun/ui/UiTestSupport.h"

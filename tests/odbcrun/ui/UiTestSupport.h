@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbcrun/core/ExecutionRun.h"
-#include "odbcrun/core/TextCodec.h"
+#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/ui/OdbcRunDlg.h"
 #include "odbcrun/ui/RunGlobals.h"
 #include "odbcrun/ui/ServerConnection.h"

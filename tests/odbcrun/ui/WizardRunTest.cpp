@@ -1,4 +1,4 @@
-#include "odbcrun/core/JournalFormat.h"
+#include "odbcrun/core/journal/JournalFormat.h"
 #include "odbcrun/sys/JournalFile.h"
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 #include "odbcrun/ui/OdbcRunPageScripts.h"

@@ -1,9 +1,0 @@
-#include "odbcrun/core/ConnectionLost.h"
-
-namespace odbcrun {
-
-bool IsConnectionLostState(std::u16string_view sqlState) {
-    return sqlState.size() == 5 && sqlState.starts_with(u"08");
-}
-
-} // namespace odbcrun

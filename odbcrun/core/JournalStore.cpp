@@ -1,9 +1,0 @@
-#include "odbcrun/core/JournalStore.h"
-
-namespace odbcrun {
-
-std::u16string JournalPathFor(const std::u16string& listPath) {
-    return listPath + u".journal";
-}
-
-} // namespace odbcrun
