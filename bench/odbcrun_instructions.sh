@@ -9,6 +9,7 @@
 #
 #   bench/odbcrun_instructions.sh BUILD_DIR     (./run bench passes build-release)
 # Size: ODBCRUN_INSTRUCTIONS_MB (4), in 4 scripts of 100 statements a batch.
+# ODBCRUN_INSTRUCTIONS_KEEP=1 keeps the work folder and its callgrind files for callgrind_annotate.
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench/odbcrun_instructions.sh BUILD_DIR}" && pwd)
@@ -31,7 +32,7 @@ command -v valgrind >/dev/null || {
 work=$(mktemp -d /tmp/odbcrun-instructions.XXXXXX)
 cleanup() {
     "$root/tests/support/pgserver" stop "$work/pg" >/dev/null 2>&1 || true
-    rm -rf -- "$work"
+    [ -n "${ODBCRUN_INSTRUCTIONS_KEEP:-}" ] || rm -rf -- "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -59,12 +60,19 @@ count() {
     }
     local total
     total=$(callgrind_annotate "$work/$db.out" 2>/dev/null |
-        awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }')
+        awk '/PROGRAM TOTALS/ && !done { gsub(",", "", $1); print $1; done = 1 }')
     printf "  %-26s %'15d instructions\n" "$name" "$total"
 }
 count "odbcrun --batch" default
 count "odbcrun --merge-inserts" merged --merge-inserts
 count "odbcrun --no-journal" nojournal --no-journal
+echo "  by object, exclusive, default load:"
+callgrind_annotate --threshold=100 "$work/bench_default.out" 2>/dev/null |
+    awk '/\[.*\]$/ { n = $1; gsub(",", "", n); o = $NF; gsub(/^\[|\]$/, "", o);
+        sub(/.*\//, "", o); sum[o] += n }
+        END { for (o in sum) printf "    %15d  %s\n", sum[o], o }' | sort -rn | head -n 8 || true
 echo "  odbcrun's own functions, inclusive, default load:"
+# Whole lines are read, so no stage of the pipe ends early; the names lose their arguments.
 callgrind_annotate --inclusive=yes "$work/bench_default.out" 2>/dev/null |
-    grep -E 'odbcrun::|common::' | head -n 12 | sed 's/^/    /'
+    awk '/odbcrun::|common::/ && n < 14 { gsub(/\([0-9.]+%\)/, ""); sub(/\?\?\?:/, "");
+        sub(/\(.*/, ""); print "    " $0; n++ }'
