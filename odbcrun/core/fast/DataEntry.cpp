@@ -3,22 +3,11 @@
 #include "odbcrun/core/script/ScriptList.h"
 #include "odbcrun/core/script/ScriptReader.h"
 
+#include <algorithm>
+
 namespace odbcrun {
 
 namespace {
-
-bool IsWordChar(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c == u'@' || c == u'#' || c == u'$' || c >= 0x80;
-}
-
-bool IsSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v';
-}
-
-char16_t Upper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
 
 // The line, its trailing spaces and carriage returns left off, equals text (ASCII letters
 // compared without regard to case).
@@ -30,7 +19,7 @@ bool LineIs(const char16_t* line, size_t length, std::string_view text) {
         return false;
     }
     for (size_t i = 0; i < length; ++i) {
-        if (Upper(line[i]) != Upper(static_cast<char16_t>(text[i]))) {
+        if (SqlUpper(line[i]) != SqlUpper(static_cast<char16_t>(text[i]))) {
             return false;
         }
     }
@@ -42,28 +31,35 @@ constexpr size_t kMaxWord = 32;
 } // namespace
 
 void DataEntryScan::Feed(std::u16string_view text) {
-    for (const char16_t c : text) {
-        if (m_state == State::Refused) {
+    while (!text.empty() && m_state != State::Refused) {
+        const size_t lineEnd = text.find(u'\n');
+        if (lineEnd == std::u16string_view::npos) {
+            Part(text);
             return;
         }
-        Line(c);
+        Part(text.substr(0, lineEnd));
+        EndLine();
+        text.remove_prefix(lineEnd + 1);
     }
 }
 
-void DataEntryScan::Line(char16_t c) {
-    if (c != u'\n') {
-        if (m_bStreaming) {
-            Char(c);
-        } else if (m_nHeld < std::size(m_held)) {
-            m_held[m_nHeld++] = c;
-        } else {
-            // Too long for a "go" line or a marker: the rest of it is plain text.
-            FlushHeld();
-            m_bStreaming = true;
-            Char(c);
+void DataEntryScan::Part(std::u16string_view part) {
+    if (!m_bStreaming) {
+        const size_t held = std::min(part.size(), std::size(m_held) - m_nHeld);
+        std::copy_n(part.begin(), held, m_held + m_nHeld);
+        m_nHeld += held;
+        part.remove_prefix(held);
+        if (part.empty()) {
+            return;
         }
-        return;
+        // Too long for a "go" line or a marker: the rest of it is plain text.
+        FlushHeld();
+        m_bStreaming = true;
     }
+    Lex(part);
+}
+
+void DataEntryScan::EndLine() {
     if (!m_bStreaming && LineIs(m_held, m_nHeld, "go")) {
         m_nHeld = 0;
         Separator();
@@ -76,101 +72,73 @@ void DataEntryScan::Line(char16_t c) {
     }
     FlushHeld();
     m_bStreaming = false;
-    Char(u'\n');
+    Lex(u"\n");
 }
 
 void DataEntryScan::FlushHeld() {
-    for (size_t i = 0; i < m_nHeld; ++i) {
-        Char(m_held[i]);
-    }
+    Lex(std::u16string_view(m_held, m_nHeld));
     m_nHeld = 0;
 }
 
-void DataEntryScan::Char(char16_t c) {
-    const char16_t pending = m_pending;
-    m_pending = 0;
-    switch (m_lex) {
-    case Lex::LineComment:
-        if (c == u'\n') {
-            m_lex = Lex::Normal;
-        }
-        return;
-    case Lex::BlockComment:
-        if (pending == u'*' && c == u'/') {
-            if (--m_nCommentDepth == 0) {
-                m_lex = Lex::Normal;
+void DataEntryScan::Lex(std::u16string_view text) {
+    size_t at = 0;
+    while (at < text.size() && m_state != State::Refused) {
+        const bool fresh = !m_lexer.Open();
+        const SqlToken token = m_lexer.Next(text, at, true);
+        if (token.kind == SqlTokenKind::Word) {
+            if (fresh) {
+                m_strWord.clear();
+                m_bLongWord = false;
             }
-        } else if (pending == u'/' && c == u'*') {
-            ++m_nCommentDepth;
-        } else if (c == u'*' || c == u'/') {
-            m_pending = c;
-        }
-        return;
-    case Lex::String:
-    case Lex::Bracket:
-    case Lex::Quoted: {
-        const char16_t close = m_lex == Lex::String ? u'\'' : m_lex == Lex::Bracket ? u']' : u'"';
-        if (pending != close) {
-            // Inside, or the first of a closing or doubled pair.
-            if (c == close) {
-                m_pending = c;
+            for (size_t i = at; i < token.end; ++i) {
+                if (m_strWord.size() == kMaxWord) {
+                    m_bLongWord = true;
+                    break;
+                }
+                m_strWord += static_cast<char>(text[i] < 0x80 ? SqlUpper(text[i]) : u'?');
             }
-            return;
         }
-        if (c == close) {
-            return; // a doubled quote stands for one
+        at = token.end;
+        if (!token.open) {
+            Read(token);
         }
-        const Token token = m_lex == Lex::String ? Token::Literal : Token::Name;
-        m_lex = Lex::Normal;
-        Take(token);
-        break; // c follows the closed part
-    }
-    case Lex::Word:
-        if (IsWordChar(c)) {
-            if (m_strWord.size() < kMaxWord) {
-                m_strWord += static_cast<char>(c < 0x80 ? Upper(c) : u'?');
-            } else {
-                m_bLongWord = true;
-            }
-            return;
-        }
-        EndWord();
-        break;
-    case Lex::Normal:
-        break;
-    }
-    if (m_state == State::Refused) {
-        return;
-    }
-    if (pending == u'-' || pending == u'/') {
-        if ((pending == u'-' && c == u'-') || (pending == u'/' && c == u'*')) {
-            m_lex = c == u'-' ? Lex::LineComment : Lex::BlockComment;
-            m_nCommentDepth = 1;
-            return;
-        }
-        Take(Token::Punct, pending);
-    }
-    if (IsWordChar(c)) {
-        m_lex = Lex::Word;
-        m_strWord.assign(1, static_cast<char>(c < 0x80 ? Upper(c) : u'?'));
-        m_bLongWord = false;
-    } else if (c == u'\'') {
-        m_lex = Lex::String;
-    } else if (c == u'[') {
-        m_lex = Lex::Bracket;
-    } else if (c == u'"') {
-        m_lex = Lex::Quoted;
-    } else if (c == u'-' || c == u'/') {
-        m_pending = c;
-    } else if (!IsSpace(c)) {
-        Take(Token::Punct, c);
     }
 }
 
-void DataEntryScan::EndWord() {
-    m_lex = Lex::Normal;
-    const bool number = !m_strWord.empty() && m_strWord[0] >= '0' && m_strWord[0] <= '9';
-    Take(number ? Token::Literal : Token::Word);
+void DataEntryScan::EndText() {
+    // A number's sign may leave one more token behind it.
+    while (m_lexer.Open() && m_state != State::Refused) {
+        const SqlToken token = m_lexer.End();
+        if (!token.closed) {
+            m_state = State::Refused;
+            return;
+        }
+        Read(token);
+    }
+}
+
+void DataEntryScan::Read(const SqlToken& token) {
+    switch (token.kind) {
+    case SqlTokenKind::Blank:
+    case SqlTokenKind::LineComment:
+    case SqlTokenKind::BlockComment:
+        return;
+    case SqlTokenKind::String:
+    case SqlTokenKind::NString:
+    case SqlTokenKind::Number:
+        Take(Token::Literal);
+        return;
+    case SqlTokenKind::BracketName:
+    case SqlTokenKind::QuotedName:
+        Take(Token::Name);
+        return;
+    case SqlTokenKind::Word:
+        Take(Token::Word);
+        return;
+    case SqlTokenKind::Punct:
+        Take(Token::Punct, token.lead);
+        return;
+    }
 }
 
 void DataEntryScan::Take(Token token, char16_t punct) {
@@ -255,12 +223,12 @@ void DataEntryScan::Take(Token token, char16_t punct) {
 }
 
 bool DataEntryScan::Clean() const {
-    return m_lex == Lex::Normal && m_pending == 0 &&
-           (m_state == State::Start || m_state == State::AfterRow || m_state == State::End);
+    return m_state == State::Start || m_state == State::AfterRow || m_state == State::End;
 }
 
 void DataEntryScan::Separator() {
     // A batch that ends inside a statement, a string or a comment fails on the server.
+    EndText();
     m_state = Clean() ? State::Start : State::Refused;
 }
 
@@ -277,9 +245,8 @@ bool DataEntryScan::Finish() {
             FlushHeld();
         }
     }
-    // The text's end closes a word, a '-' or '/', and a string whose closing quote came last.
-    Char(u'\n');
-    return m_state != State::Refused && Clean();
+    EndText();
+    return Clean();
 }
 
 bool IsDataEntry(const std::u16string& path, const std::atomic<int>& runState) {

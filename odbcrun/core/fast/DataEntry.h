@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/sql/SqlLexer.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -44,27 +46,25 @@ private:
         End,      // a statement has ended without ';'
         Refused,
     };
-    enum class Lex { Normal, Word, LineComment, BlockComment, String, Bracket, Quoted };
     enum class Token { Word, Name, Literal, Punct };
 
-    void Line(char16_t c);
+    void Part(std::u16string_view part);
+    void EndLine();
     void FlushHeld();
-    void Char(char16_t c);
-    void EndWord();
+    void Lex(std::u16string_view text);
+    void EndText();
+    void Read(const SqlToken& token);
     void Take(Token token, char16_t punct = 0);
     void Separator();
     bool Clean() const;
 
     State m_state = State::Start;
-    Lex m_lex = Lex::Normal;
+    SqlLexer m_lexer;
     // The start of the current line, held back until it is known not to be a "go" line or a
     // marker; m_nHeld counts its units, m_bStreaming says the line is too long to be one.
     char16_t m_held[40] = {};
     size_t m_nHeld = 0;
     bool m_bStreaming = false;
-    // A character that may start a pair ('-' '-', '/' '*', '*' '/', a doubled quote or ']').
-    char16_t m_pending = 0;
-    int m_nCommentDepth = 0;
     int m_nDepth = 0;      // parentheses open inside a row
     std::string m_strWord; // the word being read, upper case, its first units only
     bool m_bLongWord = false;

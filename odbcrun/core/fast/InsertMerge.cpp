@@ -1,6 +1,6 @@
 #include "odbcrun/core/fast/InsertMerge.h"
 
-#include "odbcrun/core/sql/SqlText.h"
+#include "odbcrun/core/sql/SqlLexer.h"
 
 #include <algorithm>
 #include <array>
@@ -16,60 +16,12 @@ constexpr size_t kNone = View::npos;
 // The kinds of literal a column can hold over a run. NULL fits any of the others.
 enum class Kind : unsigned char { Null, Integer, Decimal, Float, String, NString, Binary };
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsHexDigit(char16_t c) {
-    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-bool IsWordStart(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'@' ||
-           c == u'#' || c >= 0x80;
-}
-
-bool IsWordChar(char16_t c) {
-    return IsWordStart(c) || IsDigit(c) || c == u'$';
-}
-
-char16_t Upper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool SameWord(View word, View upper) {
-    return word.size() == upper.size() &&
-           std::equal(word.begin(), word.end(), upper.begin(),
-                      [](char16_t a, char16_t b) { return Upper(a) == b; });
-}
-
+// The end of the word at `at`; `at` itself when none starts there.
 size_t WordEnd(View text, size_t at) {
-    while (at < text.size() && IsWordChar(text[at])) {
-        ++at;
+    if (at >= text.size() || !IsSqlWordStart(text[at])) {
+        return at;
     }
-    return at;
-}
-
-size_t SkipBlanks(View text, size_t at) {
-    while (at < text.size() && IsSqlBlank(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// The end of the text quoted by open at `at` and closed by close, which it doubles inside;
-// kNone when it is not closed.
-size_t QuotedEnd(View text, size_t at, char16_t close) {
-    for (size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == close) {
-            if (i + 1 < text.size() && text[i + 1] == close) {
-                ++i;
-            } else {
-                return i + 1;
-            }
-        }
-    }
-    return kNone;
+    return LexSqlToken(text, at).end;
 }
 
 // The end of one identifier part: a word, [bracketed] or "quoted"; kNone when none starts.
@@ -77,13 +29,48 @@ size_t IdentifierEnd(View text, size_t at) {
     if (at >= text.size()) {
         return kNone;
     }
-    if (text[at] == u'[') {
-        return QuotedEnd(text, at, u']');
+    const SqlToken token = LexSqlToken(text, at);
+    const bool quoted =
+        token.kind == SqlTokenKind::BracketName || token.kind == SqlTokenKind::QuotedName;
+    return token.kind == SqlTokenKind::Word || (quoted && token.closed) ? token.end : kNone;
+}
+
+// The kind of a number's text: digits with at most one '.' and an exponent with digits (1.5e-3),
+// or 0x and hexadecimal digits; false for anything else glued together (12ab, 1e, 0x1G).
+bool NumberKind(View number, Kind& kind) {
+    if (number.size() >= 2 && number[0] == u'0' && (number[1] == u'x' || number[1] == u'X')) {
+        kind = Kind::Binary;
+        return std::all_of(number.begin() + 2, number.end(), IsSqlHexDigit);
     }
-    if (text[at] == u'"') {
-        return QuotedEnd(text, at, u'"');
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < number.size() && IsSqlDigit(number[i])) {
+            ++i;
+        }
+        return i - from;
+    };
+    size_t count = digits();
+    kind = Kind::Integer;
+    if (i < number.size() && number[i] == u'.') {
+        kind = Kind::Decimal;
+        ++i;
+        count += digits();
     }
-    return IsWordStart(text[at]) ? WordEnd(text, at) : kNone;
+    if (count == 0) {
+        return false;
+    }
+    if (i < number.size() && (number[i] == u'e' || number[i] == u'E')) {
+        kind = Kind::Float;
+        ++i;
+        if (i < number.size() && (number[i] == u'-' || number[i] == u'+')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == number.size();
 }
 
 // The end of a plain literal at `at` and its kind; kNone when none ends at a delimiter there.
@@ -92,65 +79,38 @@ size_t LiteralEnd(View text, size_t at, Kind& kind) {
     if (at >= size) {
         return kNone;
     }
-    size_t end = kNone;
-    if (text[at] == u'\'') {
+    // A sign belongs to the number right after it.
+    const bool sign = text[at] == u'-' || text[at] == u'+';
+    const size_t start = sign ? at + 1 : at;
+    if (start >= size) {
+        return kNone;
+    }
+    const SqlToken token = LexSqlToken(text, start);
+    const View spelled = text.substr(start, token.end - start);
+    bool literal = false;
+    switch (token.kind) {
+    case SqlTokenKind::String:
         kind = Kind::String;
-        end = QuotedEnd(text, at, u'\'');
-    } else if ((text[at] == u'N' || text[at] == u'n') && at + 1 < size && text[at + 1] == u'\'') {
+        literal = !sign && token.closed;
+        break;
+    case SqlTokenKind::NString:
         kind = Kind::NString;
-        end = QuotedEnd(text, at + 1, u'\'');
-    } else if (text[at] == u'0' && at + 1 < size &&
-               (text[at + 1] == u'x' || text[at + 1] == u'X')) {
-        kind = Kind::Binary;
-        end = at + 2;
-        while (end < size && IsHexDigit(text[end])) {
-            ++end;
-        }
-    } else if (IsWordStart(text[at])) {
+        literal = !sign && token.closed;
+        break;
+    case SqlTokenKind::Word:
         kind = Kind::Null;
-        end = WordEnd(text, at);
-        if (!SameWord(text.substr(at, end - at), u"NULL")) {
-            return kNone;
-        }
-    } else {
-        size_t i = at;
-        if (text[i] == u'-' || text[i] == u'+') {
-            ++i;
-        }
-        const size_t digits = i;
-        while (i < size && IsDigit(text[i])) {
-            ++i;
-        }
-        kind = Kind::Integer;
-        if (i < size && text[i] == u'.') {
-            kind = Kind::Decimal;
-            ++i;
-            while (i < size && IsDigit(text[i])) {
-                ++i;
-            }
-        }
-        if (i == digits || (i == digits + 1 && kind == Kind::Decimal)) {
-            return kNone; // no digit at all
-        }
-        if (i < size && (text[i] == u'e' || text[i] == u'E')) {
-            kind = Kind::Float;
-            ++i;
-            if (i < size && (text[i] == u'-' || text[i] == u'+')) {
-                ++i;
-            }
-            const size_t exponent = i;
-            while (i < size && IsDigit(text[i])) {
-                ++i;
-            }
-            if (i == exponent) {
-                return kNone;
-            }
-        }
-        end = i;
+        literal = !sign && IsSqlKeyword(spelled, u"NULL");
+        break;
+    case SqlTokenKind::Number:
+        literal = NumberKind(spelled, kind) && !(sign && kind == Kind::Binary);
+        break;
+    default:
+        break;
     }
     // A literal stands alone: a word character or quote straight after it makes it part of
-    // something else (0x12AG, 'a'b, 12abc).
-    if (end == kNone || (end < size && (IsWordChar(text[end]) || text[end] == u'\''))) {
+    // something else ('a'b, N'a'b).
+    const size_t end = token.end;
+    if (!literal || (end < size && (IsSqlWordChar(text[end]) || text[end] == u'\''))) {
         return kNone;
     }
     return end;
@@ -173,37 +133,30 @@ bool StartsStatement(View word) {
         u"ALTER",  u"DROP",  u"EXEC",   u"EXECUTE",   u"PRINT",      u"IF",
         u"BEGIN",  u"END",   u"COMMIT", u"ROLLBACK",  u"DECLARE",    u"TRUNCATE",
         u"WHILE",  u"GRANT", u"USE",    u"RAISERROR", u"CHECKPOINT", u"DBCC"};
-    return std::any_of(kWords.begin(), kWords.end(), [&](View w) { return SameWord(word, w); });
+    return std::any_of(kWords.begin(), kWords.end(), [&](View w) { return IsSqlKeyword(word, w); });
 }
 
 // Whether a statement ends at `at`: blanks and comments, then ';', the end of the text or a
 // statement's first word.
 bool StatementEndsAt(View text, size_t at) {
-    for (;;) {
-        at = SkipBlanks(text, at);
-        const size_t comment = SqlCommentEnd(text, at);
-        if (comment == at) {
-            break;
-        }
-        at = comment;
-    }
+    at = SkipSqlBlanksAndComments(text, at);
     if (at == text.size() || text[at] == u';') {
         return true;
     }
-    return IsWordStart(text[at]) && StartsStatement(text.substr(at, WordEnd(text, at) - at));
+    return StartsStatement(text.substr(at, WordEnd(text, at) - at));
 }
 
 // Reads the single-row INSERT whose INSERT starts at `at` into row; false when the text there
 // is not one (only blanks may separate its parts).
 bool ReadRow(View text, size_t at, Row& row) {
     size_t i = WordEnd(text, at);
-    if (!SameWord(text.substr(at, i - at), u"INSERT")) {
+    if (!IsSqlKeyword(text.substr(at, i - at), u"INSERT")) {
         return false;
     }
-    i = SkipBlanks(text, i);
+    i = SkipSqlBlanks(text, i);
     size_t word = WordEnd(text, i);
-    if (SameWord(text.substr(i, word - i), u"INTO")) {
-        i = SkipBlanks(text, word);
+    if (IsSqlKeyword(text.substr(i, word - i), u"INTO")) {
+        i = SkipSqlBlanks(text, word);
     }
     // The table: up to four parts joined by dots.
     const size_t table = i;
@@ -219,43 +172,43 @@ bool ReadRow(View text, size_t at, Row& row) {
         ++i;
     }
     row.m_table = text.substr(table, i - table);
-    i = SkipBlanks(text, i);
+    i = SkipSqlBlanks(text, i);
     row.m_columns.clear();
     row.m_bColumnList = i < text.size() && text[i] == u'(';
     if (row.m_bColumnList) {
         do {
-            i = SkipBlanks(text, i + 1);
+            i = SkipSqlBlanks(text, i + 1);
             const size_t end = IdentifierEnd(text, i);
             if (end == kNone) {
                 return false;
             }
             row.m_columns.push_back(text.substr(i, end - i));
-            i = SkipBlanks(text, end);
+            i = SkipSqlBlanks(text, end);
         } while (i < text.size() && text[i] == u',');
         if (i >= text.size() || text[i] != u')') {
             return false;
         }
-        i = SkipBlanks(text, i + 1);
+        i = SkipSqlBlanks(text, i + 1);
     }
     word = WordEnd(text, i);
-    if (!SameWord(text.substr(i, word - i), u"VALUES")) {
+    if (!IsSqlKeyword(text.substr(i, word - i), u"VALUES")) {
         return false;
     }
-    i = SkipBlanks(text, word);
+    i = SkipSqlBlanks(text, word);
     if (i >= text.size() || text[i] != u'(') {
         return false;
     }
     row.m_nValues = i;
     row.m_kinds.clear();
     do {
-        i = SkipBlanks(text, i + 1);
+        i = SkipSqlBlanks(text, i + 1);
         Kind kind = Kind::Null;
         const size_t end = LiteralEnd(text, i, kind);
         if (end == kNone) {
             return false;
         }
         row.m_kinds.push_back(kind);
-        i = SkipBlanks(text, end);
+        i = SkipSqlBlanks(text, end);
     } while (i < text.size() && text[i] == u',');
     if (i >= text.size() || text[i] != u')' ||
         (row.m_bColumnList && row.m_columns.size() != row.m_kinds.size())) {
@@ -305,20 +258,6 @@ private:
     size_t m_nRows = 0;
 };
 
-// The end of the token at `at` that is not part of a single-row INSERT: a word, a number, a
-// quoted string or identifier (to the end of the text when it is not closed), or one character.
-size_t TokenEnd(View text, size_t at) {
-    const char16_t c = text[at];
-    if (c == u'\'' || c == u'"' || c == u'[') {
-        const size_t end = QuotedEnd(text, at, c == u'[' ? u']' : c);
-        return end == kNone ? text.size() : end;
-    }
-    if (IsWordChar(c)) {
-        return WordEnd(text, at);
-    }
-    return at + 1;
-}
-
 } // namespace
 
 bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxRows) {
@@ -336,26 +275,32 @@ bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxR
         // Between tokens: blanks, ';' and comments. Only blanks and ';' may separate the rows of
         // a run.
         bool comment = false;
+        SqlToken token;
         for (;;) {
-            at = SkipBlanks(text, at);
-            if (at < text.size() && text[at] == u';') {
+            at = SkipSqlBlanks(text, at);
+            if (at >= text.size()) {
+                break;
+            }
+            if (text[at] == u';') {
                 statementStart = true;
                 ++at;
                 continue;
             }
-            const size_t end = SqlCommentEnd(text, at);
-            if (end == at) {
+            token = LexSqlToken(text, at);
+            if (token.kind != SqlTokenKind::LineComment &&
+                token.kind != SqlTokenKind::BlockComment) {
                 break;
             }
             comment = true;
-            at = end;
+            at = token.end;
         }
         if (at >= text.size()) {
             break;
         }
-        // A word after a dot names a column or table, not a statement.
-        const bool afterDot = at > 0 && text[at - 1] == u'.';
-        if (!afterDot && IsWordStart(text[at]) && ReadRow(text, at, row)) {
+        // A word after a dot names a column or table, and one glued to what goes before it
+        // ($x) is part of it: neither starts a statement.
+        const bool glued = at > 0 && (text[at - 1] == u'.' || IsSqlWordChar(text[at - 1]));
+        if (!glued && IsSqlWordStart(text[at]) && ReadRow(text, at, row)) {
             const size_t end = row.m_nEnd;
             if (run.Active() && !comment && run.Rows() < maxRows && run.Add(row)) {
                 if (!merging) {
@@ -381,7 +326,7 @@ bool MergeInserts(std::u16string_view batch, std::u16string& merged, size_t maxR
         }
         run.Stop();
         statementStart = false;
-        at = TokenEnd(text, at);
+        at = token.end;
     }
     if (!merging) {
         return false;

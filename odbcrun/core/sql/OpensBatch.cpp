@@ -1,32 +1,29 @@
 #include "odbcrun/core/sql/OpensBatch.h"
 
-#include "odbcrun/core/sql/SqlText.h"
+#include "odbcrun/core/sql/SqlLexer.h"
 
 #include <initializer_list>
-#include <string>
 
 namespace odbcrun {
 
 namespace {
 
-bool IsWordChar(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-
-// The next word, upper-cased, and at moved past it and what follows it.
-std::u16string NextWord(std::u16string_view text, size_t& at) {
-    at = SkipBlanksAndComments(text, at);
-    std::u16string word;
-    while (at < text.size() && IsWordChar(text[at])) {
-        const char16_t c = text[at++];
-        word += c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+// The next word, and at moved past it and what went before it; empty when blanks and
+// comments lead to something else.
+std::u16string_view NextWord(std::u16string_view text, size_t& at) {
+    at = SkipSqlBlanksAndComments(text, at);
+    const SqlToken token = LexSqlToken(text, at);
+    if (token.kind != SqlTokenKind::Word) {
+        return {};
     }
+    const std::u16string_view word = text.substr(at, token.end - at);
+    at = token.end;
     return word;
 }
 
-bool OneOf(const std::u16string& word, std::initializer_list<std::u16string_view> words) {
-    for (const std::u16string_view w : words) {
-        if (word == w) {
+bool OneOf(std::u16string_view word, std::initializer_list<std::u16string_view> words) {
+    for (const std::u16string_view keyword : words) {
+        if (IsSqlKeyword(word, keyword)) {
             return true;
         }
     }
@@ -37,11 +34,11 @@ bool OneOf(const std::u16string& word, std::initializer_list<std::u16string_view
 
 bool MustOpenBatch(std::u16string_view batch) {
     size_t at = 0;
-    const std::u16string first = NextWord(batch, at);
-    std::u16string second = NextWord(batch, at);
-    if (first == u"CREATE") {
-        if (second == u"OR") {
-            if (NextWord(batch, at) != u"ALTER") {
+    const std::u16string_view first = NextWord(batch, at);
+    std::u16string_view second = NextWord(batch, at);
+    if (IsSqlKeyword(first, u"CREATE")) {
+        if (IsSqlKeyword(second, u"OR")) {
+            if (!IsSqlKeyword(NextWord(batch, at), u"ALTER")) {
                 return false;
             }
             second = NextWord(batch, at);
@@ -49,7 +46,7 @@ bool MustOpenBatch(std::u16string_view batch) {
         return OneOf(second, {u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"VIEW", u"SCHEMA",
                               u"DEFAULT", u"RULE"});
     }
-    return first == u"ALTER" &&
+    return IsSqlKeyword(first, u"ALTER") &&
            OneOf(second, {u"PROCEDURE", u"PROC", u"FUNCTION", u"TRIGGER", u"VIEW"});
 }
 
