@@ -8,6 +8,10 @@
 
 namespace odbcrun {
 
+// The files of the rerun of the log at target (its real path, links followed).
+std::string RerunStatePath(const std::string& target);
+std::string RerunNewLogPath(const std::string& target);
+
 // What a rerun of the error log keeps beside the log (PATH.rerun) while it runs, so that a
 // rerun stopped at any point and started again goes on with the same marks: its key in the
 // journal table, the log it reads (size and hash: an edited log is told), where the log was
@@ -26,10 +30,6 @@ struct RerunState {
 std::string FormatRerunState(const RerunState& state);
 // False for a text that is no whole state.
 bool ParseRerunState(std::string_view text, RerunState& state);
-
-// The files of the rerun of the log at target (its real path, links followed).
-std::string RerunStatePath(const std::string& target);
-std::string RerunNewLogPath(const std::string& target);
 
 // Reads the state at path: 1 when there is one, 0 when there is none, -1 (with the reason
 // in error) when something else stands there or it can't be read or parsed.
