@@ -1,13 +1,8 @@
 #include "odbcrun/core/errorlog/RerunFiles.h"
 
-#include "common/core/FileKind.h"
-#include "common/core/NativeFile.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -19,11 +14,6 @@ namespace {
 constexpr std::string_view kFirstLine = "odbcrun rerun 1";
 // Backups beyond this many are refused rather than searched for ever.
 constexpr int kMostCopies = 9999;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Hex(uint64_t n) {
     char text[17];
@@ -37,10 +27,6 @@ bool ParseHex(const std::string& text, uint64_t& n) {
     }
     n = std::stoull(text, nullptr, 16);
     return true;
-}
-
-std::string Reason(int error) {
-    return std::strerror(error);
 }
 
 } // namespace
@@ -104,8 +90,9 @@ std::string RerunNewLogPath(const std::string& target) {
     return target + ".rerun-new";
 }
 
-int ReadRerunState(const std::string& path, RerunState& state, std::string& error) {
-    const common::FileKind kind = common::FileKindAt(path);
+int ReadRerunState(RerunStore& store, const std::string& path, RerunState& state,
+                   std::string& error) {
+    const common::FileKind kind = store.Kind(path);
     if (kind == common::FileKind::Missing) {
         return 0;
     }
@@ -113,75 +100,63 @@ int ReadRerunState(const std::string& path, RerunState& state, std::string& erro
         error = path + " " + common::NotRegularFileReason(kind);
         return -1;
     }
-    std::ifstream in(common::NativeFilePath(path), std::ios::binary);
+    const std::unique_ptr<std::istream> in = store.Open(path);
     std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || !ParseRerunState(text.str(), state)) {
+    if (in) {
+        text << in->rdbuf();
+    }
+    if (!in || in->bad() || !ParseRerunState(text.str(), state)) {
         error = "the rerun's state " + path + " can't be read";
         return -1;
     }
     return 1;
 }
 
-bool WriteRerunState(const std::string& path, const RerunState& state, std::string& error) {
+bool WriteRerunState(RerunStore& store, const std::string& path, const RerunState& state,
+                     std::string& error) {
     const std::string fresh = path + ".tmp";
-    const std::string text = FormatRerunState(state);
-    errno = 0;
-    File file(common::OpenNativeFile(fresh, "wb"));
-    bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    int problem = errno;
-    if (file) {
-        written = std::fclose(file.release()) == 0 && written;
-        problem = problem != 0 ? problem : errno;
-    }
-    if (written) {
-        const std::error_code renamed = common::RenameNativeFile(fresh, path);
-        if (!renamed) {
+    NewRerunFile made = store.Create(fresh, false);
+    std::string reason = made.m_strReason;
+    if (made.m_file) {
+        made.m_file->Write(FormatRerunState(state));
+        reason = made.m_file->Close() ? store.Rename(fresh, path) : made.m_file->Failure();
+        if (reason.empty()) {
             return true;
         }
-        common::RemoveNativeFile(fresh);
-        error = "the rerun's state " + path + " can't be written: " + renamed.message();
-        return false;
     }
-    common::RemoveNativeFile(fresh);
-    error =
-        "the rerun's state " + path + " can't be written: " + Reason(problem != 0 ? problem : EIO);
+    store.Remove(fresh);
+    error = "the rerun's state " + path + " can't be written: " + reason;
     return false;
 }
 
-bool KeepErrorLogCopy(const std::string& target, std::string& copy, std::string& error) {
-    std::ifstream in(common::NativeFilePath(target), std::ios::binary);
+bool KeepErrorLogCopy(RerunStore& store, const std::string& target, std::string& copy,
+                      std::string& error) {
+    const std::unique_ptr<std::istream> in = store.Open(target);
     if (!in) {
         error = "the error log " + target + " can't be read";
         return false;
     }
     for (int n = 1; n <= kMostCopies; ++n) {
         copy = target + "." + std::to_string(n);
-        errno = 0;
-        // "x": made new or not at all, so nothing that stands there is replaced.
-        File file(common::OpenNativeFile(copy, "wbx"));
-        if (!file) {
-            if (errno == EEXIST) {
-                continue;
+        NewRerunFile made = store.Create(copy, true);
+        if (made.m_bTaken) {
+            continue;
+        }
+        std::string reason = made.m_strReason;
+        if (made.m_file) {
+            char buffer[65536];
+            while (in->read(buffer, sizeof buffer).gcount() > 0 &&
+                   made.m_file->Write({buffer, static_cast<size_t>(in->gcount())})) {
             }
-            error = "can't keep a copy of the error log as " + copy + ": " + Reason(errno);
-            return false;
+            const bool closed = made.m_file->Close();
+            if (closed && !in->bad()) {
+                return true;
+            }
+            reason = closed ? std::strerror(EIO) : made.m_file->Failure();
+            store.Remove(copy);
         }
-        char buffer[65536];
-        bool written = true;
-        while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
-            const auto got = static_cast<size_t>(in.gcount());
-            written = std::fwrite(buffer, 1, got, file.get()) == got;
-        }
-        int problem = errno;
-        written = std::fclose(file.release()) == 0 && written && !in.bad();
-        if (!written) {
-            problem = problem != 0 ? problem : (errno != 0 ? errno : EIO);
-            common::RemoveNativeFile(copy);
-            error = "can't keep a copy of the error log as " + copy + ": " + Reason(problem);
-            return false;
-        }
-        return true;
+        error = "can't keep a copy of the error log as " + copy + ": " + reason;
+        return false;
     }
     error = "can't keep a copy of the error log: " + target + ".1 to ." +
             std::to_string(kMostCopies) + " are all taken";
