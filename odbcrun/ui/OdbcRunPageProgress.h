@@ -14,12 +14,13 @@
 
 namespace odbcrun {
 
-// The last page. Entering it runs the prepared load as the host's busy work, on one
-// worker thread, while this thread keeps its event loop going: the wizard repaints, Cancel
-// answers, and every call the run makes on this view is carried out here while the worker
-// waits for it. The load's journal is then ended, and what its preparation and end tell
-// (a journal that could not be made or finished, a resumed script that splits elsewhere)
-// follows the entries' rows.
+// The last page. Entering it runs the prepared load as the host's busy work, on a worker
+// thread (and, while data entries load at the same time, on one more thread per connection
+// beside the first), while this thread keeps its event loop going: the wizard repaints,
+// Cancel answers, and every call the run makes on this view, one at a time, is carried out
+// here while the thread that made it waits. The load's journal is then ended, and what its
+// preparation and end tell (a journal that could not be made or finished, a resumed script that
+// splits elsewhere) follows the entries' rows.
 class COdbcRunPageProgress : public wizard::WizardPage, public RunView {
     Q_OBJECT
 public:
