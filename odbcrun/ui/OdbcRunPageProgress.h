@@ -30,8 +30,8 @@ public:
     // Runs all entries and returns when the run has ended.
     void OnEnter() override;
 
-    // The run's view, called from the worker thread. The host locks its navigation for
-    // the whole of the busy work, so the run's start and end add nothing.
+    // The run's view, called from the run's threads one call at a time. The host locks its
+    // navigation for the whole of the busy work, so the run's start and end add nothing.
     void RunStarted() override {}
     void RunFinished() override {}
     void DeleteAllRows() override;
