@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -64,6 +65,11 @@ struct StopCase {
     // Each logged record, as LeftToResume gives it: entry, statement, why, error.
     std::vector<std::array<std::u16string, 4>> m_logged;
 };
+
+// A failing case names itself rather than dumping its bytes.
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.m_szName;
+}
 
 const std::u16string kCancelled = u"canceling statement due to user request,HY008,0";
 
