@@ -78,6 +78,7 @@ bool ParallelRun::StartBeside(const EntryToRun& entry) {
     size_t slot = 0;
     {
         std::unique_lock<std::mutex> held(m_lock);
+        // A stop requested meanwhile is seen once a worker ends, after its batch in flight.
         m_changed.wait(held, [&] { return !m_idle.empty() || Stopping(); });
         if (Stopping()) {
             return false;

@@ -67,8 +67,8 @@ private:
 
     // m_lock guards m_idle, m_deferred, m_totals and m_nHandled, which the workers and the
     // calling thread share; m_changed tells of a connection set free. m_bCut, the run's stop
-    // flag, is atomic: a worker sets it, the calling thread reads it between entries.
-    // m_workers is the calling thread's alone.
+    // flag, is atomic: the thread whose entry was cut short sets it, the calling thread reads
+    // it between entries. m_workers is the calling thread's alone.
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<size_t> m_idle;         // the connections free, the next to use last
