@@ -4,7 +4,6 @@
 #include "odbcrun/cli/BatchConnect.h"
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/DryRun.h"
-#include "odbcrun/cli/ReportingConnection.h"
 #include "odbcrun/cli/RerunLogCommand.h"
 #include "odbcrun/cli/StopOnErrorConnection.h"
 #include "odbcrun/core/fast/MergingConnection.h"
@@ -76,24 +75,22 @@ bool BatchSession::Open(const std::string& password) {
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
     CancellableConnection stoppable(*m_connection,
                                     [this] { return m_odbc ? m_odbc->Cancel() : 0; });
-    // Below the reporting, so that a merged try that fails and is sent again as written is
-    // told of, and stops the run, only as the batch's own failure.
+    // Below the stop on error, so that a merged try that fails and is sent again as written
+    // stops the run only as the batch's own failure.
     MergingConnection merging(stoppable, m_runState);
     Connection& sent = m_plan.m_options.m_bMergeInserts ? static_cast<Connection&>(merging)
                                                         : static_cast<Connection&>(stoppable);
-    ReportingConnection reporting(sent, m_batchView);
-    Connection& told = m_plan.m_options.m_bDryRun ? sent : static_cast<Connection&>(reporting);
-    StopOnErrorConnection stopOnError(told, m_runState);
+    StopOnErrorConnection stopOnError(sent, m_runState);
     Connection& connection =
-        m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : told;
+        m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : sent;
     DryRunView dryRunView(m_out, m_err);
     RunView& view = m_plan.m_options.m_bDryRun ? static_cast<RunView&>(dryRunView)
                                                : static_cast<RunView&>(m_batchView);
-    // Each connection beside the first is told of and stopped the same way.
+    // Each connection beside the first is stopped the same way.
     std::vector<std::unique_ptr<Connection>> layers;
     std::vector<StopOnErrorConnection*> stops;
     std::vector<CancellableConnection*> moreStoppable;
-    std::vector<Connection*> extra;
+    std::vector<Connection*> connections{&connection};
     for (const auto& more : m_extra) {
         COdbcConnection* odbc = more.get();
         auto cancellable =
@@ -103,13 +100,12 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
         if (m_plan.m_options.m_bMergeInserts) {
             layers.push_back(std::make_unique<MergingConnection>(*layers.back(), m_runState));
         }
-        layers.push_back(std::make_unique<ReportingConnection>(*layers.back(), m_batchView));
         if (m_plan.m_options.m_bStopOnError) {
             auto stop = std::make_unique<StopOnErrorConnection>(*layers.back(), m_runState);
             stops.push_back(stop.get());
             layers.push_back(std::move(stop));
         }
-        extra.push_back(layers.back().get());
+        connections.push_back(layers.back().get());
     }
     {
         const std::lock_guard<std::mutex> lock(m_cancelMutex);
@@ -117,8 +113,8 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
         for (CancellableConnection* more : moreStoppable)
             m_cancellables.push_back(more);
     }
-    RunTotals totals = ExecuteScripts(connection, view, m_plan.m_list, m_runState, m_ignoreErrors,
-                                      m_plan.m_strErrorLog, load.Journal(), load.Resume(), extra);
+    RunTotals totals = ExecuteScripts(connections, view, m_plan.m_list, m_runState, m_ignoreErrors,
+                                      m_plan.m_strErrorLog, load.Journal(), load.Resume());
     {
         const std::lock_guard<std::mutex> lock(m_cancelMutex);
         for (CancellableConnection* each : m_cancellables)

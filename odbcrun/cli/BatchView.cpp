@@ -29,20 +29,17 @@ BatchView::BatchView(std::ostream& out, std::ostream& err, bool errIsTerminal,
       m_pRunState(runState), m_clock(std::move(clock)), m_start(m_clock()) {}
 
 void BatchView::RunStarted() {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_start = m_clock();
     m_nBatches = 0;
 }
 
 void BatchView::RunFinished() {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
 }
 
 void BatchView::DeleteAllRows() {}
 
 void BatchView::InsertRow(int row, const std::u16string& message) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_nLastRow = row;
     // A running entry's row ("<entry>...") is printed once it is final.
     if (message.starts_with(u"File not found: ") || message.starts_with(u"Not run: ") ||
@@ -50,14 +47,12 @@ void BatchView::InsertRow(int row, const std::u16string& message) {
         message.starts_with(u"Already loaded: ")) {
         PrintLine(ToUtf8(message));
     } else if (message.ends_with(kRunning)) {
-        m_strEntry = ToUtf8(message.substr(0, message.size() - kRunning.size()));
-        m_rowEntries[row] = m_strEntry;
+        m_rowEntries[row] = ToUtf8(message.substr(0, message.size() - kRunning.size()));
     }
 }
 
 void BatchView::SetRow(int, const std::u16string& message, const std::u16string& done,
                        const std::u16string& errors) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (done.empty() && errors.empty()) {
         PrintLine(ToUtf8(message));
     } else {
@@ -65,16 +60,7 @@ void BatchView::SetRow(int, const std::u16string& message, const std::u16string&
     }
 }
 
-void BatchView::EntryRunsHere(int row) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
-    const auto entry = m_rowEntries.find(row);
-    if (entry != m_rowEntries.end()) {
-        m_threadEntries[std::this_thread::get_id()] = entry->second;
-    }
-}
-
 void BatchView::SetFileProgress(int percent) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     const bool moved = percent != m_nFilePercent;
     m_nFilePercent = percent;
     if (m_bErrIsTerminal && moved) {
@@ -83,7 +69,6 @@ void BatchView::SetFileProgress(int percent) {
 }
 
 void BatchView::SetTotalProgress(int percent) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (percent == m_nTotalPercent) {
         return;
     }
@@ -97,7 +82,6 @@ void BatchView::SetTotalProgress(int percent) {
 
 RunView::Answer BatchView::MessageBox(const std::u16string& text, const std::u16string& caption,
                                       Icon, Buttons) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearProgress();
     m_err << ToUtf8(caption) << ": " << ToUtf8(text) << "\n" << std::flush;
     return ANSWER_OK;
@@ -107,15 +91,13 @@ RunView::StatementErrorAnswer BatchView::AskStatementError(std::u16string&, cons
     return {false, true};
 }
 
-void BatchView::BatchFailed(const std::u16string& statement, const std::u16string& error) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+void BatchView::BatchFailed(int row, const std::u16string& statement, const std::u16string& error) {
     if (m_verbosity == BatchOptions::VERBOSITY_QUIET)
         return;
     ClearProgress();
-    const auto running = m_threadEntries.find(std::this_thread::get_id());
-    const std::string& entry = running != m_threadEntries.end() ? running->second : m_strEntry;
-    m_err << "odbcrun: " << entry << ": " << FirstLine(statement) << ": "
-          << FirstLine(error, std::u16string::npos) << "\n";
+    const auto entry = m_rowEntries.find(row);
+    m_err << "odbcrun: " << (entry != m_rowEntries.end() ? entry->second : std::string()) << ": "
+          << FirstLine(statement) << ": " << FirstLine(error, std::u16string::npos) << "\n";
     if (m_verbosity == BatchOptions::VERBOSITY_VERBOSE)
         m_err << ToUtf8(statement) << (statement.ends_with(u'\n') ? "" : "\n");
     m_err << std::flush;

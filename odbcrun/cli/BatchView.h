@@ -7,10 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 
 namespace odbcrun {
 
@@ -22,7 +20,8 @@ namespace odbcrun {
 // text", and so does a line for each failed statement. Progress goes to err: redrawn in
 // place on a terminal, with a rate and the time left, otherwise one line whenever the
 // whole-run value moves. Once out can't be written (a reader that went away, as `| head`
-// does) it asks the run to stop after the statement in progress.
+// does) it asks the run to stop after the statement in progress. The run calls it one call
+// at a time (RunView); LastRow may be read from any thread.
 class BatchView : public RunView {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -38,7 +37,6 @@ public:
     void InsertRow(int row, const std::u16string& message) override;
     void SetRow(int row, const std::u16string& message, const std::u16string& done,
                 const std::u16string& errors) override;
-    void EntryRunsHere(int row) override;
     void SetFileProgress(int percent) override;
     void SetTotalProgress(int percent) override;
     Answer MessageBox(const std::u16string& text, const std::u16string& caption, Icon icon,
@@ -49,13 +47,11 @@ public:
                                            const std::u16string& errorMessage) override;
 
     // A batch went to the server; counted for the rate.
-    void BatchSent() {
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        ++m_nBatches;
-    }
+    void BatchSent() override { ++m_nBatches; }
     // A batch failed: unless quiet, "odbcrun: <entry>: <its first line>: <the server's
     // first line>" on err, and when verbose the whole batch after it.
-    void BatchFailed(const std::u16string& statement, const std::u16string& error);
+    void BatchFailed(int row, const std::u16string& statement,
+                     const std::u16string& error) override;
 
     // The row inserted last, which is the entry running now; -1 before the first. Read from
     // any thread.
@@ -80,14 +76,9 @@ private:
     int m_nTotalPercent = 0;
     bool m_bProgressShown = false;
     bool m_bOutputLost = false;
-    std::string m_strEntry; // the entry running now
-    // With entries loading at the same time: the entry of each running row, and the
-    // entry each thread runs, whose failures it tells.
+    // The entry of each row that ran, whose failures it tells.
     std::map<int, std::string> m_rowEntries;
-    std::map<std::thread::id, std::string> m_threadEntries;
     std::atomic<int> m_nLastRow{-1};
-    // Connections loading at the same time tell of their batches at once: one line at a time.
-    std::recursive_mutex m_lock;
 };
 
 } // namespace odbcrun

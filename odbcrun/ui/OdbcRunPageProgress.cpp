@@ -100,20 +100,20 @@ void COdbcRunPageProgress::OnEnter() {
         // Data entries load on these too, each set up like the first.
         std::vector<std::unique_ptr<Connection>> more;
         std::vector<std::unique_ptr<MergingConnection>> merged;
-        std::vector<Connection*> extra;
+        std::vector<Connection*> connections{&connection};
         while (static_cast<int>(more.size()) + 1 < m_plan.m_options.m_nJobs) {
             std::unique_ptr<Connection> another = m_connection.ConnectAnother(notConnected);
             if (!another)
                 break;
-            extra.push_back(another.get());
+            connections.push_back(another.get());
             if (merge) {
                 merged.push_back(std::make_unique<MergingConnection>(*another, g_nRunState));
-                extra.back() = merged.back().get();
+                connections.back() = merged.back().get();
             }
             more.push_back(std::move(another));
         }
-        totals = ExecuteScripts(connection, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
-                                m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume(), extra);
+        totals = ExecuteScripts(connections, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,
+                                m_plan.m_strErrorLog, m_load.Journal(), m_load.Resume());
     });
     std::vector<std::string> notes = std::move(m_load.m_notes);
     if (!notConnected.empty())

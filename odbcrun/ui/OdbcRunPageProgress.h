@@ -14,12 +14,13 @@
 
 namespace odbcrun {
 
-// The last page. Entering it runs the prepared load as the host's busy work, on one
-// worker thread, while this thread keeps its event loop going: the wizard repaints, Cancel
-// answers, and every call the run makes on this view is carried out here while the worker
-// waits for it. The load's journal is then ended, and what its preparation and end tell
-// (a journal that could not be made or finished, a resumed script that splits elsewhere)
-// follows the entries' rows.
+// The last page. Entering it runs the prepared load as the host's busy work, on a worker
+// thread (and, while data entries load at the same time, on one more thread per connection
+// beside the first), while this thread keeps its event loop going: the wizard repaints,
+// Cancel answers, and every call the run makes on this view, one at a time, is carried out
+// here while the thread that made it waits. The load's journal is then ended, and what its
+// preparation and end tell (a journal that could not be made or finished, a resumed script that
+// splits elsewhere) follows the entries' rows.
 class COdbcRunPageProgress : public wizard::WizardPage, public RunView {
     Q_OBJECT
 public:
@@ -29,8 +30,8 @@ public:
     // Runs all entries and returns when the run has ended.
     void OnEnter() override;
 
-    // The run's view, called from the worker thread. The host locks its navigation for
-    // the whole of the busy work, so the run's start and end add nothing.
+    // The run's view, called from the run's threads one call at a time. The host locks its
+    // navigation for the whole of the busy work, so the run's start and end add nothing.
     void RunStarted() override {}
     void RunFinished() override {}
     void DeleteAllRows() override;

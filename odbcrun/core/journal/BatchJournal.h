@@ -12,7 +12,9 @@
 
 namespace odbcrun {
 
-// What a run tells its journal. The run calls it on its worker thread, in order.
+// What a run tells its journal. The run calls it from its own thread and, while data
+// entries load at the same time, from each connection's thread, one call at a time; an
+// entry's calls come in their order.
 class BatchJournal {
 public:
     virtual ~BatchJournal() = default;

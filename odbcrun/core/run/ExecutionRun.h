@@ -12,9 +12,10 @@
 
 namespace odbcrun {
 
-// Runs every entry of list, in order, over connection, showing rows and progress in view.
+// Runs every entry of list, in order, over connections, showing rows and progress in view.
+// connections: at least one; each beside the first is set up like it (the same database).
 //
-// Call it on the worker thread; it sets runState to RUN_STATE_RUNNING at its start and to
+// Call it on the run's thread; it sets runState to RUN_STATE_RUNNING at its start and to
 // RUN_STATE_IDLE at its end. Another thread requests a stop by storing RUN_STATE_STOP: the
 // run notices it before the next character of a script and after each entry; a statement
 // being executed or an open question is not interrupted. A failure that shows the
@@ -29,7 +30,8 @@ namespace odbcrun {
 //
 // A failed statement is put to view.AskStatementError unless ignoreErrors is set; the
 // answer's check-box state is stored back into ignoreErrors. Failures are appended to the
-// UTF-16 error log at errorLogPath unless it is empty.
+// UTF-16 error log at errorLogPath unless it is empty; a log that can't be written is told
+// once for the whole run.
 //
 // journal, when given, hears of every entry started and finished and every batch
 // committed. resume, when given, starts the run where an earlier one stopped: the entries
@@ -39,19 +41,17 @@ namespace odbcrun {
 // journalled stops the run (m_bResumeMismatch), and so does a journal record that could not be
 // written (m_strJournalFailure), after the batch in flight.
 //
-// extra: connections beside the first, each set up like it (the same database), for data
-// entries (IsDataEntry) to load at the same time: consecutive data entries run on up to
-// 1 + extra.size() connections at once; any other entry waits until every entry before it
-// has ended and runs alone on the first. A batch of a data entry refused for a reason
+// With more than one connection, consecutive data entries (IsDataEntry) run on up to
+// connections.size() connections at once; any other entry waits until every entry before
+// it has ended and runs alone on the first. A batch of a data entry refused for a reason
 // RetryableAlone names is rolled back and the entry stops there; once the entries running
 // with it have ended, the entry goes on from that batch alone, where a failure counts as
 // any other. Rows appear in list order as entries start; a question holds the others at
 // their next batch; a stop or a lost connection stops every connection after its batch in
-// flight. Without extra connections the run is one entry after another.
-RunTotals ExecuteScripts(Connection& connection, RunView& view, const ScriptList& list,
-                         std::atomic<int>& runState, std::atomic<bool>& ignoreErrors,
-                         const std::u16string& errorLogPath, BatchJournal* journal = nullptr,
-                         const ResumePoint* resume = nullptr,
-                         const std::vector<Connection*>& extra = {});
+// flight. With one connection the run is one entry after another.
+RunTotals ExecuteScripts(const std::vector<Connection*>& connections, RunView& view,
+                         const ScriptList& list, std::atomic<int>& runState,
+                         std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath,
+                         BatchJournal* journal = nullptr, const ResumePoint* resume = nullptr);
 
 } // namespace odbcrun

@@ -1,6 +1,5 @@
 #include "odbcrun/core/run/RunSteps.h"
 
-#include "odbcrun/core/errorlog/ErrorLog.h"
 #include "odbcrun/core/fast/RetryableFailure.h"
 #include "odbcrun/core/journal/BatchRecord.h"
 #include "odbcrun/core/run/RunState.h"
@@ -9,14 +8,12 @@
 namespace odbcrun {
 
 RunSteps::RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
-                   std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath)
+                   std::atomic<bool>& ignoreErrors, SharedErrorLog& log)
     : m_connection(connection), m_view(view), m_runState(runState), m_bIgnoreErrors(ignoreErrors),
-      m_log(errorLogPath, [this](const std::u16string& text) {
-          // Once: a log that can't be written is told about, not every failure it loses.
-          m_view.MessageBox(text, u"Error", RunView::ICON_STOP, RunView::BUTTONS_OK);
-      }) {}
+      m_log(log) {}
 
-void RunSteps::StartEntry(const std::u16string& scriptPath) {
+void RunSteps::StartEntry(int row, const std::u16string& scriptPath) {
+    m_nRow = row;
     m_strScriptPath = scriptPath;
     m_nDone = 0;
     m_nErrors = 0;
@@ -59,6 +56,9 @@ void RunSteps::Commit() {
     // A driver may answer a commit on a connection it found gone with success, committing
     // nothing: a batch cut by the lost connection is never done.
     const bool committed = m_connection.Commit() == 0;
+    if (!committed) {
+        m_view.BatchFailed(m_nRow, u"COMMIT", m_connection.LastError());
+    }
     m_bLastCommitted = committed && !(m_bPendingFailed ? CheckConnectionLost() : m_bConnectionLost);
     m_bLastInDoubt = false;
     if (!m_bLastCommitted) {
@@ -94,10 +94,12 @@ void RunSteps::End() {
 bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
+        m_view.BatchSent();
         if (Send(statement) == 0) {
             ++m_nDone;
             return true;
         }
+        m_view.BatchFailed(m_nRow, statement, m_connection.LastError());
         // Nothing can be rerun on a connection that is gone.
         if (CheckConnectionLost()) {
             break;
@@ -151,18 +153,7 @@ void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
     // A batch cut short by a lost connection or a cancel is the resume's to send again, so
     // a rerun of the log must not send it too.
     const std::u16string cutShort = CutShortReason(m_bConnectionLost, m_connection.LastError());
-    if (!m_pSharedLog) {
-        m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(), cutShort);
-        return;
-    }
-    const std::lock_guard<std::mutex> lock(m_pSharedLog->m_lock);
-    const std::u16string script = scriptPath ? *scriptPath : std::u16string();
-    // Another script's record came between: this one needs its own header again.
-    if (firstFailure && m_pSharedLog->m_strLastScript != script) {
-        *firstFailure = true;
-    }
     m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(), cutShort);
-    m_pSharedLog->m_strLastScript = script;
 }
 
 } // namespace odbcrun

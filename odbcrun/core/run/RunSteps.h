@@ -1,6 +1,5 @@
 #pragma once
 
-#include "odbcrun/core/errorlog/ErrorLog.h"
 #include "odbcrun/core/errorlog/SharedErrorLog.h"
 #include "odbcrun/core/run/RunView.h"
 #include "odbcrun/core/script/ScriptSteps.h"
@@ -8,7 +7,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -18,19 +16,20 @@ namespace odbcrun {
 // statements (asking about failures or logging them), commits, switches autocommit around
 // each script, moves "Current file", and counts the entry's successes and failures, each
 // batch once. A failure that shows the connection gone is logged without asking and stops
-// the run (runState becomes RUN_STATE_CONNECTION_LOST).
+// the run (runState becomes RUN_STATE_CONNECTION_LOST). Each batch sent and each failure,
+// with its entry's row, is told to the view. log is the run's, shared with the steps of
+// its other connections.
 class RunSteps : public ScriptSteps {
 public:
     RunSteps(Connection& connection, RunView& view, std::atomic<int>& runState,
-             std::atomic<bool>& ignoreErrors, const std::u16string& errorLogPath);
+             std::atomic<bool>& ignoreErrors, SharedErrorLog& log);
 
-    // Before an entry's steps: its counts start at 0. scriptPath is the entry's resolved
-    // path, which the log's file header and a failed commit's record name.
-    void StartEntry(const std::u16string& scriptPath);
+    // Before an entry's steps: its counts start at 0. row is the entry's row in the view;
+    // scriptPath its resolved path, which the log's file header and a failed commit's
+    // record name.
+    void StartEntry(int row, const std::u16string& scriptPath);
     int Done() const { return m_nDone; }
     int Errors() const { return m_nErrors; }
-    // The run's error log: the failures written to it and those that could not be.
-    const ErrorLogRecorder& Log() const { return m_log; }
     // The last Commit step committed.
     bool LastCommitted() const { return m_bLastCommitted; }
     // The last Commit step's answer never came (the connection was lost while it was sent):
@@ -51,9 +50,6 @@ public:
     // from that batch once the others have ended.
     void SetDeferrable(bool deferrable) { m_bDeferrable = deferrable; }
     bool Deferred() const { return m_bDeferred; }
-    // Logs into a log other steps write at the same time: one record at a time, each under
-    // its own script's header.
-    void ShareLog(SharedErrorLog* log) { m_pSharedLog = log; }
     // Called before each batch is sent: where a connection waits while another's question
     // is open.
     void SetBeforeBatch(std::function<void()> beforeBatch) {
@@ -85,7 +81,8 @@ private:
     RunView& m_view;
     std::atomic<int>& m_runState;
     std::atomic<bool>& m_bIgnoreErrors;
-    ErrorLogRecorder m_log;
+    SharedErrorLog& m_log;
+    int m_nRow = -1;
     std::u16string m_strScriptPath;
     int m_nDone = 0;
     int m_nErrors = 0;
@@ -101,7 +98,6 @@ private:
     std::u16string m_strRecord;
     bool m_bDeferrable = false;
     bool m_bDeferred = false;
-    SharedErrorLog* m_pSharedLog = nullptr;
     std::function<void()> m_beforeBatch;
 };
 

@@ -8,10 +8,12 @@ namespace odbcrun {
 // question asked when a statement fails. The wizard's progress page and the batch mode's
 // printer implement it.
 //
-// Threading: the run calls every operation from its worker thread, one call at a time and
-// in order. Each call returns only when the view has handled it (the wizard makes a
-// blocking call onto its user-interface thread), so what the run shows next never
-// overtakes what it showed before, and an answer is the user's answer.
+// Threading: the run calls it from the thread it runs on and, while data entries load at
+// the same time, from the thread of each connection loading one; every call passes through
+// one lock (SerializedView), so the view gets one call at a time and never two at once.
+// Each call returns only when the view has handled it (the wizard makes a blocking call
+// onto its user-interface thread), so what the run shows next never overtakes what it
+// showed before, and an answer is the user's answer.
 class RunView {
 public:
     // Icons and button sets of a message box, and its answers.
@@ -42,9 +44,14 @@ public:
     virtual void SetRow(int row, const std::u16string& message, const std::u16string& done,
                         const std::u16string& errors) = 0;
 
-    // The calling thread runs the entry of row `row` from now on: entries loading at the
-    // same time each run on a thread of their own. The view may name it in what it tells.
-    virtual void EntryRunsHere(int row) { (void)row; }
+    // A batch is sent to the server; and one that failed, with the server's answer, for the
+    // entry of row `row` (a failed commit's statement is "COMMIT"). The batch mode tells of
+    // them; the wizard shows failures in its question and its log.
+    virtual void BatchSent() {}
+    virtual void BatchFailed(int row, const std::u16string& statement,
+                             const std::u16string& error) {
+        (void)row, (void)statement, (void)error;
+    }
 
     // "Current file" and "Whole database", each 0 to 100.
     virtual void SetFileProgress(int percent) = 0;

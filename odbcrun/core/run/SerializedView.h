@@ -1,21 +1,20 @@
 #pragma once
 
-#include "odbcrun/core/journal/BatchJournal.h"
 #include "odbcrun/core/run/RunView.h"
 
 #include <mutex>
 
 namespace odbcrun {
 
-// A view that entries loading at the same time share: one call at a time, in the order
-// they come. A question holds it while it is open, so the other connections wait at their
-// next call, or before their next batch (WaitWhileAsking), until it is answered.
+// The one way into a run's view: one call at a time, in the order they come, from whichever
+// connection's thread. A question holds it while it is open, so the other connections wait
+// at their next call, or before their next batch (WaitWhileAsking), until it is answered.
 class SerializedView : public RunView {
 public:
     explicit SerializedView(RunView& view) : m_view(view) {}
 
     // Returns once no question is open.
-    void WaitWhileAsking() { const std::lock_guard<std::recursive_mutex> lock(m_lock); }
+    void WaitWhileAsking() { const std::lock_guard<std::mutex> lock(m_lock); }
 
     void RunStarted() override {
         Locked([&] { m_view.RunStarted(); });
@@ -33,8 +32,12 @@ public:
                 const std::u16string& errors) override {
         Locked([&] { m_view.SetRow(row, message, done, errors); });
     }
-    void EntryRunsHere(int row) override {
-        Locked([&] { m_view.EntryRunsHere(row); });
+    void BatchSent() override {
+        Locked([&] { m_view.BatchSent(); });
+    }
+    void BatchFailed(int row, const std::u16string& statement,
+                     const std::u16string& error) override {
+        Locked([&] { m_view.BatchFailed(row, statement, error); });
     }
     void SetFileProgress(int percent) override {
         Locked([&] { m_view.SetFileProgress(percent); });
@@ -44,23 +47,22 @@ public:
     }
     Answer MessageBox(const std::u16string& text, const std::u16string& caption, Icon icon,
                       Buttons buttons) override {
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        return m_view.MessageBox(text, caption, icon, buttons);
+        return Locked([&] { return m_view.MessageBox(text, caption, icon, buttons); });
     }
     StatementErrorAnswer AskStatementError(std::u16string& statement,
                                            const std::u16string& errorMessage) override {
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        return m_view.AskStatementError(statement, errorMessage);
+        return Locked([&] { return m_view.AskStatementError(statement, errorMessage); });
     }
 
 private:
-    template <typename F> void Locked(F f) {
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        f();
+    template <typename F> auto Locked(F f) -> decltype(f()) {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return f();
     }
 
     RunView& m_view;
-    std::recursive_mutex m_lock;
+    // Held for the whole of each call into m_view.
+    std::mutex m_lock;
 };
 
 } // namespace odbcrun

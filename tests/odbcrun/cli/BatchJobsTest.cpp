@@ -1,10 +1,12 @@
 #include "BatchPgTest.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptsFolder.h"
 #include "tests/support/SpawnedProcess.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <regex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -215,4 +217,48 @@ TEST_F(BatchJobsTest, EveryRowOnceAfterKillsDuringJobs) {
     }
     EXPECT_EQ(counts(), std::to_string(kAll) + " " + std::to_string(kAll));
     EXPECT_GT(killed, 0);
+}
+
+// An error log that fills up while three connections log their failures at once is told of
+// once; the end counts the failures it could not take.
+TEST_F(BatchJobsTest, ALogThatFillsUpMidRunIsToldOnce) {
+    std::vector<std::pair<std::string, std::string>> scripts = {
+        {"schema.sql", "create table t (k int);\n"}};
+    for (const std::string name : {"a", "b", "c"}) {
+        std::string rows;
+        for (int k = 0; k < 20; ++k) {
+            rows += "insert into t values ('" + name + std::to_string(k) + "');\ngo\n";
+        }
+        scripts.push_back({name + ".sql", rows});
+    }
+    WriteScriptList(m_folder, scripts);
+    // The log holds an earlier run's records; the limit lets it take a few more, far above
+    // anything else the run writes.
+    const std::string before = "\xFF\xFE" + Utf16Bytes(std::string(128 * 1024, '-') + "\r\n");
+    m_folder.Write("errors.log", before);
+    int status = 0;
+    {
+        const FileSizeLimit limit(before.size() + 2048);
+        ASSERT_TRUE(limit.IsSet());
+        status = BatchOnList({"--jobs", "3"});
+    }
+
+    EXPECT_EQ(status, 3) << m_err;
+    size_t told = 0;
+    for (size_t at = m_err.find("Could not open or create log file"); at != std::string::npos;
+         at = m_err.find("Could not open or create log file", at + 1)) {
+        ++told;
+    }
+    EXPECT_EQ(told, 1u) << m_err;
+    const size_t after = m_folder.Read("errors.log").size();
+    EXPECT_GT(after, before.size());
+    EXPECT_LE(after, before.size() + 2048);
+    std::smatch lost;
+    ASSERT_TRUE(std::regex_search(
+        m_out, lost,
+        std::regex("\n([0-9]+) failed statements could not be written to the error log .*: "
+                   "File too large\n")))
+        << m_out;
+    EXPECT_GT(std::stoi(lost[1]), 1);
+    EXPECT_LT(std::stoi(lost[1]), 60);
 }

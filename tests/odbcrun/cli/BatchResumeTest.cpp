@@ -281,7 +281,7 @@ TEST_F(BatchResumeTest, TheJournalTableKeepsABatchTheFileMissed) {
 
         std::atomic<bool> ignoreErrors{true};
         BatchView view(out, err, false);
-        ExecuteScripts(connection, view, plan.m_list, runState, ignoreErrors, u"", &losing);
+        ExecuteScripts({&connection}, view, plan.m_list, runState, ignoreErrors, u"", &losing);
         connection.Disconnect();
         EXPECT_EQ(Keys(), AllKeys(5));
         EXPECT_NE(Journal().find("batch 1 4 "), std::string::npos) << Journal();

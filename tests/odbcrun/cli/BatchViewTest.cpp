@@ -103,8 +103,10 @@ TEST(BatchView, EachFailedBatchIsToldWithItsEntryAndTheServersReason) {
     for (const auto& c : cases) {
         std::ostringstream out, err;
         BatchView view(out, err, false, c.verbosity);
+        // The failure names its own entry, not the one that started last.
         view.InsertRow(0, u"a.sql...");
-        view.BatchFailed(statement, error);
+        view.InsertRow(1, u"b.sql...");
+        view.BatchFailed(0, statement, error);
         EXPECT_EQ(err.str(), c.told) << c.verbosity;
         EXPECT_EQ(out.str(), "");
     }

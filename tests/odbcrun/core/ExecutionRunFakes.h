@@ -179,7 +179,7 @@ protected:
     }
 
     RunTotals Run() {
-        return ExecuteScripts(m_connection, m_view, m_list, m_runState, m_bIgnoreErrors,
+        return ExecuteScripts({&m_connection}, m_view, m_list, m_runState, m_bIgnoreErrors,
                               m_strLogPath);
     }
 

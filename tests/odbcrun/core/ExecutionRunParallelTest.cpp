@@ -63,8 +63,8 @@ protected:
     RecordingJournal m_journal;
 
     RunTotals RunJobs() {
-        return ExecuteScripts(m_first, m_view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath,
-                              &m_journal, nullptr, {&m_second});
+        return ExecuteScripts({&m_first, &m_second}, m_view, m_list, m_runState, m_bIgnoreErrors,
+                              m_strLogPath, &m_journal);
     }
     int Count(const std::vector<std::string>& lines, const std::string& line) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));

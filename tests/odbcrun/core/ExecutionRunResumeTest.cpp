@@ -57,7 +57,7 @@ protected:
         AddEntry("c.bcp");
     }
     RunTotals Resume(const ResumePoint* point) {
-        return ExecuteScripts(m_connection, m_view, m_list, m_runState, m_bIgnoreErrors,
+        return ExecuteScripts({&m_connection}, m_view, m_list, m_runState, m_bIgnoreErrors,
                               m_strLogPath, &m_journal, point);
     }
     std::vector<std::string> Statements() const {

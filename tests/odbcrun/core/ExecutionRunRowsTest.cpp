@@ -180,7 +180,7 @@ TEST_F(ExecutionRunTest, StopWhileOnAMissingEntryEndsAfterItsProgress) {
     view.m_pRunState = &m_runState;
 
     const RunTotals totals =
-        ExecuteScripts(m_connection, view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath);
+        ExecuteScripts({&m_connection}, view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath);
 
     EXPECT_EQ(view.m_calls, (Calls{"started", "clear", "insert 0 File not found: 'gone.sql'",
                                    "total 50", "insert 1 Not run: a.sql", "finished"}));
