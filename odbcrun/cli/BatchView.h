@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/cli/BatchOptions.h"
+#include "odbcrun/core/run/BatchReport.h"
 #include "odbcrun/core/run/RunView.h"
 
 #include <atomic>
@@ -23,7 +24,7 @@ namespace odbcrun {
 // place on a terminal, with a rate and the time left, otherwise one line whenever the
 // whole-run value moves. Once out can't be written (a reader that went away, as `| head`
 // does) it asks the run to stop after the statement in progress.
-class BatchView : public RunView {
+class BatchView : public RunView, public BatchReport {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
@@ -49,13 +50,13 @@ public:
                                            const std::u16string& errorMessage) override;
 
     // A batch went to the server; counted for the rate.
-    void BatchSent() {
+    void BatchSent() override {
         const std::lock_guard<std::recursive_mutex> lock(m_lock);
         ++m_nBatches;
     }
     // A batch failed: unless quiet, "odbcrun: <entry>: <its first line>: <the server's
     // first line>" on err, and when verbose the whole batch after it.
-    void BatchFailed(const std::u16string& statement, const std::u16string& error);
+    void BatchFailed(const std::u16string& statement, const std::u16string& error) override;
 
     // The row inserted last, which is the entry running now; -1 before the first. Read from
     // any thread.
