@@ -13,9 +13,10 @@ namespace odbcrun {
 // SIGHUP). Cancel, called from the thread that watches for the signals, asks the driver to
 // cancel the statement in progress; that statement then fails, its failure names who asked
 // ("the user", "SIGTERM") and its line reads "Cancelled by " and who asked followed by the
-// driver's message, so the error log says so. A server that no longer answers (its process stopped)
-// may never give the statement back: when it is still running after the grace time, onNoAnswer is
-// called with its text (null when none runs) on a thread of its own, and must end the process.
+// driver's message, so the error log says so. A server that no longer answers (its process
+// stopped) may never give the statement back: when it is still running after the grace
+// time, onNoAnswer is called with its text (null when none runs) on a thread of its own,
+// and must end the process.
 class CancellableConnection : public PassThroughConnection {
 public:
     using DriverCancel = std::function<int()>;
