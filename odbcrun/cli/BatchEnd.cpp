@@ -2,7 +2,6 @@
 
 #include "odbcrun/cli/BatchText.h"
 #include "odbcrun/core/errorlog/ErrorLog.h"
-#include "odbcrun/core/journal/BatchRecord.h"
 #include "odbcrun/core/run/RunEndText.h"
 #include "odbcrun/core/script/NativePath.h"
 #include "odbcrun/core/text/TextCodec.h"
@@ -74,9 +73,7 @@ void EndUnanswered(const std::u16string* statement, const ScriptList& list, int 
         bool header = row >= 0 && row < static_cast<int>(list.m_arrScripts.size());
         const std::u16string script =
             header ? ResolveEntryPath(list, list.m_arrScripts[row]) : std::u16string();
-        // The batch as the script holds it, without the journal's record it carried.
-        const std::u16string batch(WithoutRecord(*statement));
-        LogLeftToResume(errorLog, &header, header ? &script : nullptr, batch,
+        LogLeftToResume(errorLog, &header, header ? &script : nullptr, *statement,
                         u"Cancelled by " + by + u": the server did not answer the cancel",
                         u"cancelled");
     }

@@ -5,8 +5,7 @@
 #include "odbcrun/cli/BatchEnd.h"
 #include "odbcrun/cli/DryRun.h"
 #include "odbcrun/cli/RerunLogCommand.h"
-#include "odbcrun/cli/StopOnErrorConnection.h"
-#include "odbcrun/core/fast/MergingConnection.h"
+#include "odbcrun/core/run/ConnectionStack.h"
 #include "odbcrun/core/text/TextCodec.h"
 
 #include <algorithm>
@@ -73,45 +72,26 @@ bool BatchSession::Open(const std::string& password) {
 }
 
 RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
-    CancellableConnection stoppable(*m_connection,
-                                    [this] { return m_odbc ? m_odbc->Cancel() : 0; });
-    // Below the stop on error, so that a merged try that fails and is sent again as written
-    // stops the run only as the batch's own failure.
-    MergingConnection merging(stoppable, m_runState);
-    Connection& sent = m_plan.m_options.m_bMergeInserts ? static_cast<Connection&>(merging)
-                                                        : static_cast<Connection&>(stoppable);
-    StopOnErrorConnection stopOnError(sent, m_runState);
-    Connection& connection =
-        m_plan.m_options.m_bStopOnError ? static_cast<Connection&>(stopOnError) : sent;
-    DryRunView dryRunView(m_out, m_err);
-    RunView& view = m_plan.m_options.m_bDryRun ? static_cast<RunView&>(dryRunView)
-                                               : static_cast<RunView&>(m_batchView);
-    // Each connection beside the first is stopped the same way.
-    std::vector<std::unique_ptr<Connection>> layers;
-    std::vector<StopOnErrorConnection*> stops;
-    std::vector<CancellableConnection*> moreStoppable;
-    std::vector<Connection*> connections{&connection};
+    const bool dryRun = m_plan.m_options.m_bDryRun;
+    ConnectionLayers layers;
+    layers.m_bMergeInserts = m_plan.m_options.m_bMergeInserts;
+    layers.m_bStopOnError = m_plan.m_options.m_bStopOnError;
+    layers.m_cancel = [this] { return m_odbc ? m_odbc->Cancel() : 0; };
+    std::vector<std::unique_ptr<ConnectionStack>> stacks;
+    stacks.push_back(std::make_unique<ConnectionStack>(*m_connection, layers, m_runState));
+    std::vector<Connection*> connections{&stacks.front()->Top()};
     for (const auto& more : m_extra) {
         COdbcConnection* odbc = more.get();
-        auto cancellable =
-            std::make_unique<CancellableConnection>(*odbc, [odbc] { return odbc->Cancel(); });
-        moreStoppable.push_back(cancellable.get());
-        layers.push_back(std::move(cancellable));
-        if (m_plan.m_options.m_bMergeInserts) {
-            layers.push_back(std::make_unique<MergingConnection>(*layers.back(), m_runState));
-        }
-        if (m_plan.m_options.m_bStopOnError) {
-            auto stop = std::make_unique<StopOnErrorConnection>(*layers.back(), m_runState);
-            stops.push_back(stop.get());
-            layers.push_back(std::move(stop));
-        }
-        connections.push_back(layers.back().get());
+        layers.m_cancel = [odbc] { return odbc->Cancel(); };
+        stacks.push_back(std::make_unique<ConnectionStack>(*odbc, layers, m_runState));
+        connections.push_back(&stacks.back()->Top());
     }
+    DryRunView dryRunView(m_out, m_err);
+    RunView& view = dryRun ? static_cast<RunView&>(dryRunView) : static_cast<RunView&>(m_batchView);
     {
         const std::lock_guard<std::mutex> lock(m_cancelMutex);
-        m_cancellables.push_back(&stoppable);
-        for (CancellableConnection* more : moreStoppable)
-            m_cancellables.push_back(more);
+        for (const auto& stack : stacks)
+            m_cancellables.push_back(stack->Cancellable());
     }
     RunTotals totals = ExecuteScripts(connections, view, m_plan.m_list, m_runState, m_ignoreErrors,
                                       m_plan.m_strErrorLog, load.Journal(), load.Resume());
@@ -121,9 +101,8 @@ RunTotals BatchSession::Run(odbcrun::PreparedLoad& load) {
             each->Finish();
         m_cancellables.clear();
     }
-    const bool stoppedByError =
-        stopOnError.Stopped() ||
-        std::any_of(stops.begin(), stops.end(), [](auto* stop) { return stop->Stopped(); });
+    const bool stoppedByError = std::any_of(
+        stacks.begin(), stacks.end(), [](const auto& stack) { return stack->StoppedByError(); });
     if (totals.m_end == RUN_END_STOPPED_BY_USER && stoppedByError) {
         totals.m_end = RUN_END_STOPPED_BY_ERROR;
     }

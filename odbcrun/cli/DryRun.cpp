@@ -12,8 +12,8 @@ bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
 
 } // namespace
 
-int DryRunConnection::Execute(const std::u16string& statement) {
-    std::string text = ToUtf8(statement);
+int DryRunConnection::Execute(const Batch& batch) {
+    std::string text = ToUtf8(batch.m_strText);
     std::string shown;
     shown.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

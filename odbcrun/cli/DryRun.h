@@ -14,16 +14,18 @@ class DryRunConnection : public Connection {
 public:
     explicit DryRunConnection(std::ostream& out) : m_out(out) {}
 
-    int Execute(const std::u16string& statement) override;
+    int Execute(const Batch& batch) override;
     int Commit() override { return 0; }
     int Rollback() override { return 0; }
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
+    const Outcome& LastOutcome() const override { return m_outcome; }
     const std::u16string& LastError() const override { return m_strLastError; }
     bool LostConnection() override { return false; }
 
 private:
     std::ostream& m_out;
+    Outcome m_outcome;
     std::u16string m_strLastError;
 };
 

@@ -3,6 +3,7 @@
 #include "odbcrun/core/server/BrowseResult.h"
 #include "odbcrun/core/server/ConnectionLost.h"
 #include "odbcrun/core/server/ConnectionString.h"
+#include "odbcrun/core/sql/OpensBatch.h"
 #include "odbcrun/core/text/TextCodec.h"
 #include "odbcrun/sys/ConnectAttempt.h"
 
@@ -42,19 +43,10 @@ std::u16string Number(long value) {
     return FromUtf8(std::to_string(value));
 }
 
-// "message,SQLSTATE,native" on one line.
-std::u16string Line(const OdbcDiagnostic& diagnostic) {
-    std::u16string text = diagnostic.m_strMessage + u"," + diagnostic.m_strState + u"," +
-                          Number(diagnostic.m_nNative);
-    std::replace(text.begin(), text.end(), u'\r', u' ');
-    std::replace(text.begin(), text.end(), u'\n', u' ');
-    return text;
-}
-
 // One diagnostic record of a handle and the call's own result. SQL_SUCCESS_WITH_INFO
 // means a message longer than the buffer, which comes cut to it.
 SQLRETURN ReadDiagnostic(OdbcHandleType type, void* handle, SQLSMALLINT number,
-                         OdbcDiagnostic& diagnostic) {
+                         Diagnostic& diagnostic) {
     std::array<SQLWCHAR, 6> state{};
     std::array<SQLWCHAR, kMessageLength> message{};
     SQLINTEGER native = 0;
@@ -66,6 +58,19 @@ SQLRETURN ReadDiagnostic(OdbcHandleType type, void* handle, SQLSMALLINT number,
     diagnostic.m_nNative = native;
     diagnostic.m_strMessage = TextOf(message);
     return rc;
+}
+
+// The diagnostic records of a handle from number first on, up to a limit, after those in
+// diagnostics already.
+void ReadDiagnostics(OdbcHandleType type, void* handle, SQLSMALLINT first,
+                     std::vector<Diagnostic>& diagnostics) {
+    constexpr SQLSMALLINT kMaxRecords = 16;
+    for (SQLSMALLINT number = first; number <= kMaxRecords; ++number) {
+        Diagnostic diagnostic;
+        if (!COdbcConnection::IsSuccess(ReadDiagnostic(type, handle, number, diagnostic)))
+            break;
+        diagnostics.push_back(std::move(diagnostic));
+    }
 }
 
 } // namespace
@@ -174,7 +179,7 @@ int COdbcConnection::ConnectTo(const std::u16string& server) {
         m_connection.Free();
         // The driver's own words for a timeout ("timeout expired") don't name the server.
         if (m_nLoginTimeout > 0 &&
-            (m_diagnostic.m_strState == u"HYT00" ||
+            (LastDiagnostic().m_strState == u"HYT00" ||
              std::chrono::steady_clock::now() - started >= std::chrono::seconds(m_nLoginTimeout)))
             RecordGivenUp(LoginTimeoutText(server, m_nLoginTimeout));
         return 1;
@@ -191,7 +196,7 @@ void COdbcConnection::AbandonConnect() {
 
 void COdbcConnection::RecordGivenUp(const std::u16string& text) {
     m_strLastError = text;
-    m_diagnostic = OdbcDiagnostic{u"HYT00", 0, text};
+    m_outcome = Outcome{1, {Diagnostic{u"HYT00", 0, text}}, {}, {}};
 }
 
 int COdbcConnection::ConnectTrusted(const std::u16string& server) {
@@ -265,51 +270,84 @@ int COdbcConnection::RecordError(int rc, int handleType) {
 int COdbcConnection::Check(int rc, OdbcHandleType type, void* handle) {
     if (IsSuccess(rc))
         return 0;
+    m_outcome.m_rowCounts.clear();
     Record(rc, type, handle);
     return 1;
 }
 
 void COdbcConnection::Record(int rc, OdbcHandleType type, void* handle) {
-    OdbcDiagnostic diagnostic;
-    const SQLRETURN diagRc = ReadDiagnostic(type, handle, 1, diagnostic);
+    m_outcome.m_nResult = 1;
+    m_outcome.m_strCancelledBy.clear();
+    m_outcome.m_diagnostics.clear();
+    Diagnostic first;
+    const SQLRETURN diagRc = ReadDiagnostic(type, handle, 1, first);
     // A cut message still says more than the two codes.
     if (!IsSuccess(diagRc)) {
         m_strLastError = u"SQLError fail (" + Number(rc) + u"," + Number(diagRc) + u")";
-        m_diagnostic = OdbcDiagnostic{};
         return;
     }
-    if (!diagnostic.m_strMessage.empty())
-        m_strLastError = Line(diagnostic);
-    m_diagnostic = std::move(diagnostic);
+    if (!first.m_strMessage.empty())
+        m_strLastError = DiagnosticLine(first);
+    m_outcome.m_diagnostics.push_back(std::move(first));
+    ReadDiagnostics(type, handle, 2, m_outcome.m_diagnostics);
 }
 
 void COdbcConnection::AppendConnectDiagnostics() {
-    constexpr SQLSMALLINT kMaxRecords = 8;
-    for (SQLSMALLINT number = 2; number <= kMaxRecords; ++number) {
-        OdbcDiagnostic diagnostic;
-        if (!IsSuccess(
-                ReadDiagnostic(OdbcHandleType::Connection, m_connection.Get(), number, diagnostic)))
-            break;
+    constexpr size_t kMaxRecords = 8;
+    const std::vector<Diagnostic>& diagnostics = m_outcome.m_diagnostics;
+    for (size_t at = 1; at < diagnostics.size() && at < kMaxRecords; ++at) {
         // Driver managers may hand the driver's record on twice.
-        const std::u16string line = Line(diagnostic);
-        if (!diagnostic.m_strMessage.empty() && m_strLastError.find(line) == std::u16string::npos)
+        const std::u16string line = DiagnosticLine(diagnostics[at]);
+        if (!diagnostics[at].m_strMessage.empty() &&
+            m_strLastError.find(line) == std::u16string::npos)
             m_strLastError += u"; " + line;
     }
 }
 
-int COdbcConnection::Execute(const std::u16string& text) {
+int COdbcConnection::Execute(const Batch& batch) {
+    if (batch.m_strRecord.empty())
+        return Send(batch.m_strText, false);
+    if (MustOpenBatch(batch.m_strText)) {
+        const int recorded = Send(batch.m_strRecord, false);
+        return recorded != 0 ? recorded : Send(batch.m_strText, false);
+    }
+    m_strSent.assign(batch.m_strText);
+    m_strSent += u"\n;";
+    m_strSent += batch.m_strRecord;
+    return Send(m_strSent, true);
+}
+
+int COdbcConnection::Send(const std::u16string& text, bool recordLast) {
+    m_outcome.m_nResult = 0;
+    m_outcome.m_diagnostics.clear();
+    m_outcome.m_rowCounts.clear();
+    m_outcome.m_strCancelledBy.clear();
     const ActiveStatement statement(*this, m_nQueryTimeout);
     SQLRETURN rc =
         SQLExecDirectW(statement.Get(), Wide(text), static_cast<SQLINTEGER>(text.size()));
     // A statement after the first that fails (a journal record sent with its batch) is
     // told only by the result it leaves. No data (a delete that found no row) is no failure.
+    // Each result is counted and then left with SQLMoreResults: closing its cursor instead
+    // would end the results, and the counts after it with them.
     while (IsSuccess(rc) || rc == SQL_NO_DATA) {
+        if (rc == SQL_SUCCESS_WITH_INFO)
+            ReadDiagnostics(OdbcHandleType::Statement, statement.Get(), 1, m_outcome.m_diagnostics);
+        SQLSMALLINT columns = 0;
+        SQLLEN rows = 0;
+        if (rc == SQL_NO_DATA)
+            m_outcome.m_rowCounts.push_back(0);
+        else if (IsSuccess(SQLNumResultCols(statement.Get(), &columns)) && columns == 0 &&
+                 IsSuccess(SQLRowCount(statement.Get(), &rows)))
+            m_outcome.m_rowCounts.push_back(rows);
         rc = SQLMoreResults(statement.Get());
         if (rc == SQL_NO_DATA) {
+            if (recordLast && !m_outcome.m_rowCounts.empty())
+                m_outcome.m_rowCounts.pop_back();
             return 0;
         }
     }
-    return Check(rc, m_statement);
+    Record(rc, OdbcHandleType::Statement, statement.Get());
+    return 1;
 }
 
 int COdbcConnection::Cancel() {
@@ -322,7 +360,7 @@ int COdbcConnection::Cancel() {
 bool COdbcConnection::LostConnection() {
     if (!m_bConnected)
         return true;
-    if (IsConnectionLostState(m_diagnostic.m_strState))
+    if (IsConnectionLostState(LastDiagnostic().m_strState))
         return true;
     SQLUINTEGER dead = SQL_CD_FALSE;
     const SQLRETURN rc = SQLGetConnectAttrW(m_connection.Get(), SQL_ATTR_CONNECTION_DEAD, &dead,

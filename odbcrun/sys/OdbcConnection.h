@@ -1,6 +1,7 @@
 #pragma once
 
 #include "odbcrun/core/server/Connection.h"
+#include "odbcrun/core/server/Diagnostic.h"
 #include "odbcrun/sys/OdbcHandle.h"
 
 #include <memory>
@@ -12,19 +13,12 @@ namespace odbcrun {
 
 class ConnectAttempt;
 
-// A diagnostic record of a failed call, field by field.
-struct OdbcDiagnostic {
-    std::u16string m_strState; // SQLSTATE, five characters; empty when none could be read
-    int m_nNative = 0;         // the server's own error number
-    std::u16string m_strMessage;
-};
-
 // The loader's one door to the database server: one ODBC environment, at most one open
 // connection, and statement handles that live for one operation each. Operations return 0
 // for success (the driver's success with information included) and non-zero for failure,
 // and leave the text of a failure in m_strLastError as one line "message,SQLSTATE,native",
-// its fields in LastDiagnostic(). Nothing here throws or shows anything to the user; a
-// wait cursor around a connect is the caller's business.
+// made from its first diagnostic record, and its records in LastOutcome(). Nothing here throws or
+// shows anything to the user; a wait cursor around a connect is the caller's business.
 class COdbcConnection : public Connection {
 public:
     COdbcConnection();
@@ -49,13 +43,18 @@ public:
     // kConnectAbandoned in m_strLastError. Nothing when no connect runs.
     void AbandonConnect();
 
-    // Stores the first diagnostic record of the handle of handleType (1 environment,
-    // 2 connection, 3 statement) in m_strLastError and LastDiagnostic(), as a failed call
+    // Stores the diagnostic records of the handle of handleType (1 environment,
+    // 2 connection, 3 statement) in LastOutcome() and the first in m_strLastError, as a failed call
     // with result rc does; always 0. A message longer than the buffer is kept, cut to it.
     int RecordError(int rc, int handleType);
 
-    // Runs one statement, for at most m_nQueryTimeout seconds when that is not 0.
-    int Execute(const std::u16string& text) override;
+    // Runs one batch, for at most m_nQueryTimeout seconds when that is not 0, and counts
+    // the rows each of its statements affected. A batch's record goes in the same round
+    // trip, after the batch's text, a line break (ending a line comment the text may end
+    // with) and ';' (ending its last statement); for a batch that must stand alone
+    // (MustOpenBatch) it goes first, as a statement of its own in the same transaction.
+    // Either way the outcome is the batch's: the record's row is not counted.
+    int Execute(const Batch& batch) override;
     // Asks the driver to cancel the statement in progress (Execute's, QueryFirstColumn's);
     // called from another thread, so it records nothing. 0 also when no statement runs.
     int Cancel();
@@ -78,10 +77,10 @@ public:
     // be read is skipped; a failed query gives an empty list and records nothing.
     int QueryFirstColumn(const std::u16string& query, std::vector<std::u16string>& values);
 
+    const Outcome& LastOutcome() const override { return m_outcome; }
     const std::u16string& LastError() const override { return m_strLastError; }
-    // The fields of the last failure's first diagnostic record; empty fields when it
-    // could not be read.
-    const OdbcDiagnostic& LastDiagnostic() const { return m_diagnostic; }
+    // The last failure's first diagnostic record; empty fields when it could not be read.
+    const Diagnostic& LastDiagnostic() const { return m_outcome.First(); }
     // The last failure's SQLSTATE is of the connection class 08, or the driver reports the
     // connection dead; also true when no connection is open.
     bool LostConnection() override;
@@ -102,29 +101,37 @@ public:
 private:
     class ActiveStatement;
 
-    // 0 when rc is a success; otherwise records the handle's diagnostic and gives 1.
+    // 0 when rc is a success; otherwise records the handle's diagnostics, in place of
+    // the last outcome, and gives 1.
     template <OdbcHandleType Type> int Check(int rc, const OdbcHandle<Type>& handle) {
         return Check(rc, Type, handle.Get());
     }
     int Check(int rc, OdbcHandleType type, void* handle);
+    // A failure: the handle's diagnostic records in the outcome, the first in
+    // m_strLastError. The rows counted before it stay.
     void Record(int rc, OdbcHandleType type, void* handle);
+    // Sends text, one round trip, and counts the rows of each of its results; with
+    // recordLast, the last counted is the record's and is not kept.
+    int Send(const std::u16string& text, bool recordLast);
     // Connect, naming server (empty when only the connection string knows it) when the
     // server doesn't answer in time.
     int ConnectTo(const std::u16string& server);
-    // The failure of a connect given up, in m_strLastError and LastDiagnostic().
+    // The failure of a connect given up, in m_strLastError and LastOutcome().
     void RecordGivenUp(const std::u16string& text);
     int SetAutoCommit(unsigned long value);
     // After a failed connect through the registered driver: a driver that is not
     // registered is said so in plain words.
     void ExplainMissingDriver(const std::u16string& driver);
-    // After the record of a failed connect: the records after the first, each "; " and
-    // its line. A driver often gives the reason there ("Unable to connect to data
+    // After the records of a failed connect: those after the first, each "; " and its
+    // line. A driver often gives the reason there ("Unable to connect to data
     // source", then the network's own error).
     void AppendConnectDiagnostics();
     // The driver manager lists a driver of this name (letter case aside).
     bool IsDriverRegistered(const std::u16string& driver);
 
-    OdbcDiagnostic m_diagnostic;
+    Outcome m_outcome;
+    // The text a batch and its record make, kept so that its buffer serves every batch.
+    std::u16string m_strSent;
     // Declared in the order they are made, so that they are freed in reverse.
     OdbcEnvironment m_environment;
     OdbcConnectionHandle m_connection;

@@ -1,6 +1,6 @@
 #include "odbcrun/ui/OdbcRunPageProgress.h"
 
-#include "odbcrun/core/fast/MergingConnection.h"
+#include "odbcrun/core/run/ConnectionStack.h"
 #include "odbcrun/core/run/ExecutionRun.h"
 #include "odbcrun/core/run/RunEndText.h"
 #include "odbcrun/core/script/NativePath.h"
@@ -93,23 +93,19 @@ void COdbcRunPageProgress::OnEnter() {
     std::u16string notConnected;
     m_host.RunBusy([this, &totals, &notConnected] {
         UseCrashStackOnThisThread();
-        const bool merge = m_plan.m_options.m_bMergeInserts;
-        MergingConnection merging(m_connection, g_nRunState);
-        Connection& connection =
-            merge ? static_cast<Connection&>(merging) : static_cast<Connection&>(m_connection);
+        ConnectionLayers layers;
+        layers.m_bMergeInserts = m_plan.m_options.m_bMergeInserts;
+        ConnectionStack first(m_connection, layers, g_nRunState);
         // Data entries load on these too, each set up like the first.
         std::vector<std::unique_ptr<Connection>> more;
-        std::vector<std::unique_ptr<MergingConnection>> merged;
-        std::vector<Connection*> connections{&connection};
+        std::vector<std::unique_ptr<ConnectionStack>> stacks;
+        std::vector<Connection*> connections{&first.Top()};
         while (static_cast<int>(more.size()) + 1 < m_plan.m_options.m_nJobs) {
             std::unique_ptr<Connection> another = m_connection.ConnectAnother(notConnected);
             if (!another)
                 break;
-            connections.push_back(another.get());
-            if (merge) {
-                merged.push_back(std::make_unique<MergingConnection>(*another, g_nRunState));
-                connections.back() = merged.back().get();
-            }
+            stacks.push_back(std::make_unique<ConnectionStack>(*another, layers, g_nRunState));
+            connections.push_back(&stacks.back()->Top());
             more.push_back(std::move(another));
         }
         totals = ExecuteScripts(connections, *this, m_plan.m_list, g_nRunState, g_bIgnoreErrors,

@@ -58,8 +58,8 @@ std::vector<std::u16string> OdbcServerConnection::QueryFirstColumn(const std::u1
     return rows;
 }
 
-int OdbcServerConnection::Execute(const std::u16string& statement) {
-    return m_connection.Execute(statement);
+int OdbcServerConnection::Execute(const Batch& batch) {
+    return m_connection.Execute(batch);
 }
 
 int OdbcServerConnection::Commit() {

@@ -22,11 +22,12 @@ public:
     }
     std::vector<std::u16string> QueryFirstColumn(const std::u16string& query) override;
 
-    int Execute(const std::u16string& statement) override;
+    int Execute(const Batch& batch) override;
     int Commit() override;
     int Rollback() override;
     int EnableAutoCommit() override;
     int DisableAutoCommit() override;
+    const Outcome& LastOutcome() const override { return m_connection.LastOutcome(); }
     const std::u16string& LastError() const override;
     bool LostConnection() override;
     std::unique_ptr<Connection> ConnectAnother(std::u16string& error) override;

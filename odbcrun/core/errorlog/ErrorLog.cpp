@@ -176,13 +176,6 @@ bool LogRecord(const std::u16string& logPath, bool* firstFailure, const std::u16
     return true;
 }
 
-bool EndsWithSqlState(std::u16string_view message, std::u16string_view state) {
-    const size_t comma = message.rfind(u',');
-    return comma != std::u16string_view::npos && comma >= state.size() + 1 &&
-           message.substr(comma - state.size() - 1, state.size() + 1) ==
-               u"," + std::u16string(state);
-}
-
 } // namespace
 
 bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u16string* scriptPath,
@@ -191,11 +184,11 @@ bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u1
     return LogRecord(logPath, firstFailure, scriptPath, statement, message, failure);
 }
 
-std::u16string CutShortReason(bool connectionLost, std::u16string_view message) {
+std::u16string CutShortReason(bool connectionLost, const Outcome& failure) {
     if (connectionLost) {
         return u"connection lost";
     }
-    if (message.starts_with(u"Cancelled by ") || EndsWithSqlState(message, u"HY008")) {
+    if (!failure.m_strCancelledBy.empty() || failure.First().m_strState == u"HY008") {
         return u"cancelled";
     }
     return std::u16string();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbcrun/core/server/Outcome.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,9 +47,9 @@ bool LogFailure(const std::u16string& logPath, bool* firstFailure, const std::u1
 
 // Why a failed statement was cut short rather than failing for itself, leaving its batch
 // to --resume: "connection lost" when the connection is gone, "cancelled" for a
-// statement the user cancelled (SQLSTATE HY008, or the cancel's own words); empty
+// statement someone cancelled (the failure names who, or its SQLSTATE is HY008); empty
 // otherwise.
-std::u16string CutShortReason(bool connectionLost, std::u16string_view message);
+std::u16string CutShortReason(bool connectionLost, const Outcome& failure);
 
 // Logs a batch cut short as left to --resume: the script's header as LogFailure does, then
 // the line that says so, the batch's lines behind "-- " and the message line, so that a

@@ -4,14 +4,16 @@
 
 namespace odbcrun {
 
-int MergingConnection::Execute(const std::u16string& statement) {
+int MergingConnection::Execute(const Batch& batch) {
     const bool fresh = m_bAutoCommitOff && m_bFresh;
     m_bFresh = false;
     // A procedure's or trigger's body is its text, not statements to rewrite.
-    if (!fresh || MustOpenBatch(statement) || !MergeInserts(statement, m_strMerged, m_nMaxRows)) {
-        return m_inner.Execute(statement);
+    if (!fresh || MustOpenBatch(batch.m_strText) ||
+        !MergeInserts(batch.m_strText, m_merged.m_strText, m_nMaxRows)) {
+        return m_inner.Execute(batch);
     }
-    const int merged = m_inner.Execute(m_strMerged);
+    m_merged.m_strRecord = batch.m_strRecord;
+    const int merged = m_inner.Execute(m_merged);
     if (merged == 0) {
         return 0;
     }
@@ -24,7 +26,7 @@ int MergingConnection::Execute(const std::u16string& statement) {
     if (rolledBack != 0 || m_runState.load() > 0) {
         return rolledBack != 0 ? rolledBack : merged;
     }
-    return m_inner.Execute(statement);
+    return m_inner.Execute(batch);
 }
 
 int MergingConnection::Commit() {

@@ -1,9 +1,7 @@
 #include "odbcrun/core/run/RunSteps.h"
 
 #include "odbcrun/core/fast/RetryableFailure.h"
-#include "odbcrun/core/journal/BatchRecord.h"
 #include "odbcrun/core/run/RunState.h"
-#include "odbcrun/core/sql/OpensBatch.h"
 
 namespace odbcrun {
 
@@ -49,7 +47,7 @@ void RunSteps::Execute(std::u16string& statement, const std::u16string* scriptPa
     m_bPendingFailed = !ExecuteStatement(statement, &m_bFirstFailure, scriptPath);
     m_bPending = !m_bDeferred;
     m_strUncommitted = statement;
-    m_strRecord.clear();
+    m_batch.m_strRecord.clear();
 }
 
 void RunSteps::Commit() {
@@ -95,7 +93,8 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
         m_view.BatchSent();
-        if (Send(statement) == 0) {
+        m_batch.m_strText = statement;
+        if (m_connection.Execute(m_batch) == 0) {
             ++m_nDone;
             return true;
         }
@@ -104,7 +103,7 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
         if (CheckConnectionLost()) {
             break;
         }
-        if (m_bDeferrable && RetryableAlone(m_connection.LastError()) &&
+        if (m_bDeferrable && RetryableAlone(m_connection.LastOutcome()) &&
             m_connection.Rollback() == 0) {
             m_bDeferred = true;
             return false;
@@ -124,17 +123,6 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
     return false;
 }
 
-int RunSteps::Send(const std::u16string& statement) {
-    if (m_strRecord.empty()) {
-        return m_connection.Execute(statement);
-    }
-    if (MustOpenBatch(statement)) {
-        const int recorded = m_connection.Execute(m_strRecord);
-        return recorded != 0 ? recorded : m_connection.Execute(statement);
-    }
-    return m_connection.Execute(BatchWithRecord(statement, m_strRecord));
-}
-
 bool RunSteps::CheckConnectionLost() {
     if (m_bConnectionLost) {
         return true;
@@ -152,7 +140,7 @@ void RunSteps::LogError(const std::u16string& statement, bool* firstFailure,
                         const std::u16string* scriptPath) {
     // A batch cut short by a lost connection or a cancel is the resume's to send again, so
     // a rerun of the log must not send it too.
-    const std::u16string cutShort = CutShortReason(m_bConnectionLost, m_connection.LastError());
+    const std::u16string cutShort = CutShortReason(m_bConnectionLost, m_connection.LastOutcome());
     m_log.Log(firstFailure, scriptPath, statement, m_connection.LastError(), cutShort);
 }
 

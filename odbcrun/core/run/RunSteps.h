@@ -39,10 +39,10 @@ public:
     bool ConnectionLost() const { return m_bConnectionLost; }
     const std::u16string& LostError() const { return m_strLostError; }
 
-    // The statement that records the next batch, sent with it in its transaction: in the
-    // batch's own round trip, or just before a batch that must stand alone. A record that
-    // fails fails its batch.
-    void CarryRecord(std::u16string record) { m_strRecord = std::move(record); }
+    // The statement that records the next batch: it goes beside the batch to the
+    // connection, which sends it in the batch's transaction. A record that fails fails its
+    // batch.
+    void CarryRecord(std::u16string record) { m_batch.m_strRecord = std::move(record); }
 
     // The entry loads at the same time as others: a batch that fails for a reason
     // RetryableAlone names is rolled back, with its record, and neither counted nor logged;
@@ -74,8 +74,6 @@ private:
     bool CheckConnectionLost();
     void LogError(const std::u16string& statement, bool* firstFailure,
                   const std::u16string* scriptPath);
-    // Sends statement, with the record to carry when there is one.
-    int Send(const std::u16string& statement);
 
     Connection& m_connection;
     RunView& m_view;
@@ -95,7 +93,8 @@ private:
     bool m_bPending = false;
     bool m_bPendingFailed = false;
     std::u16string m_strUncommitted;
-    std::u16string m_strRecord;
+    // The batch being sent, with the record it carries; kept, so its buffers serve every batch.
+    Batch m_batch;
     bool m_bDeferrable = false;
     bool m_bDeferred = false;
     std::function<void()> m_beforeBatch;

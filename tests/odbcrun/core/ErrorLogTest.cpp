@@ -262,18 +262,25 @@ TEST_F(ErrorLogTest, ABatchCutShortIsLoggedAsLeftToResume) {
     const struct {
         const char* name;
         bool lost;
-        std::u16string message;
+        Outcome failure;
         std::u16string why;
     } cases[] = {
-        {"lost connection", true, u"server closed the connection,08S01,0", u"connection lost"},
-        {"cancel by SQLSTATE", false, u"canceling statement,HY008,0", u"cancelled"},
-        {"the cancel's own words", false, u"Cancelled by the user: the server did not answer",
+        {"lost connection",
+         true,
+         {1, {{u"08S01", 0, u"server closed the connection"}}, {}, {}},
+         u"connection lost"},
+        {"cancel by SQLSTATE", false, {1, {{u"HY008", 0, u"canceling"}}, {}, {}}, u"cancelled"},
+        {"cancelled by someone",
+         false,
+         {1, {{u"57014", 0, u"canceling"}}, {}, u"the user"},
          u"cancelled"},
-        {"a failure of the batch", false, u"syntax error,42601,1", u""},
-        {"HY008 not as the SQLSTATE", false, u"text HY008,42601,1", u""},
+        {"a failure of the batch", false, {1, {{u"42601", 1, u"syntax error"}}, {}, {}}, u""},
+        {"HY008 in the message only", false, {1, {{u"42601", 1, u"text,HY008,0"}}, {}, {}}, u""},
+        {"HY008 not first", false, {1, {{u"42601", 1, u"a"}, {u"HY008", 0, u"b"}}, {}, {}}, u""},
+        {"no record", false, {1, {}, {}, {}}, u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CutShortReason(c.lost, c.message), c.why) << c.name;
+        EXPECT_EQ(CutShortReason(c.lost, c.failure), c.why) << c.name;
     }
     const std::u16string script = u"/out/a.sql";
     bool firstFailure = true;

@@ -275,3 +275,31 @@ TEST_F(ExecutionRunTest, EachRunOfAScriptGetsItsOwnHeader) {
     const std::u16string once = Header("a.sql") + Record(u"insert FAIL", kFailError);
     EXPECT_EQ(LogText(), once + once);
 }
+
+// Whether a failed batch was cancelled is read from its failure's fields, not its words: a
+// failure that names who cancelled it is left to --resume, one that only reads like a
+// cancel is a record of its own.
+TEST_F(ExecutionRunTest, ACancelledBatchIsToldByItsFailuresFields) {
+    class Cancelling : public FakeConnection {
+    public:
+        int Execute(const Batch& batch) override {
+            const int rc = FakeConnection::Execute(batch);
+            if (rc != 0 && batch.m_strText.find(u"CANCEL") != std::u16string::npos)
+                m_outcome.m_strCancelledBy = u"the user";
+            if (rc != 0 && batch.m_strText.find(u"WORDS") != std::u16string::npos)
+                m_strLastError = u"Cancelled by the user: no,HY008,0";
+            return rc;
+        }
+    } connection;
+    WriteFile("a.sql", "FAIL CANCEL\ngo\nFAIL WORDS\ngo\n");
+    AddEntry("a.sql");
+    m_bIgnoreErrors = true;
+    const RunTotals totals =
+        ExecuteScripts({&connection}, m_view, m_list, m_runState, m_bIgnoreErrors, m_strLogPath);
+    EXPECT_EQ(totals.m_nErrors, 2);
+    EXPECT_EQ(LogText(),
+              Header("a.sql") +
+                  u"/* ===== Left to --resume: cancelled; not rerun from this log ===== */\r\n"
+                  u"-- FAIL CANCEL\r\n/* bad: FAIL CANCEL,42000,102 */\r\n" +
+                  Record(u"FAIL WORDS", u"Cancelled by the user: no,HY008,0"));
+}

@@ -21,11 +21,13 @@
 
 using namespace odbcrun;
 
-// A connection that records what it is asked to do. A statement fails when it contains
-// "FAIL"; its error text then names it.
+// A connection that records what it is asked to do: a batch as "exec " and its text, and
+// " + " and its record when it carries one. A batch fails when its text or its record
+// contains "FAIL"; its error then names it.
 class FakeConnection : public Connection {
 public:
     static constexpr const char16_t* kLostError = u"server closed the connection,08S01,0";
+    static inline const Diagnostic kLost{u"08S01", 0, u"server closed the connection"};
 
     std::vector<std::string> m_calls;
     std::function<void(const std::u16string&)> m_onExecute; // runs before the answer
@@ -33,19 +35,30 @@ public:
     int m_nCommitResult = 0;
     int m_nDisableResult = 0;
     std::u16string m_strLastError;
+    Outcome m_outcome;
 
-    int Execute(const std::u16string& statement) override {
-        m_calls.push_back("exec " + ToUtf8(statement));
+    // Fails with one diagnostic record, whose line LastError() then is.
+    int Fail(const Diagnostic& diagnostic, int result = 1) {
+        m_outcome = Outcome{result, {diagnostic}, {}, {}};
+        m_strLastError = diagnostic.m_strMessage + u"," + diagnostic.m_strState + u"," +
+                         FromUtf8(std::to_string(diagnostic.m_nNative));
+        return result;
+    }
+
+    int Execute(const Batch& batch) override {
+        const std::u16string& statement = batch.m_strText;
+        m_calls.push_back("exec " + ToUtf8(statement) +
+                          (batch.m_strRecord.empty() ? "" : " + " + ToUtf8(batch.m_strRecord)));
         if (m_onExecute) {
             m_onExecute(statement);
         }
+        m_outcome = Outcome{};
         if (m_bLost) {
-            m_strLastError = kLostError;
-            return 1;
+            return Fail(kLost);
         }
-        if (statement.find(u"FAIL") != std::u16string::npos) {
-            m_strLastError = u"bad: " + statement.substr(0, 20) + u",42000,102";
-            return 1;
+        if (statement.find(u"FAIL") != std::u16string::npos ||
+            batch.m_strRecord.find(u"FAIL") != std::u16string::npos) {
+            return Fail({u"42000", 102, u"bad: " + statement.substr(0, 20)});
         }
         return 0;
     }
@@ -56,19 +69,17 @@ public:
             m_onCommit();
         }
         if (m_bLost) {
-            m_strLastError = kLostError;
-            return -1;
+            return Fail(kLost, -1);
         }
         if (m_nCommitResult != 0) {
-            m_strLastError = u"commit refused,40001,1205";
+            return Fail({u"40001", 1205, u"commit refused"}, m_nCommitResult);
         }
-        return m_nCommitResult;
+        return 0;
     }
     int Rollback() override {
         m_calls.push_back("rollback");
         if (m_bLost) {
-            m_strLastError = kLostError;
-            return -1;
+            return Fail(kLost, -1);
         }
         return 0;
     }
@@ -79,14 +90,14 @@ public:
     int DisableAutoCommit() override {
         m_calls.push_back("autocommit off");
         if (m_bLost) {
-            m_strLastError = kLostError;
-            return -1;
+            return Fail(kLost, -1);
         }
         if (m_nDisableResult != 0) {
-            m_strLastError = u"cannot switch,HY011,0";
+            return Fail({u"HY011", 0, u"cannot switch"}, m_nDisableResult);
         }
-        return m_nDisableResult;
+        return 0;
     }
+    const Outcome& LastOutcome() const override { return m_outcome; }
     const std::u16string& LastError() const override { return m_strLastError; }
     // A failure after the connection broke: every statement and commit from then on fails.
     bool m_bLost = false;

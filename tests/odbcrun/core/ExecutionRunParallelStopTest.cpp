@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -18,17 +19,17 @@ using Calls = std::vector<std::string>;
 class InFlightConnection : public FakeConnection {
 public:
     std::function<void(InFlightConnection&, const std::u16string&)> m_onHold;
-    std::u16string m_strFailWith; // non-empty: the batch in flight fails with it
+    std::optional<Diagnostic> m_failWith; // the batch in flight fails with it
 
-    int Execute(const std::u16string& statement) override {
+    int Execute(const Batch& batch) override {
+        const std::u16string& statement = batch.m_strText;
         const bool held = statement.find(u"HOLD") != std::u16string::npos;
         if (held && m_onHold) {
             m_onHold(*this, statement);
         }
-        const int result = FakeConnection::Execute(statement);
-        if (held && result == 0 && !m_strFailWith.empty()) {
-            m_strLastError = m_strFailWith;
-            return 1;
+        const int result = FakeConnection::Execute(batch);
+        if (held && result == 0 && m_failWith) {
+            return Fail(*m_failWith);
         }
         return result;
     }
@@ -71,6 +72,7 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.m_szName;
 }
 
+const Diagnostic kCancel{u"HY008", 0, u"canceling statement due to user request"};
 const std::u16string kCancelled = u"canceling statement due to user request,HY008,0";
 
 // Two data entries load at the same time, each with its second batch in flight, when the
@@ -171,9 +173,9 @@ const StopCase kStops[] = {
     {"SecondCtrlC",
      [](InFlight& in) {
          in.m_runState = RUN_STATE_STOP;
-         in.m_connection.m_strFailWith = kCancelled;
+         in.m_connection.m_failWith = kCancel;
      },
-     [](InFlight& in) { in.m_connection.m_strFailWith = kCancelled; },
+     [](InFlight& in) { in.m_connection.m_failWith = kCancel; },
      {"row 0 a.sql (stopped)|1|1", "row 1 b.sql (stopped)|1|1"},
      RUN_END_STOPPED_BY_USER,
      2,

@@ -12,17 +12,17 @@ public:
     KeyedConnection(std::atomic<int>& orphanSends, std::atomic<int>& running, bool& overlapped)
         : m_orphanSends(orphanSends), m_running(running), m_overlapped(overlapped) {}
 
-    int Execute(const std::u16string& statement) override {
+    int Execute(const Batch& batch) override {
+        const std::u16string& statement = batch.m_strText;
         const int others = m_running++;
         if (statement.find(u"SCHEMA") != std::u16string::npos && others > 0) {
             m_overlapped = true;
         }
         const bool refused =
             statement.find(u"ORPHAN") != std::u16string::npos && m_orphanSends++ == 0;
-        int result = FakeConnection::Execute(statement);
+        int result = FakeConnection::Execute(batch);
         if (refused) {
-            m_strLastError = u"insert or update violates foreign key constraint,23503,1";
-            result = 1;
+            result = Fail({u"23503", 1, u"insert or update violates foreign key constraint"});
         }
         --m_running;
         return result;

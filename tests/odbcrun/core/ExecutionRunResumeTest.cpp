@@ -217,10 +217,9 @@ TEST_F(ExecutionRunResumeTest, AScriptThatSplitsElsewhereStopsTheRun) {
     }
 }
 
-// A batch's record goes with the batch in its transaction: in the batch's own text, or,
-// for a batch whose first statement must open it, as a statement of its own just before
-// it. A record that fails fails its batch, which is counted and logged, not journalled
-// as loaded by the table.
+// A batch's record goes beside the batch, in the same call, whatever the batch's first
+// statement; the batch's text stays as the script holds it. A record that fails fails its
+// batch, which is counted and logged, not journalled as loaded by the table.
 TEST_F(ExecutionRunResumeTest, EachBatchCarriesItsRecordInItsTransaction) {
     const struct {
         const char* name;
@@ -229,29 +228,30 @@ TEST_F(ExecutionRunResumeTest, EachBatchCarriesItsRecordInItsTransaction) {
         std::vector<std::string> calls; // of the connection, for the one script
         int done, errors;
     } cases[] = {
-        {"in the batch's own text",
+        {"beside the batch",
          "S1\ngo\n",
          false,
-         {"autocommit off", "exec S1\n;REC 0 1 @6", "commit", "commit", "autocommit on"},
+         {"autocommit off", "exec S1 + REC 0 1 @6", "commit", "commit", "autocommit on"},
          1,
          0},
-        {"before a batch that must open it",
+        {"beside a batch that must open it",
          "create procedure p as select 1\ngo\n",
          false,
-         {"autocommit off", "exec REC 0 1 @34", "exec create procedure p as select 1", "commit",
-          "commit", "autocommit on"},
+         {"autocommit off", "exec create procedure p as select 1 + REC 0 1 @34", "commit", "commit",
+          "autocommit on"},
          1,
          0},
         {"a failing record fails the batch it goes with",
          "S1\ngo\n",
          true,
-         {"autocommit off", "exec S1\n;FAIL 0 1 @6", "commit", "commit", "autocommit on"},
+         {"autocommit off", "exec S1 + FAIL 0 1 @6", "commit", "commit", "autocommit on"},
          0,
          1},
-        {"a failing record keeps a batch that must open it from being sent",
+        {"a failing record fails a batch that must open it",
          "create view v as select 1\ngo\n",
          true,
-         {"autocommit off", "exec FAIL 0 1 @29", "commit", "commit", "autocommit on"},
+         {"autocommit off", "exec create view v as select 1 + FAIL 0 1 @29", "commit", "commit",
+          "autocommit on"},
          0,
          1},
     };

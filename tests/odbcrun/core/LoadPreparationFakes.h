@@ -97,15 +97,15 @@ class TableConnection : public FakeConnection {
 public:
     std::vector<std::u16string> m_failing;
 
-    int Execute(const std::u16string& statement) override {
+    int Execute(const Batch& batch) override {
+        const std::u16string& statement = batch.m_strText;
         for (const std::u16string& failing : m_failing) {
             if (statement == failing) {
                 m_calls.push_back("exec " + ToUtf8(statement));
-                m_strLastError = u"refused: " + statement.substr(0, 6) + u",42S02,208";
-                return 1;
+                return Fail({u"42S02", 208, u"refused: " + statement.substr(0, 6)});
             }
         }
-        return FakeConnection::Execute(statement);
+        return FakeConnection::Execute(batch);
     }
 };
 

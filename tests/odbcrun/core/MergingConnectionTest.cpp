@@ -13,7 +13,8 @@ using namespace odbcrun;
 
 namespace {
 
-// A connection that records its calls and answers each statement as the test says.
+// A connection that records its calls, a batch as its text and " + " and its record when
+// it carries one, and answers each batch's text as the test says.
 class ScriptedConnection : public Connection {
 public:
     std::vector<std::string> m_calls;
@@ -21,9 +22,12 @@ public:
     int m_nRollbackResult = 0;
     bool m_bLost = false;
     std::u16string m_strLastError;
+    Outcome m_outcome;
 
-    int Execute(const std::u16string& statement) override {
-        m_calls.push_back(ToUtf8(statement));
+    int Execute(const Batch& batch) override {
+        const std::u16string& statement = batch.m_strText;
+        m_calls.push_back(ToUtf8(statement) +
+                          (batch.m_strRecord.empty() ? "" : " + " + ToUtf8(batch.m_strRecord)));
         const int rc = m_answer(statement);
         if (rc != 0) {
             m_strLastError = u"failed: " + statement;
@@ -49,6 +53,7 @@ public:
         m_calls.push_back("autocommit off");
         return 0;
     }
+    const Outcome& LastOutcome() const override { return m_outcome; }
     const std::u16string& LastError() const override { return m_strLastError; }
     bool LostConnection() override { return m_bLost; }
 };
@@ -82,8 +87,11 @@ TEST_F(MergingConnectionTest, ABatchOpeningItsTransactionGoesMerged) {
 }
 
 // A merged batch the server refuses is rolled back and sent as written; the caller gets the
-// original's own answer, success or failure, and its error.
+// original's own answer, success or failure, and its error. Only the text is merged: the
+// batch's record goes unchanged beside the merged try and beside the batch sent again.
 TEST_F(MergingConnectionTest, ARefusedMergedBatchIsRolledBackAndSentAsWritten) {
+    const std::u16string record = u"insert into journal values (1, 2)";
+    const std::string carried = " + insert into journal values (1, 2)";
     for (const bool originalFails : {false, true}) {
         SCOPED_TRACE(originalFails);
         m_inner.m_calls.clear();
@@ -91,9 +99,9 @@ TEST_F(MergingConnectionTest, ARefusedMergedBatchIsRolledBackAndSentAsWritten) {
             return RefuseMerged(statement) || originalFails ? 1 : 0;
         };
         m_merging.DisableAutoCommit();
-        EXPECT_EQ(m_merging.Execute(kBatch), originalFails ? 1 : 0);
-        EXPECT_EQ(m_inner.m_calls,
-                  (std::vector<std::string>{"autocommit off", kMerged, "rollback", kOriginal}));
+        EXPECT_EQ(m_merging.Execute(Batch(kBatch, record)), originalFails ? 1 : 0);
+        EXPECT_EQ(m_inner.m_calls, (std::vector<std::string>{"autocommit off", kMerged + carried,
+                                                             "rollback", kOriginal + carried}));
         if (originalFails) {
             EXPECT_EQ(m_merging.LastError(), u"failed: " + kBatch);
         }
@@ -112,7 +120,7 @@ TEST_F(MergingConnectionTest, OnlyABatchAloneInItsTransactionIsMerged) {
 
     m_merging.DisableAutoCommit();
     m_merging.Execute(u"insert into journal values (1)");
-    EXPECT_EQ(m_merging.Execute(kBatch), 0); // the record went first, alone
+    EXPECT_EQ(m_merging.Execute(kBatch), 0); // another statement went first
 
     m_merging.Commit();
     const std::u16string procedure = u"create procedure p as\r\n" + kBatch;

@@ -15,7 +15,7 @@ protected:
 };
 
 // The one-line text is the record's fields, joined by commas, line breaks made blanks.
-std::u16string LineOf(const OdbcDiagnostic& diagnostic) {
+std::u16string LineOf(const Diagnostic& diagnostic) {
     std::u16string line = diagnostic.m_strMessage + u"," + diagnostic.m_strState + u"," +
                           FromUtf8(std::to_string(diagnostic.m_nNative));
     std::replace(line.begin(), line.end(), u'\r', u' ');
@@ -39,7 +39,7 @@ TEST_F(OdbcDiagnosticTest, AFailureFillsTheRecordAndItsLine) {
     };
     for (const Case& c : cases) {
         EXPECT_NE(m_connection.Execute(c.statement), 0) << ToUtf8(c.statement);
-        const OdbcDiagnostic& diagnostic = m_connection.LastDiagnostic();
+        const Diagnostic& diagnostic = m_connection.LastDiagnostic();
         EXPECT_EQ(diagnostic.m_strState, c.state) << ToUtf8(c.statement);
         EXPECT_NE(diagnostic.m_strMessage.find(c.words), std::u16string::npos)
             << ToUtf8(diagnostic.m_strMessage);

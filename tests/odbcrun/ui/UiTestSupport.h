@@ -36,6 +36,7 @@ public:
     std::vector<std::u16string> m_servers;
     std::vector<std::u16string> m_databases;
     std::u16string m_strError = u"[fake] statement failed,42000,102";
+    Outcome m_outcome{1, {{u"42000", 102, u"[fake] statement failed"}}, {}, {}};
 
     // Runs while a connection is being made, on the thread that makes it.
     std::function<void()> m_onConnect;
@@ -74,9 +75,13 @@ public:
         Record(u"query:" + query);
         return {};
     }
-    int Execute(const std::u16string& statement) override {
-        Record(statement);
-        return m_onExecute ? m_onExecute(statement) : 0;
+    // A batch's text is one call, and the record it carries, if any, the next, as "record:"
+    // and the record.
+    int Execute(const Batch& batch) override {
+        Record(batch.m_strText);
+        if (!batch.m_strRecord.empty())
+            Record(u"record:" + batch.m_strRecord);
+        return m_onExecute ? m_onExecute(batch.m_strText) : 0;
     }
     int Commit() override { return 0; }
     int Rollback() override {
@@ -85,6 +90,7 @@ public:
     }
     int EnableAutoCommit() override { return 0; }
     int DisableAutoCommit() override { return 0; }
+    const Outcome& LastOutcome() const override { return m_outcome; }
     const std::u16string& LastError() const override { return m_strError; }
     // Set by a test's m_onExecute to play a connection that breaks.
     std::atomic<bool> m_bLost{false};

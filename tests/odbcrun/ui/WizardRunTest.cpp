@@ -45,32 +45,34 @@ protected:
         return rows;
     }
 
-    // The statements the scripts sent: the journal table's own statements and queries
-    // left out, and the record each batch carries into it cut off.
+    // The statements the scripts sent: the journal table's own statements and queries, and
+    // the record each batch carries into it, left out.
     std::vector<std::u16string> Statements() {
         std::vector<std::u16string> statements;
         for (const auto& call : m_connection.Calls()) {
-            const bool journalTable = call.starts_with(u"query:") ||
-                                      call.starts_with(u"select run_id,") ||
-                                      call.ends_with(u" odbcrun_journal") ||
-                                      call.starts_with(u"create table odbcrun_journal ") ||
-                                      call.starts_with(u"delete from odbcrun_journal ");
+            const bool journalTable =
+                call.starts_with(u"query:") || call.starts_with(u"select run_id,") ||
+                call.starts_with(u"record:") || call.ends_with(u" odbcrun_journal") ||
+                call.starts_with(u"create table odbcrun_journal ") ||
+                call.starts_with(u"delete from odbcrun_journal ");
             if (call != u"databases" && !call.starts_with(u"trusted:") &&
                 !call.starts_with(u" use ") && !journalTable)
-                statements.push_back(call.substr(0, call.find(u"\n;insert into odbcrun_journal")));
+                statements.push_back(call);
         }
         return statements;
     }
-    // Whether a call sent the statement with the record of batch `batch` of entry `entry`
-    // of the run `run` after it.
+    // Whether the statement was sent carrying the record of batch `batch` of entry `entry`
+    // of the run `run`.
     bool SentWithRecord(const std::u16string& statement, const std::string& run, int entry,
                         uint64_t batch) {
         const std::u16string record =
-            u"\n;insert into odbcrun_journal (run_id, entry_no, batch_no, text_offset) values ('" +
+            u"record:insert into odbcrun_journal (run_id, entry_no, batch_no, text_offset) "
+            u"values ('" +
             FromUtf8(run) + u"', " + FromUtf8(std::to_string(entry)) + u", " +
             FromUtf8(std::to_string(batch)) + u", ";
-        for (const auto& call : m_connection.Calls()) {
-            if (call.starts_with(statement + record))
+        const std::vector<std::u16string> calls = m_connection.Calls();
+        for (size_t at = 0; at + 1 < calls.size(); ++at) {
+            if (calls[at] == statement && calls[at + 1].starts_with(record))
                 return true;
         }
         return false;

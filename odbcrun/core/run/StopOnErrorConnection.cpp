@@ -1,6 +1,6 @@
-#include "odbcrun/cli/StopOnErrorConnection.h"
+#include "odbcrun/core/run/StopOnErrorConnection.h"
 
-#include "odbcrun/core/run/ExecutionRun.h"
+#include "odbcrun/core/run/RunState.h"
 
 namespace odbcrun {
 
@@ -11,8 +11,8 @@ void StopOnErrorConnection::Stop() {
     m_runState.compare_exchange_strong(running, RUN_STATE_STOP);
 }
 
-int StopOnErrorConnection::Execute(const std::u16string& statement) {
-    const int rc = m_connection.Execute(statement);
+int StopOnErrorConnection::Execute(const Batch& batch) {
+    const int rc = m_inner.Execute(batch);
     if (rc != 0) {
         Stop();
     }
@@ -20,7 +20,7 @@ int StopOnErrorConnection::Execute(const std::u16string& statement) {
 }
 
 int StopOnErrorConnection::Commit() {
-    const int rc = m_connection.Commit();
+    const int rc = m_inner.Commit();
     if (rc != 0) {
         Stop();
     }

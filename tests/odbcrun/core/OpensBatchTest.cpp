@@ -1,4 +1,3 @@
-#include "odbcrun/core/journal/BatchRecord.h"
 #include "odbcrun/core/sql/OpensBatch.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +6,7 @@ using namespace odbcrun;
 
 // Batches whose first statement must open the batch are told by their first words, in any
 // letter case, after blanks and comments; anything else may carry a record after it.
-TEST(BatchRecordTest, BatchesThatMustOpenTheirBatchAreKnown) {
+TEST(OpensBatchTest, BatchesThatMustOpenTheirBatchAreKnown) {
     const struct {
         const char16_t* batch;
         bool mustOpen;
@@ -40,20 +39,5 @@ TEST(BatchRecordTest, BatchesThatMustOpenTheirBatchAreKnown) {
     for (const auto& c : cases) {
         EXPECT_EQ(MustOpenBatch(c.batch), c.mustOpen)
             << std::string(c.batch, c.batch + std::char_traits<char16_t>::length(c.batch));
-    }
-}
-
-// The batch's text is kept whole; a line comment at its end can't swallow the record, and
-// the batch comes back whole from what was sent, for the error log.
-TEST(BatchRecordTest, TheRecordFollowsTheBatchUnchanged) {
-    const std::u16string record =
-        u"insert into j (run_id, entry_no, batch_no, text_offset) values ('r', 1, 2, 3)";
-    const std::u16string batches[] = {u"insert into t values (1) -- last", u"select 1;\n;\n", u"",
-                                      u"insert into x values (1)\n;insert into y values (2)"};
-    for (const std::u16string& batch : batches) {
-        const std::u16string sent = BatchWithRecord(batch, record);
-        EXPECT_EQ(sent, batch + u"\n;" + record);
-        EXPECT_EQ(WithoutRecord(sent), batch);
-        EXPECT_EQ(WithoutRecord(batch), batch);
     }
 }

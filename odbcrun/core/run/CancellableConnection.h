@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbcrun/core/server/Connection.h"
+#include "odbcrun/core/server/PassThroughConnection.h"
 
 #include <chrono>
 #include <functional>
@@ -11,23 +11,21 @@ namespace odbcrun {
 
 // The batch mode's connection, which the user can stop at once (a second Ctrl-C, SIGTERM,
 // SIGHUP). Cancel, called from the thread that watches for the signals, asks the driver to
-// cancel the statement in progress; that statement then fails, and its failure reads
-// "Cancelled by " and who asked ("the user", "SIGTERM") followed by the driver's message, so
-// the error log says so. A server that no longer answers (its process stopped) may never give
-// the statement back: when it is still running after the grace time, onNoAnswer is called
-// with it (null when none runs) on a thread of its own, and must end the process.
-class CancellableConnection : public Connection {
+// cancel the statement in progress; that statement then fails, its failure names who asked
+// ("the user", "SIGTERM") and its line reads "Cancelled by " and who asked followed by the
+// driver's message, so the error log says so. A server that no longer answers (its process
+// stopped) may never give the statement back: when it is still running after the grace
+// time, onNoAnswer is called with its text (null when none runs) on a thread of its own,
+// and must end the process.
+class CancellableConnection : public PassThroughConnection {
 public:
     using DriverCancel = std::function<int()>;
     using NoAnswer = std::function<void(const std::u16string* statement)>;
 
     CancellableConnection(Connection& inner, DriverCancel cancel);
 
-    int Execute(const std::u16string& statement) override;
-    int Commit() override { return m_inner.Commit(); }
-    int Rollback() override { return m_inner.Rollback(); }
-    int EnableAutoCommit() override { return m_inner.EnableAutoCommit(); }
-    int DisableAutoCommit() override { return m_inner.DisableAutoCommit(); }
+    int Execute(const Batch& batch) override;
+    const Outcome& LastOutcome() const override;
     const std::u16string& LastError() const override;
     bool LostConnection() override;
 
@@ -39,10 +37,11 @@ public:
 private:
     struct Shared;
 
-    Connection& m_inner;
     DriverCancel m_cancel;
     std::shared_ptr<Shared> m_shared;
     bool m_bCancelledHere = false;
+    // The cancelled statement's failure, with who cancelled it, and its line.
+    Outcome m_cancelled;
     std::u16string m_strCancelled;
 };
 

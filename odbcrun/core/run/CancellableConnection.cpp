@@ -1,4 +1,4 @@
-#include "odbcrun/cli/CancellableConnection.h"
+#include "odbcrun/core/run/CancellableConnection.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -18,14 +18,15 @@ struct CancellableConnection::Shared {
 };
 
 CancellableConnection::CancellableConnection(Connection& inner, DriverCancel cancel)
-    : m_inner(inner), m_cancel(std::move(cancel)), m_shared(std::make_shared<Shared>()) {}
+    : PassThroughConnection(inner), m_cancel(std::move(cancel)),
+      m_shared(std::make_shared<Shared>()) {}
 
-int CancellableConnection::Execute(const std::u16string& statement) {
+int CancellableConnection::Execute(const Batch& batch) {
     {
         const std::lock_guard<std::mutex> lock(m_shared->lock);
-        m_shared->executing = &statement;
+        m_shared->executing = &batch.m_strText;
     }
-    const int result = m_inner.Execute(statement);
+    const int result = m_inner.Execute(batch);
     bool cancelled;
     std::u16string by;
     {
@@ -35,9 +36,16 @@ int CancellableConnection::Execute(const std::u16string& statement) {
         by = m_shared->by;
     }
     m_bCancelledHere = result != 0 && cancelled;
-    if (m_bCancelledHere)
+    if (m_bCancelledHere) {
+        m_cancelled = m_inner.LastOutcome();
+        m_cancelled.m_strCancelledBy = by;
         m_strCancelled = u"Cancelled by " + by + u": " + m_inner.LastError();
+    }
     return result;
+}
+
+const Outcome& CancellableConnection::LastOutcome() const {
+    return m_bCancelledHere ? m_cancelled : m_inner.LastOutcome();
 }
 
 const std::u16string& CancellableConnection::LastError() const {
