@@ -40,17 +40,22 @@ struct StopAnswer {
 StopAnswer TakeStop(bool atOnce) noexcept;
 void StopAtOnce() noexcept;
 
-// The thread that runs the program's cancel when woken.
+// The thread that runs the program's cancel when woken; the platform wakes it.
 struct WatcherBase {
+    virtual ~WatcherBase() = default;
     std::function<void()> cancel;
     // The watcher is inside cancel, which may wait on a server that no longer answers.
     std::atomic<bool> bCancelling{false};
     std::thread thread;
 
     void RunCancel();
-    // At the stop's end: a watcher still inside cancel is left to it, with what it reads,
-    // for the rest of the process; true when it was.
-    bool LeftToCancel();
+    // Ends the thread. One still inside cancel is left to it instead, and false says that
+    // the watcher, which it reads, must live for the rest of the process.
+    bool End();
+
+private:
+    // Wakes the thread to end.
+    virtual void WakeToQuit() = 0;
 };
 
 } // namespace common::interrupt

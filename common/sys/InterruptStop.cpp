@@ -62,10 +62,15 @@ void WatcherBase::RunCancel() {
     bCancelling = false;
 }
 
-bool WatcherBase::LeftToCancel() {
-    if (!thread.joinable() || !bCancelling)
+bool WatcherBase::End() {
+    if (!thread.joinable())
+        return true;
+    if (bCancelling) {
+        thread.detach();
         return false;
-    thread.detach();
+    }
+    WakeToQuit();
+    thread.join();
     return true;
 }
 

@@ -75,6 +75,17 @@ extern "C" void OnInterrupt(int signal) {
 struct InterruptStop::Watcher : WatcherBase {
     int pipe[2] = {-1, -1};
 
+    ~Watcher() override {
+        for (const int fd : pipe) {
+            if (fd != -1)
+                close(fd);
+        }
+    }
+    void WakeToQuit() override {
+        if (write(pipe[1], &kQuit, 1) < 0) {
+        }
+    }
+
     void Watch() {
         char c = 0;
         while (read(pipe[0], &c, 1) == 1 || errno == EINTR) {
@@ -124,21 +135,8 @@ InterruptStop::~InterruptStop() {
         sigaction(SIGHUP, &g_previousHup, nullptr);
     ClearActions();
     g_nWakeFd = -1;
-    if (!m_watcher)
-        return;
-    if (m_watcher->LeftToCancel()) {
+    if (m_watcher && !m_watcher->End())
         m_watcher.release();
-        return;
-    }
-    if (m_watcher->thread.joinable()) {
-        if (write(m_watcher->pipe[1], &kQuit, 1) < 0) {
-        }
-        m_watcher->thread.join();
-    }
-    for (const int fd : m_watcher->pipe) {
-        if (fd != -1)
-            close(fd);
-    }
 }
 
 int InterruptStop::ExitStatus() const {

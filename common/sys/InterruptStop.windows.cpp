@@ -64,6 +64,15 @@ struct InterruptStop::Watcher : WatcherBase {
     std::atomic<bool> bQuit{false};
     HANDLE wake = nullptr;
 
+    ~Watcher() override {
+        if (wake)
+            CloseHandle(wake);
+    }
+    void WakeToQuit() override {
+        bQuit = true;
+        SetEvent(wake);
+    }
+
     void Watch() {
         while (WaitForSingleObject(wake, INFINITE) == WAIT_OBJECT_0 && !bQuit)
             RunCancel();
@@ -93,19 +102,8 @@ InterruptStop::~InterruptStop() {
         SetEvent(RunEnded());
     ClearActions();
     g_wake = nullptr;
-    if (!m_watcher)
-        return;
-    if (m_watcher->LeftToCancel()) {
+    if (m_watcher && !m_watcher->End())
         m_watcher.release();
-        return;
-    }
-    if (m_watcher->thread.joinable()) {
-        m_watcher->bQuit = true;
-        SetEvent(m_watcher->wake);
-        m_watcher->thread.join();
-    }
-    if (m_watcher->wake)
-        CloseHandle(m_watcher->wake);
 }
 
 // Windows has no signals to tell apart: every stop is a Ctrl-C's, with its status.
