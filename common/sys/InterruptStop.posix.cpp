@@ -1,4 +1,4 @@
-#include "common/sys/InterruptStop.h"
+#include "common/sys/InterruptSignals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,34 +9,20 @@
 
 namespace common {
 
+using namespace interrupt;
+
 namespace {
-
-using SignalFn = void (*)(void*);
-
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
-                  std::atomic<SignalFn>::is_always_lock_free &&
-                  std::atomic<void*>::is_always_lock_free,
-              "the signal handler may only touch lock-free atomics");
 
 constexpr char kCancel = 'c';
 constexpr char kQuit = 'q';
 
-std::atomic<SignalFn> g_requestStop{nullptr};
-std::atomic<void*> g_requestStopContext{nullptr};
-std::atomic<SignalFn> g_stopAtOnce{nullptr};
-std::atomic<void*> g_stopAtOnceContext{nullptr};
-std::atomic<int> g_nInterrupts{0};
 std::atomic<int> g_nLastSignal{0};
-std::atomic<bool> g_bStoppedAtOnce{false};
-std::atomic<bool> g_bCancelGiven{false};
 // The watcher's pipe; -1 without one.
 std::atomic<int> g_nWakeFd{-1};
-std::atomic<const char*> g_program{""};
-std::atomic<const char*> g_firstNotice{nullptr};
-std::atomic<const char*> g_atOnceNotice{nullptr};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
 struct sigaction g_previousHup;
+bool g_bHupHandled = false;
 
 const char* NameOf(int signal) {
     switch (signal) {
@@ -66,72 +52,55 @@ void Notify(int signal, const char* notice) {
             return;
     }
 }
-bool g_bHupHandled = false;
-
-void Call(const std::atomic<SignalFn>& fn, const std::atomic<void*>& context) {
-    if (const SignalFn f = fn.load())
-        f(context.load());
-}
 
 extern "C" void OnInterrupt(int signal) {
     const int saved = errno;
     g_nLastSignal = signal;
-    Call(g_requestStop, g_requestStopContext);
-    if (++g_nInterrupts > 1 || signal != SIGINT) {
-        const bool first = !g_bStoppedAtOnce.exchange(true);
-        if (first)
-            Notify(signal, g_atOnceNotice);
-        // Every time, not only the first: it also reaches what started since.
-        Call(g_stopAtOnce, g_stopAtOnceContext);
-        if (first && g_bCancelGiven) {
-            if (const int fd = g_nWakeFd.load(); fd != -1 && write(fd, &kCancel, 1) < 0) {
-            }
-            struct sigaction dfl {};
-            dfl.sa_handler = SIG_DFL;
-            sigaction(SIGINT, &dfl, nullptr);
+    const StopAnswer answer = TakeStop(signal != SIGINT);
+    Notify(signal, answer.notice);
+    if (answer.bAtOnce)
+        StopAtOnce();
+    if (answer.bWakeWatcher) {
+        if (const int fd = g_nWakeFd.load(); fd != -1 && write(fd, &kCancel, 1) < 0) {
         }
-    } else {
-        Notify(signal, g_firstNotice);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigaction(SIGINT, &dfl, nullptr);
     }
     errno = saved;
 }
 
 } // namespace
 
-struct InterruptStop::Watcher {
-    std::function<void()> cancel;
-    // The watcher is inside cancel, which may wait on a server that no longer answers.
-    std::atomic<bool> bCancelling{false};
+struct InterruptStop::Watcher : WatcherBase {
     int pipe[2] = {-1, -1};
-    std::thread thread;
+
+    ~Watcher() override {
+        for (const int fd : pipe) {
+            if (fd != -1)
+                close(fd);
+        }
+    }
+    void WakeToQuit() override {
+        if (write(pipe[1], &kQuit, 1) < 0) {
+        }
+    }
 
     void Watch() {
         char c = 0;
         while (read(pipe[0], &c, 1) == 1 || errno == EINTR) {
             if (c == kQuit)
                 return;
-            if (c == kCancel) {
-                bCancelling = true;
-                cancel();
-                bCancelling = false;
-            }
+            if (c == kCancel)
+                RunCancel();
             c = 0;
         }
     }
 };
 
 InterruptStop::InterruptStop(InterruptActions actions) {
-    g_nInterrupts = 0;
     g_nLastSignal = 0;
-    g_bStoppedAtOnce = false;
-    g_requestStop = actions.requestStop.fn;
-    g_requestStopContext = actions.requestStop.context;
-    g_stopAtOnce = actions.stopAtOnce.fn;
-    g_stopAtOnceContext = actions.stopAtOnce.context;
-    g_bCancelGiven = static_cast<bool>(actions.cancel);
-    g_program = actions.program;
-    g_firstNotice = actions.firstNotice;
-    g_atOnceNotice = actions.atOnceNotice;
+    SetActions(actions);
     if (actions.cancel) {
         m_watcher = std::make_unique<Watcher>();
         m_watcher->cancel = std::move(actions.cancel);
@@ -164,37 +133,10 @@ InterruptStop::~InterruptStop() {
     sigaction(SIGTERM, &g_previousTerm, nullptr);
     if (g_bHupHandled)
         sigaction(SIGHUP, &g_previousHup, nullptr);
-    g_requestStop = nullptr;
-    g_firstNotice = nullptr;
-    g_atOnceNotice = nullptr;
-    g_stopAtOnce = nullptr;
+    ClearActions();
     g_nWakeFd = -1;
-    if (!m_watcher)
-        return;
-    if (m_watcher->thread.joinable()) {
-        if (m_watcher->bCancelling) {
-            // Still waiting on the driver: left to it, with what it reads, for the rest of
-            // the process.
-            m_watcher->thread.detach();
-            m_watcher.release();
-            return;
-        }
-        if (write(m_watcher->pipe[1], &kQuit, 1) < 0) {
-        }
-        m_watcher->thread.join();
-    }
-    for (const int fd : m_watcher->pipe) {
-        if (fd != -1)
-            close(fd);
-    }
-}
-
-bool InterruptStop::Interrupted() const {
-    return g_nInterrupts > 0;
-}
-
-bool InterruptStop::StoppedAtOnce() const {
-    return g_bStoppedAtOnce;
+    if (m_watcher && !m_watcher->End())
+        m_watcher.release();
 }
 
 int InterruptStop::ExitStatus() const {

@@ -18,11 +18,8 @@ namespace odbcrun {
 int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
     BatchOptions options;
-    std::string error;
-    if (!ParseBatchOptions(args, options, error)) {
-        common::PrintUsageError(err, "odbcrun", error);
+    if (!common::ReadCommandLine(ParseBatchOptions, args, options, err, "odbcrun"))
         return common::kExitNotStarted;
-    }
     if (options.m_action == BatchOptions::ACTION_HELP) {
         out << BatchUsage();
         return common::kExitDone;
@@ -33,6 +30,7 @@ int OdbcRunBatchMain(const std::vector<std::string>& args, std::ostream& out, st
     }
     odbcrun::LoadPlan plan;
     std::string password;
+    std::string error;
     if (!PlanFromOptions(options, plan, error) || !GetPassword(options, err, password, error)) {
         err << "odbcrun: " << error << "\n";
         return common::kExitNotStarted;

@@ -1,35 +1,16 @@
 #include "odbcrun/cli/BatchOptions.h"
 
-#include "common/core/OptionParser.h"
+#include "common/core/OptionActions.h"
 #include "odbcrun/core/journal/TableJournal.h"
 
 namespace odbcrun {
 
 namespace {
 
+using common::FlagSetting;
 using common::Option;
-
-// Stores an option's value in a field of the options.
-template <class Field> auto Store(Field& field) {
-    return [&field](const std::string& value, std::string&) {
-        field = value;
-        return true;
-    };
-}
-
-auto Set(bool& flag) {
-    return [&flag](const std::string&, std::string&) {
-        flag = true;
-        return true;
-    };
-}
-
-auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
-    return [&action, to](const std::string&, std::string&) {
-        action = to;
-        return true;
-    };
-}
+using common::RaiseFlag;
+using common::StoreValue;
 
 bool TakeSeconds(const char* option, const std::string& value, unsigned long& seconds,
                  std::string& error) {
@@ -58,49 +39,23 @@ auto StoreGiven(std::string& field, bool& given) {
 
 std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
     return {
-        {"--batch", Option::FLAG, Option::LAST_WINS, Set(o.m_bBatch)},
-        {"--help",
-         Option::FLAG,
-         Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::ACTION_HELP),
-         {},
-         "-h"},
-        {"--version",
-         Option::FLAG,
-         Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::ACTION_VERSION),
-         {},
-         "-V"},
-        {"--quiet",
-         Option::FLAG,
-         Option::LAST_WINS,
-         [&o](const std::string&, std::string&) {
-             o.m_verbosity = BatchOptions::VERBOSITY_QUIET;
-             return true;
-         },
-         {},
-         "-q"},
-        {"--verbose",
-         Option::FLAG,
-         Option::LAST_WINS,
-         [&o](const std::string&, std::string&) {
-             o.m_verbosity = BatchOptions::VERBOSITY_VERBOSE;
-             return true;
-         },
-         {},
-         "-v"},
+        {"--batch", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bBatch)},
+        FlagSetting("--help", "-h", o.m_action, BatchOptions::ACTION_HELP),
+        FlagSetting("--version", "-V", o.m_action, BatchOptions::ACTION_VERSION),
+        FlagSetting("--quiet", "-q", o.m_verbosity, BatchOptions::VERBOSITY_QUIET),
+        FlagSetting("--verbose", "-v", o.m_verbosity, BatchOptions::VERBOSITY_VERBOSE),
         {"--server", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strServer, given.server)},
-        {"--user", Option::VALUE, Option::LAST_WINS, Store(o.m_strUser)},
-        {"--password-env", Option::VALUE, Option::LAST_WINS, Store(o.m_strPasswordEnv)},
-        {"--connect", Option::VALUE, Option::LAST_WINS, Store(o.m_strConnect)},
-        {"--database", Option::VALUE, Option::LAST_WINS, Store(o.m_strDatabase)},
-        {"--create-database", Option::VALUE, Option::LAST_WINS, Store(o.m_strCreateDatabase)},
+        {"--user", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strUser)},
+        {"--password-env", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strPasswordEnv)},
+        {"--connect", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strConnect)},
+        {"--database", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strDatabase)},
+        {"--create-database", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strCreateDatabase)},
         {"--data-file", Option::VALUE, Option::LAST_WINS,
          StoreGiven(o.m_strDataFile, given.dataFile)},
         {"--log-file", Option::VALUE, Option::LAST_WINS, StoreGiven(o.m_strLogFile, given.logFile)},
-        {"--error-log", Option::VALUE, Option::LAST_WINS, Store(o.m_strErrorLog)},
-        {"--stop-on-error", Option::FLAG, Option::LAST_WINS, Set(o.m_bStopOnError)},
-        {"--merge-inserts", Option::FLAG, Option::LAST_WINS, Set(o.m_bMergeInserts)},
+        {"--error-log", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strErrorLog)},
+        {"--stop-on-error", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bStopOnError)},
+        {"--merge-inserts", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bMergeInserts)},
         {"--statement-timeout", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strStatementTimeout = v;
@@ -119,9 +74,9 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
                  error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
              return o.m_nJobs >= 1 && o.m_nJobs <= kMaxJobs;
          }},
-        {"--dry-run", Option::FLAG, Option::LAST_WINS, Set(o.m_bDryRun)},
-        {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
-        {"--restart", Option::FLAG, Option::LAST_WINS, Set(o.m_bRestart)},
+        {"--dry-run", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bDryRun)},
+        {"--resume", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bResume)},
+        {"--restart", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bRestart)},
         {"--in-doubt", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strInDoubt = v;
@@ -129,10 +84,10 @@ std::vector<Option> OptionTable(BatchOptions& o, Given& given) {
                  error = "--in-doubt takes resend or skip";
              return v == "resend" || v == "skip";
          }},
-        {"--journal-table", Option::VALUE, Option::LAST_WINS, Store(o.m_strJournalTable)},
-        {"--no-journal", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournal)},
-        {"--no-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bNoJournalTable)},
-        {"--keep-journal-table", Option::FLAG, Option::LAST_WINS, Set(o.m_bKeepJournalTable)},
+        {"--journal-table", Option::VALUE, Option::LAST_WINS, StoreValue(o.m_strJournalTable)},
+        {"--no-journal", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bNoJournal)},
+        {"--no-journal-table", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bNoJournalTable)},
+        {"--keep-journal-table", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bKeepJournalTable)},
         {"--rerun-log", Option::VALUE, Option::LAST_WINS,
          [&o](const std::string& v, std::string& error) {
              o.m_strRerunLog = v;

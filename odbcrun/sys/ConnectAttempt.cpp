@@ -14,12 +14,28 @@ namespace {
 
 constexpr SQLSMALLINT kConnectOutLength = 511;
 
+// How many attempts' threads have not ended yet; the lock guards the count. Never freed:
+// a thread may end while the process's statics are being torn down.
+struct Threads {
+    std::mutex lock;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+Threads& AttemptThreads() {
+    static Threads* const threads = new Threads;
+    return *threads;
+}
+
 } // namespace
 
-// What the attempt's thread and its waiter share; the thread may outlive the waiter.
+// What the attempt's thread and its waiter share; the thread may outlive the waiter. The
+// lock guards all but the environment, which only goes with the state.
 struct ConnectAttempt::State {
     std::mutex lock;
     std::condition_variable changed;
+    // Before the handle, so that it is freed after it.
+    std::shared_ptr<OdbcEnvironment> environment;
     OdbcConnectionHandle handle;
     std::u16string connect;
     SQLRETURN result = SQL_ERROR;
@@ -27,13 +43,19 @@ struct ConnectAttempt::State {
     bool abandoned = false;
 };
 
-std::shared_ptr<ConnectAttempt> ConnectAttempt::Start(OdbcConnectionHandle handle,
+std::shared_ptr<ConnectAttempt> ConnectAttempt::Start(std::shared_ptr<OdbcEnvironment> environment,
+                                                      OdbcConnectionHandle handle,
                                                       std::u16string connect) {
     auto state = std::make_shared<State>();
+    state->environment = std::move(environment);
     state->handle = std::move(handle);
     state->connect = std::move(connect);
+    {
+        const std::lock_guard<std::mutex> lock(AttemptThreads().lock);
+        ++AttemptThreads().running;
+    }
     // The driver is the only one that touches the handle until the attempt has ended.
-    std::thread([state, connection = state->handle.Get()] {
+    std::thread([state, connection = state->handle.Get()]() mutable {
         // The string goes whole, however long; only the completed string that comes back is
         // cut to the buffer, and nothing reads it.
         std::array<SQLWCHAR, kConnectOutLength + 1> out{};
@@ -45,18 +67,32 @@ std::shared_ptr<ConnectAttempt> ConnectAttempt::Start(OdbcConnectionHandle handl
         const SQLRETURN rc = SQLDriverConnectW(
             connection, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.c_str())),
             inLength, out.data(), kConnectOutLength, &outLength, SQL_DRIVER_NOPROMPT);
-        const std::lock_guard<std::mutex> lock(state->lock);
-        state->result = rc;
-        state->ended = true;
-        if (state->abandoned) {
-            // No one will take the connection: it is closed here.
-            if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
-                SQLDisconnect(connection);
-            state->handle.Free();
+        {
+            const std::lock_guard<std::mutex> lock(state->lock);
+            state->result = rc;
+            state->ended = true;
+            if (state->abandoned) {
+                // No one will take the connection: it is closed here.
+                if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+                    SQLDisconnect(connection);
+                state->handle.Free();
+            }
+            state->changed.notify_all();
         }
-        state->changed.notify_all();
+        // The last share of a given-up attempt frees the environment here, still counted.
+        state.reset();
+        Threads& threads = AttemptThreads();
+        const std::lock_guard<std::mutex> lock(threads.lock);
+        --threads.running;
+        threads.ended.notify_all();
     }).detach();
     return std::shared_ptr<ConnectAttempt>(new ConnectAttempt(std::move(state)));
+}
+
+bool ConnectAttempt::AllEnded(std::chrono::steady_clock::time_point deadline) {
+    Threads& threads = AttemptThreads();
+    std::unique_lock<std::mutex> lock(threads.lock);
+    return threads.ended.wait_until(lock, deadline, [&] { return threads.running == 0; });
 }
 
 ConnectAttempt::Outcome ConnectAttempt::Wait(std::chrono::steady_clock::time_point deadline) {

@@ -12,14 +12,21 @@ namespace odbcrun {
 // deadline and may give it up sooner from any thread (Abandon). A driver may wait on a
 // server that accepts and never answers far longer than anyone should; an attempt given up
 // goes on on its thread until the driver returns, then closes what it opened, so no caller
-// waits longer than it chose to.
+// waits longer than it chose to. Until then the thread shares the environment, so that
+// neither it nor the driver goes from under it when the connection object does.
 class ConnectAttempt {
 public:
     enum Outcome { ATTEMPT_ENDED, ATTEMPT_TIMED_OUT, ATTEMPT_ABANDONED };
 
-    // Starts connecting handle (allocated, its attributes set) with the connection string.
-    static std::shared_ptr<ConnectAttempt> Start(OdbcConnectionHandle handle,
+    // Starts connecting handle (allocated under environment, its attributes set) with the
+    // connection string.
+    static std::shared_ptr<ConnectAttempt> Start(std::shared_ptr<OdbcEnvironment> environment,
+                                                 OdbcConnectionHandle handle,
                                                  std::u16string connect);
+    // Waits until no attempt's thread is left in the driver, up to deadline; false when one
+    // still is. The libraries a driver uses are torn down when the process ends, which must
+    // not come while a thread is inside them.
+    static bool AllEnded(std::chrono::steady_clock::time_point deadline);
 
     // Waits until the driver has returned, the deadline has passed or the attempt was
     // given up. Once it has ended, Result() and TakeHandle() hold what it left.

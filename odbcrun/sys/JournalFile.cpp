@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace odbcrun {
@@ -72,35 +73,53 @@ bool CJournalFile::Content(const std::u16string& path, EntryContent& content) {
     return true;
 }
 
+bool CJournalFile::Open(const std::u16string& path, std::string& error) {
+    Close();
+    const std::string notRegular = NotRegular(path);
+    if (!notRegular.empty()) {
+        error = "cannot write the journal: " + notRegular;
+        return false;
+    }
+    if (!OpenLocked(path, error)) {
+        Close();
+        return false;
+    }
+    m_strFailure.clear();
+    return true;
+}
+
+bool CJournalFile::Refuse(const std::u16string& path, const std::string& reason,
+                          std::string& error) {
+    error = "cannot write the journal " + Named(path) + ": " + reason;
+    Close();
+    return false;
+}
+
+void CJournalFile::Close() {
+    if (m_fd >= 0) {
+        // Closing lets the lock go.
+        CloseDescriptor(std::exchange(m_fd, -1));
+    }
+}
+
 bool CJournalFile::Create(const std::u16string& path, const JournalHeader& header,
                           std::string& error) {
     if (!Open(path, error)) {
         return false;
     }
     if (const std::string reason = TruncateAll(); !reason.empty()) {
-        error = "cannot write the journal " + Named(path) + ": " + reason;
-        Close();
-        return false;
+        return Refuse(path, reason, error);
     }
     Write(JournalHeaderText(header));
-    if (!m_strFailure.empty()) {
-        error = "cannot write the journal " + Named(path) + ": " + m_strFailure;
-        Close();
-        return false;
-    }
-    return true;
+    return m_strFailure.empty() || Refuse(path, m_strFailure, error);
 }
 
 bool CJournalFile::Append(const std::u16string& path, std::string& error) {
     if (!Open(path, error)) {
         return false;
     }
-    if (const std::string reason = SeekEnd(); !reason.empty()) {
-        error = "cannot write the journal " + Named(path) + ": " + reason;
-        Close();
-        return false;
-    }
-    return true;
+    const std::string reason = SeekEnd();
+    return reason.empty() || Refuse(path, reason, error);
 }
 
 bool CJournalFile::End(std::string_view word) {

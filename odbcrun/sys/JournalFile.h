@@ -57,13 +57,19 @@ public:
 
 private:
     static std::string Named(const std::u16string& path);
-    // The system's part, one file per platform; each returns the system's reason or "".
+    // Opens and locks the journal at path for writing; false with error set when it can't.
     bool Open(const std::u16string& path, std::string& error);
+    // Closes the journal after a failure to get it ready; always false.
+    bool Refuse(const std::u16string& path, const std::string& reason, std::string& error);
+    void Close();
+    // The system's part, one file per platform; each returns the system's reason or "".
+    // OpenLocked opens a journal known not to be anything but a regular file, and locks it.
+    bool OpenLocked(const std::u16string& path, std::string& error);
+    static void CloseDescriptor(int fd);
     std::string TruncateAll();
     std::string SeekEnd();
     std::string Sync();
     void Write(const std::string& line);
-    void Close();
 
     int m_fd = -1; // a C runtime descriptor on every platform
     std::string m_strFailure;

@@ -56,24 +56,16 @@ bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& ti
     return true;
 }
 
-bool CJournalFile::Open(const std::u16string& path, std::string& error) {
-    Close();
-    const std::string notRegular = NotRegular(path);
-    if (!notRegular.empty()) {
-        error = "cannot write the journal: " + notRegular;
-        return false;
-    }
+bool CJournalFile::OpenLocked(const std::u16string& path, std::string& error) {
     // Not truncated yet: the journal may be another run's, which the lock tells.
     m_fd = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0) {
         error = "cannot write the journal " + Named(path) + ": " + std::strerror(errno);
-        Close();
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
         error = "cannot write the journal: " + Named(path) + " is not a regular file";
-        Close();
         return false;
     }
     struct flock lock {};
@@ -87,18 +79,13 @@ bool CJournalFile::Open(const std::u16string& path, std::string& error) {
         } else {
             error = "cannot lock the journal " + Named(path) + ": " + std::strerror(reason);
         }
-        Close();
         return false;
     }
-    m_strFailure.clear();
     return true;
 }
 
-void CJournalFile::Close() {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
+void CJournalFile::CloseDescriptor(int fd) {
+    close(fd);
 }
 
 std::string CJournalFile::TruncateAll() {

@@ -83,13 +83,7 @@ bool CJournalFile::Stamp(const std::u16string& path, uint64_t& size, int64_t& ti
     return true;
 }
 
-bool CJournalFile::Open(const std::u16string& path, std::string& error) {
-    Close();
-    const std::string notRegular = NotRegular(path);
-    if (!notRegular.empty()) {
-        error = "cannot write the journal: " + notRegular;
-        return false;
-    }
+bool CJournalFile::OpenLocked(const std::u16string& path, std::string& error) {
     // Not truncated yet: the journal may be another run's, which the lock tells.
     const HANDLE file = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
@@ -115,16 +109,11 @@ bool CJournalFile::Open(const std::u16string& path, std::string& error) {
         error = "cannot write the journal " + Named(path);
         return false;
     }
-    m_strFailure.clear();
     return true;
 }
 
-void CJournalFile::Close() {
-    if (m_fd >= 0) {
-        // Closing the handle lets the lock go.
-        _close(m_fd);
-        m_fd = -1;
-    }
+void CJournalFile::CloseDescriptor(int fd) {
+    _close(fd);
 }
 
 std::string CJournalFile::TruncateAll() {

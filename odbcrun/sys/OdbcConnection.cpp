@@ -112,7 +112,7 @@ private:
 COdbcConnection::COdbcConnection() {
     // A failed allocation leaves the handle null; every later call then fails with
     // SQL_INVALID_HANDLE and is reported like any other failure.
-    m_environment.Allocate();
+    m_environment->Allocate();
 }
 
 COdbcConnection::~COdbcConnection() {
@@ -139,7 +139,7 @@ int COdbcConnection::ConnectTo(const std::u16string& server) {
     if (m_bConnected)
         Disconnect();
     OdbcConnectionHandle handle;
-    const int allocated = handle.Allocate(m_environment.Get());
+    const int allocated = handle.Allocate(m_environment->Get());
     if (!IsSuccess(allocated)) {
         Record(allocated, OdbcHandleType::Connection, nullptr);
         return 1;
@@ -154,7 +154,7 @@ int COdbcConnection::ConnectTo(const std::u16string& server) {
                               ? started + std::chrono::seconds(m_nLoginTimeout) + kDriverGrace
                               : std::chrono::steady_clock::time_point::max();
     const std::shared_ptr<ConnectAttempt> attempt =
-        ConnectAttempt::Start(std::move(handle), m_strConnect);
+        ConnectAttempt::Start(m_environment, std::move(handle), m_strConnect);
     {
         const std::lock_guard<std::mutex> lock(m_statementLock);
         m_attempt = attempt;
@@ -231,9 +231,9 @@ bool COdbcConnection::IsDriverRegistered(const std::u16string& driver) {
     std::array<SQLWCHAR, 1024> attributes{};
     SQLSMALLINT nameLength = 0, attributesLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (
-        IsSuccess(SQLDriversW(m_environment.Get(), direction, name.data(), name.size(), &nameLength,
-                              attributes.data(), attributes.size(), &attributesLength))) {
+    while (IsSuccess(SQLDriversW(m_environment->Get(), direction, name.data(), name.size(),
+                                 &nameLength, attributes.data(), attributes.size(),
+                                 &attributesLength))) {
         direction = SQL_FETCH_NEXT;
         const std::u16string registered = TextOf(name);
         if (std::equal(registered.begin(), registered.end(), driver.begin(), driver.end(),
@@ -252,7 +252,7 @@ void COdbcConnection::Disconnect() {
 int COdbcConnection::RecordError(int rc, int handleType) {
     switch (static_cast<OdbcHandleType>(handleType)) {
     case OdbcHandleType::Environment:
-        Record(rc, OdbcHandleType::Environment, m_environment.Get());
+        Record(rc, OdbcHandleType::Environment, m_environment->Get());
         break;
     case OdbcHandleType::Connection:
         Record(rc, OdbcHandleType::Connection, m_connection.Get());
@@ -369,11 +369,11 @@ bool COdbcConnection::LostConnection() {
 }
 
 int COdbcConnection::Commit() {
-    return Check(SQLTransact(m_environment.Get(), m_connection.Get(), SQL_COMMIT), m_connection);
+    return Check(SQLTransact(m_environment->Get(), m_connection.Get(), SQL_COMMIT), m_connection);
 }
 
 int COdbcConnection::Rollback() {
-    return Check(SQLTransact(m_environment.Get(), m_connection.Get(), SQL_ROLLBACK), m_connection);
+    return Check(SQLTransact(m_environment->Get(), m_connection.Get(), SQL_ROLLBACK), m_connection);
 }
 
 int COdbcConnection::EnableAutoCommit() {
@@ -431,7 +431,7 @@ int COdbcConnection::QueryFirstColumn(const std::u16string& query,
 int COdbcConnection::GetServers(std::vector<std::u16string>& servers) {
     servers.clear();
     OdbcConnectionHandle browse;
-    browse.Allocate(m_environment.Get());
+    browse.Allocate(m_environment->Get());
     const std::u16string request = BrowseRequestString(DriverName());
     std::array<SQLWCHAR, kBrowseLength> result{};
     SQLSMALLINT resultLength = 0;

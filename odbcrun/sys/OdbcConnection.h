@@ -132,8 +132,9 @@ private:
     Outcome m_outcome;
     // The text a batch and its record make, kept so that its buffer serves every batch.
     std::u16string m_strSent;
-    // Declared in the order they are made, so that they are freed in reverse.
-    OdbcEnvironment m_environment;
+    // Declared in the order they are made, so that they are freed in reverse. A connect
+    // given up shares the environment until its thread is out of the driver.
+    std::shared_ptr<OdbcEnvironment> m_environment = std::make_shared<OdbcEnvironment>();
     OdbcConnectionHandle m_connection;
     // The statement of the operation in progress, null between operations. Set and
     // cleared under m_statementLock, which Cancel holds while it uses the handle.

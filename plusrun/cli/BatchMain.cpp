@@ -13,11 +13,8 @@ namespace plusrun {
 
 int PlusrunBatchMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BatchOptions options;
-    std::string error;
-    if (!ParseBatchOptions(args, options, error)) {
-        common::PrintUsageError(err, "plusrun", error);
+    if (!common::ReadCommandLine(ParseBatchOptions, args, options, err, "plusrun"))
         return plusrun::kExitNothingRan;
-    }
     if (options.m_action == BatchOptions::HELP) {
         out << kBatchUsage;
         return plusrun::kExitDone;

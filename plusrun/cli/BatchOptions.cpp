@@ -1,6 +1,6 @@
 #include "plusrun/cli/BatchOptions.h"
 
-#include "common/core/OptionParser.h"
+#include "common/core/OptionActions.h"
 
 #include <algorithm>
 
@@ -58,50 +58,22 @@ const char* const kBatchUsage =
 
 namespace {
 
+using common::FlagSetting;
 using common::Option;
-
-auto Store(std::optional<std::string>& field) {
-    return [&field](const std::string& value, std::string&) {
-        field = value;
-        return true;
-    };
-}
-
-auto Set(bool& flag) {
-    return [&flag](const std::string&, std::string&) {
-        flag = true;
-        return true;
-    };
-}
-
-auto SetAction(BatchOptions::Action& action, BatchOptions::Action to) {
-    return [&action, to](const std::string&, std::string&) {
-        action = to;
-        return true;
-    };
-}
+using common::RaiseFlag;
+using common::StoreValue;
 
 std::vector<Option> OptionTable(BatchOptions& o, std::optional<std::string>& database) {
     return {
-        {"--batch", Option::FLAG, Option::LAST_WINS, Set(o.m_bBatch)},
-        {"--database", Option::VALUE, Option::ONCE, Store(database)},
-        {"--user", Option::VALUE, Option::ONCE, Store(o.m_user)},
-        {"--password-env", Option::VALUE, Option::ONCE, Store(o.m_passwordEnv)},
-        {"--client-dir", Option::VALUE, Option::ONCE, Store(o.m_clientDir)},
-        {"--from", Option::VALUE, Option::ONCE, Store(o.m_from)},
-        {"--resume", Option::FLAG, Option::LAST_WINS, Set(o.m_bResume)},
-        {"--help",
-         Option::FLAG,
-         Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::HELP),
-         {},
-         "-h"},
-        {"--version",
-         Option::FLAG,
-         Option::LAST_WINS,
-         SetAction(o.m_action, BatchOptions::VERSION),
-         {},
-         "-V"},
+        {"--batch", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bBatch)},
+        {"--database", Option::VALUE, Option::ONCE, StoreValue(database)},
+        {"--user", Option::VALUE, Option::ONCE, StoreValue(o.m_user)},
+        {"--password-env", Option::VALUE, Option::ONCE, StoreValue(o.m_passwordEnv)},
+        {"--client-dir", Option::VALUE, Option::ONCE, StoreValue(o.m_clientDir)},
+        {"--from", Option::VALUE, Option::ONCE, StoreValue(o.m_from)},
+        {"--resume", Option::FLAG, Option::LAST_WINS, RaiseFlag(o.m_bResume)},
+        FlagSetting("--help", "-h", o.m_action, BatchOptions::HELP),
+        FlagSetting("--version", "-V", o.m_action, BatchOptions::VERSION),
         {"--password", Option::FLAG, Option::LAST_WINS, nullptr,
          "the password is never an argument; name the environment variable that holds it "
          "with --password-env"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plusrun/sys/ChildHandles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,8 +26,9 @@ class ChildProcess {
 public:
     ChildProcess() noexcept = default;
     ~ChildProcess();
-    ChildProcess(ChildProcess&& other) noexcept;
-    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    // A child running in the object assigned to is killed and waited for.
+    ChildProcess(ChildProcess&& other) noexcept = default;
+    ChildProcess& operator=(ChildProcess&& other) noexcept = default;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -61,13 +64,22 @@ public:
 private:
     // Looks whether the child has ended, without waiting.
     void Poll() noexcept;
+    // Why Start can't begin; none when it can.
+    std::error_code StartRefused(const std::vector<std::string>& argv,
+                                 std::string_view input) const;
+    static std::int64_t NowMs() noexcept;
 
-    // The platform's process and pipe handles; -1 for none.
-    std::intptr_t m_process = -1;
-    std::intptr_t m_output = -1;
-    // What holds the child and everything it starts, where that is no process group: on
-    // Windows its job object. -1 for none.
-    std::intptr_t m_group = -1;
+#ifdef _WIN32
+    // The child's process, our end of its output, and the job object that holds it and
+    // everything it starts.
+    WindowsHandle m_process;
+    WindowsHandle m_output;
+    JobHandle m_group;
+#else
+    // The child, which leads its process group, and our end of its output.
+    ProcessGroup m_process;
+    FileDescriptor m_output;
+#endif
     // Set once the child has ended and been reaped: how it ended, and when.
     bool m_bEnded = false;
     int m_nStatus = 0;

@@ -3,7 +3,6 @@
 #include "plusrun/sys/RunningChild.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 // The process environment, which no header declares.
 extern char** environ;
@@ -22,11 +20,6 @@ namespace {
 
 std::error_code LastError() {
     return {errno, std::system_category()};
-}
-
-std::int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // How often a read that waits looks whether the child has ended.
@@ -103,38 +96,22 @@ struct ChildSetup {
 
 } // namespace
 
-ChildProcess::~ChildProcess() {
-    if (m_process != -1)
-        Kill();
-    Wait();
+void FileDescriptorTraits::GiveBack(int fd) noexcept {
+    close(fd);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_process(std::exchange(other.m_process, -1)), m_output(std::exchange(other.m_output, -1)),
-      m_bEnded(std::exchange(other.m_bEnded, false)), m_nStatus(other.m_nStatus),
-      m_nEndedAtMs(other.m_nEndedAtMs), m_bOutputHeld(std::exchange(other.m_bOutputHeld, false)) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    if (this != &other) {
-        if (m_process != -1)
-            Kill();
-        Wait();
-        m_process = std::exchange(other.m_process, -1);
-        m_output = std::exchange(other.m_output, -1);
-        m_bEnded = std::exchange(other.m_bEnded, false);
-        m_nStatus = other.m_nStatus;
-        m_nEndedAtMs = other.m_nEndedAtMs;
-        m_bOutputHeld = std::exchange(other.m_bOutputHeld, false);
+void ProcessGroupTraits::GiveBack(int leader) noexcept {
+    kill(-leader, SIGKILL);
+    while (waitpid(leader, nullptr, 0) == -1 && errno == EINTR) {
     }
-    return *this;
+    int published = leader;
+    g_nRunningChildGroup.compare_exchange_strong(published, 0);
 }
 
 std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
                                     const std::string& strWorkingDir, std::string_view input) {
-    if (m_process != -1)
-        return std::make_error_code(std::errc::device_or_resource_busy);
-    if (argv.empty())
-        return std::make_error_code(std::errc::invalid_argument);
+    if (const std::error_code refused = StartRefused(argv, input))
+        return refused;
 
     // The child changes its folder before the program is looked up, so a relative program
     // path is made absolute against ours first.
@@ -143,8 +120,6 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
     if (error)
         return error;
 
-    if (input.size() > kMaxInput)
-        return std::make_error_code(std::errc::value_too_large);
     // The input goes into its pipe before the child starts: it fits, nobody has to wait for
     // the child to read it, and a child that ends early can't break the pipe under us.
     int inputPipe[2];
@@ -205,8 +180,8 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
         }
         return {got == sizeof childError ? childError : EIO, std::system_category()};
     }
-    m_process = pid;
-    m_output = pipe[0];
+    m_process.Reset(pid);
+    m_output.Reset(pipe[0]);
     m_bEnded = false;
     m_bOutputHeld = false;
     g_nRunningChildGroup = pid;
@@ -217,9 +192,9 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
 }
 
 std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
-    if (m_output == -1)
+    if (!m_output)
         return 0;
-    const int fd = static_cast<int>(m_output);
+    const int fd = m_output.Get();
     for (;;) {
         int timeout = kEndCheckMs;
         if (m_bEnded) {
@@ -227,7 +202,7 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
             if (left <= 0) {
                 // The child is gone; what holds its output is a process it started.
                 m_bOutputHeld = true;
-                kill(-static_cast<pid_t>(m_process), SIGKILL);
+                kill(-m_process.Get(), SIGKILL);
                 return 0;
             }
             timeout = static_cast<int>(left);
@@ -249,10 +224,10 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
 }
 
 void ChildProcess::Poll() noexcept {
-    if (m_process == -1 || m_bEnded)
+    if (!m_process || m_bEnded)
         return;
     int status = 0;
-    if (waitpid(static_cast<pid_t>(m_process), &status, WNOHANG) == static_cast<pid_t>(m_process)) {
+    if (waitpid(m_process.Get(), &status, WNOHANG) == m_process.Get()) {
         m_bEnded = true;
         m_nStatus = status;
         m_nEndedAtMs = NowMs();
@@ -262,28 +237,24 @@ void ChildProcess::Poll() noexcept {
 void ChildProcess::Kill() noexcept {
     // The child leads its group. Until Wait, the group's id is ours: reaped or not, the
     // child's id isn't handed out again while its group still has members to kill.
-    if (m_process != -1)
-        kill(-static_cast<pid_t>(m_process), SIGKILL);
+    if (m_process)
+        kill(-m_process.Get(), SIGKILL);
 }
 
 int ChildProcess::Wait() noexcept {
-    if (m_output != -1) {
-        close(static_cast<int>(m_output));
-        m_output = -1;
-    }
-    if (m_process == -1)
+    m_output.Reset();
+    if (!m_process)
         return 0;
     int status = m_nStatus;
     bool bKnown = m_bEnded;
     if (!bKnown) {
         pid_t waited;
-        while ((waited = waitpid(static_cast<pid_t>(m_process), &status, 0)) == -1 &&
-               errno == EINTR) {
+        while ((waited = waitpid(m_process.Get(), &status, 0)) == -1 && errno == EINTR) {
         }
         bKnown = waited != -1;
     }
     g_nRunningChildGroup = 0;
-    m_process = -1;
+    m_process.Release();
     m_bEnded = false;
     return bKnown && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }

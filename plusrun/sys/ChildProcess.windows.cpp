@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -40,20 +39,13 @@ std::error_code StartError() {
     }
 }
 
-std::int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-HANDLE AsHandle(std::intptr_t value) {
-    return reinterpret_cast<HANDLE>(value);
-}
-
 // How a pending read of the output ended.
 enum class ReadWait { Ready, Held, Failed };
 
-std::intptr_t AsValue(HANDLE handle) {
-    return reinterpret_cast<std::intptr_t>(handle);
+// The value a job's handle is published by; Windows handles fit in 32 bits, also in a
+// 64-bit process.
+int PublishedGroup(HANDLE job) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(job));
 }
 
 // Closes what it holds when it goes, unless released.
@@ -120,42 +112,20 @@ std::wstring Wide(const std::string& utf8) {
 
 } // namespace
 
-ChildProcess::~ChildProcess() {
-    if (m_process != -1)
-        Kill();
-    Wait();
+void WindowsHandleTraits::GiveBack(void* handle) noexcept {
+    CloseHandle(handle);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_process(std::exchange(other.m_process, -1)), m_output(std::exchange(other.m_output, -1)),
-      m_group(std::exchange(other.m_group, -1)), m_bEnded(std::exchange(other.m_bEnded, false)),
-      m_nStatus(other.m_nStatus), m_nEndedAtMs(other.m_nEndedAtMs),
-      m_bOutputHeld(std::exchange(other.m_bOutputHeld, false)) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    if (this != &other) {
-        if (m_process != -1)
-            Kill();
-        Wait();
-        m_process = std::exchange(other.m_process, -1);
-        m_output = std::exchange(other.m_output, -1);
-        m_group = std::exchange(other.m_group, -1);
-        m_bEnded = std::exchange(other.m_bEnded, false);
-        m_nStatus = other.m_nStatus;
-        m_nEndedAtMs = other.m_nEndedAtMs;
-        m_bOutputHeld = std::exchange(other.m_bOutputHeld, false);
-    }
-    return *this;
+void JobTraits::GiveBack(void* job) noexcept {
+    int published = PublishedGroup(job);
+    g_nRunningChildGroup.compare_exchange_strong(published, 0);
+    CloseHandle(job);
 }
 
 std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
                                     const std::string& strWorkingDir, std::string_view input) {
-    if (m_process != -1)
-        return std::make_error_code(std::errc::device_or_resource_busy);
-    if (argv.empty())
-        return std::make_error_code(std::errc::invalid_argument);
-    if (input.size() > kMaxInput)
-        return std::make_error_code(std::errc::value_too_large);
+    if (const std::error_code refused = StartRefused(argv, input))
+        return refused;
 
     // The child's folder changes before the program is looked up, so a relative program
     // path is made absolute against ours first.
@@ -230,13 +200,12 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
     }
     ResumeThread(thread.Get());
 
-    m_process = AsValue(process.hProcess);
-    m_output = AsValue(ours.Release());
-    m_group = AsValue(job.Release());
+    m_process.Reset(process.hProcess);
+    m_output.Reset(ours.Release());
+    m_group.Reset(job.Release());
     m_bEnded = false;
     m_bOutputHeld = false;
-    // Windows handles fit in 32 bits, also in a 64-bit process.
-    g_nRunningChildGroup = static_cast<int>(m_group);
+    g_nRunningChildGroup = PublishedGroup(m_group.Get());
     // A stop for good that came while it was being started.
     if (g_bChildKilledByUser)
         Kill();
@@ -244,9 +213,9 @@ std::error_code ChildProcess::Start(const std::vector<std::string>& argv,
 }
 
 std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
-    if (m_output == -1 || nSize == 0)
+    if (!m_output || nSize == 0)
         return 0;
-    const HANDLE pipe = AsHandle(m_output);
+    const HANDLE pipe = m_output.Get();
     OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (event.Get() == nullptr)
         return 0;
@@ -263,7 +232,7 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
                     return ReadWait::Held;
                 return wait == WAIT_OBJECT_0 ? ReadWait::Ready : ReadWait::Failed;
             }
-            const HANDLE waits[] = {event.Get(), AsHandle(m_process)};
+            const HANDLE waits[] = {event.Get(), m_process.Get()};
             const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
             if (wait == WAIT_OBJECT_0)
                 return ReadWait::Ready;
@@ -288,7 +257,7 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
             case ReadWait::Held:
                 // The child is gone; what holds its output is a process it started.
                 m_bOutputHeld = true;
-                TerminateJobObject(AsHandle(m_group), kKilledExitCode);
+                TerminateJobObject(m_group.Get(), kKilledExitCode);
                 [[fallthrough]];
             case ReadWait::Failed:
                 CancelIoEx(pipe, &overlapped);
@@ -304,11 +273,11 @@ std::size_t ChildProcess::Read(char* pBuffer, std::size_t nSize) noexcept {
 }
 
 void ChildProcess::Poll() noexcept {
-    if (m_process == -1 || m_bEnded)
+    if (!m_process || m_bEnded)
         return;
-    if (WaitForSingleObject(AsHandle(m_process), 0) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_process.Get(), 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
-        GetExitCodeProcess(AsHandle(m_process), &code);
+        GetExitCodeProcess(m_process.Get(), &code);
         m_bEnded = true;
         m_nStatus = static_cast<int>(code);
         m_nEndedAtMs = NowMs();
@@ -316,28 +285,22 @@ void ChildProcess::Poll() noexcept {
 }
 
 void ChildProcess::Kill() noexcept {
-    if (m_group != -1)
-        TerminateJobObject(AsHandle(m_group), kKilledExitCode);
+    if (m_group)
+        TerminateJobObject(m_group.Get(), kKilledExitCode);
 }
 
 int ChildProcess::Wait() noexcept {
-    if (m_output != -1) {
-        CloseHandle(AsHandle(m_output));
-        m_output = -1;
-    }
-    if (m_process == -1)
+    m_output.Reset();
+    if (!m_process)
         return 0;
     if (!m_bEnded) {
-        WaitForSingleObject(AsHandle(m_process), INFINITE);
+        WaitForSingleObject(m_process.Get(), INFINITE);
         Poll();
     }
     const DWORD code = static_cast<DWORD>(m_nStatus);
-    g_nRunningChildGroup = 0;
     // Closing the job kills what the child left running.
-    CloseHandle(AsHandle(m_group));
-    CloseHandle(AsHandle(m_process));
-    m_group = -1;
-    m_process = -1;
+    m_group.Reset();
+    m_process.Reset();
     m_bEnded = false;
     // Windows has no signals: a crash ends a process with the exception's status, whose
     // top bits say "error".

@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 
 // While it lives, no file this process writes grows past `bytes`: a write beyond fails with
-// EFBIG, as it would on a full disk, instead of raising SIGXFSZ. Pipes are not files, so
-// child processes that write only to pipes are not touched.
+// EFBIG, as it would on a full disk, instead of raising SIGXFSZ. A child process inherits
+// the limit but not the ignored signal, and dies by SIGXFSZ at its first write to a file
+// (a sanitizer's runtime writes one as it starts): a test that starts the stand-in SQL*Plus
+// installs it free of the limit (InstallStandInFreeOfSizeLimit).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {

@@ -10,7 +10,7 @@
 
 // A server that never answers: a TCP port of 127.0.0.1 that listens and never accepts, so
 // the system completes every connection and nothing is ever said on it. Closed when it
-// goes. Port() is 0 when no port was had.
+// goes or by Close(). Port() is 0 when no port was had.
 class SilentListener {
 public:
     SilentListener() {
@@ -26,14 +26,18 @@ public:
             getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             m_nPort = ntohs(address.sin_port);
     }
-    ~SilentListener() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
+    ~SilentListener() { Close(); }
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
 
     int Port() const { return m_nPort; }
+    // Stops listening: the connections waiting on the port are refused, so a client waiting
+    // on one learns at once that the server is gone.
+    void Close() {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
 
 private:
     int m_fd = -1;

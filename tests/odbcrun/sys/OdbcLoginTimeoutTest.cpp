@@ -1,10 +1,12 @@
 #include "tests/support/PgTest.h"
 
 #include "odbcrun/core/server/ConnectionString.h"
+#include "odbcrun/sys/ConnectAttempt.h"
 #include "tests/support/SilentListener.h"
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace odbcrun;
@@ -57,27 +59,39 @@ TEST_F(OdbcLoginTimeoutTest, ASilentServerFailsAfterTheLoginTimeoutNamingTheServ
     }
 }
 
+// The connect is given up at once, whether the connection object stays or goes while the
+// attempt is still inside the driver; the attempt ends once the server goes, and what it
+// used (handle, environment, driver) is there until it has.
 TEST_F(OdbcLoginTimeoutTest, AbandonEndsAConnectWithoutLimitAtOnce) {
-    COdbcConnection connection;
-    connection.m_nLoginTimeout = 0;
-    const PortOverride port(m_listener.Port());
-    std::atomic<bool> ended{false};
-    int rc = 0;
-    std::thread connecting([&] {
-        rc = connection.ConnectTrusted(u"127.0.0.1");
-        ended = true;
-    });
-    // The attempt may not have begun when the first call comes: ask until it has ended.
-    const auto deadline = Clock::now() + 30s;
-    while (!ended && Clock::now() < deadline) {
-        connection.AbandonConnect();
-        std::this_thread::sleep_for(20ms);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "the connection stays" : "the connection goes");
+        SilentListener listener;
+        ASSERT_NE(listener.Port(), 0);
+        auto connection = std::make_unique<COdbcConnection>();
+        connection->m_nLoginTimeout = 0;
+        const PortOverride port(listener.Port());
+        std::atomic<bool> ended{false};
+        int rc = 0;
+        std::thread connecting([&] {
+            rc = connection->ConnectTrusted(u"127.0.0.1");
+            ended = true;
+        });
+        // The attempt may not have begun when the first call comes: ask until it has ended.
+        const auto deadline = Clock::now() + 30s;
+        while (!ended && Clock::now() < deadline) {
+            connection->AbandonConnect();
+            std::this_thread::sleep_for(20ms);
+        }
+        connecting.join();
+        ASSERT_TRUE(ended);
+        EXPECT_NE(rc, 0);
+        EXPECT_FALSE(connection->m_bConnected);
+        EXPECT_EQ(connection->LastError(), COdbcConnection::kConnectAbandoned);
+        if (!keep)
+            connection.reset();
+        listener.Close();
+        EXPECT_TRUE(ConnectAttempt::AllEnded(Clock::now() + 30s));
     }
-    connecting.join();
-    ASSERT_TRUE(ended);
-    EXPECT_NE(rc, 0);
-    EXPECT_FALSE(connection.m_bConnected);
-    EXPECT_EQ(connection.LastError(), COdbcConnection::kConnectAbandoned);
 }
 
 TEST_F(OdbcLoginTimeoutTest, AbandonWithNoConnectGoingOnChangesNothing) {

@@ -142,15 +142,18 @@ TEST_F(BatchFaultTest, TheUserStopsAClientThatNeverEnds) {
         int status;
     } cases[] = {{{SIGINT, SIGINT}, 130}, {{SIGTERM}, 143}};
     for (const auto& c : cases) {
-        WriteCommitAllFolder(m_folder, "out",
-                             {"PROMPT one\nexit\n",
-                              "pid\nspawn-sleeper 600000\nPROMPT started\n"
-                              "sleep 600000\n",
-                              "PROMPT three\nexit\n"});
+        const std::string asleep = m_folder.File("asleep");
+        std::filesystem::remove(asleep);
+        WriteCommitAllFolder(
+            m_folder, "out",
+            {"PROMPT one\nexit\n",
+             "pid\nspawn-sleeper 600000\nPROMPT started\nrecord " + asleep + "\nsleep 600000\n",
+             "PROMPT three\nexit\n"});
         SpawnedProcess run;
         ASSERT_TRUE(Start(run)) << run.Error();
         ASSERT_TRUE(WaitForChild(run.Pid(), "s2.sql"));
-        std::this_thread::sleep_for(300ms);
+        // The client has said all it says before it sleeps.
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(asleep); }));
         for (const int signal : c.signals) {
             run.Signal(signal);
             std::this_thread::sleep_for(200ms);

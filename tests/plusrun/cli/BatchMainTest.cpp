@@ -344,7 +344,8 @@ TEST_F(BatchMainTest, CtrlCLetsTheScriptInProgressEnd) {
 
 TEST_F(BatchMainTest, LogThatCantBeWrittenIsReported) {
     WriteCommitAllFolder(m_folder, "out", {"PROMPT one\nexit\n"});
-    // A full disk: the log opens, and takes no byte.
+    m_strBin = InstallStandInFreeOfSizeLimit(m_folder);
+    // A full disk for the loader: the log opens, and takes no byte.
     const FileSizeLimit full(0);
     ASSERT_TRUE(full.IsSet());
     EXPECT_EQ(Run(), 1);

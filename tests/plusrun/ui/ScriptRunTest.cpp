@@ -2,6 +2,7 @@
 #include "plusrun/ui/Resource.h"
 #include "tests/plusrun/ui/WizardFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/sqlplus/StandIn.h"
 #include "wizard/WizardHost.h"
 
 #include <QAbstractButton>
@@ -457,7 +458,9 @@ TEST_F(ScriptRunTest, ListStaysWhereTheUserScrolled) {
 TEST_F(ScriptRunTest, FailedLogWriteIsShown) {
     WriteScripts({Script(1), Script(2)});
     InstallClient();
-    // A full disk: the log opens, and every write fails once it reaches the disk.
+    InstallStandInFreeOfSizeLimit(m_folder);
+    // A full disk for the wizard: the log opens, and every write fails once it reaches the
+    // disk.
     const FileSizeLimit full(0);
     ASSERT_TRUE(full.IsSet());
     CplusrunDlg& dlg = OpenWizard();

@@ -3,6 +3,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // The stand-in SQL*Plus, built with the tests; PLUSRUN_STANDIN_SQLPLUS is its path.
@@ -24,3 +25,22 @@ inline std::string InstallStandIn(const ScratchFolder& folder,
 #endif
     return bin.string();
 }
+
+#ifndef _WIN32
+// Installs, in place of the stand-in under `name` in the folder's "bin", a client that lifts
+// the file-size limit it inherits before it becomes the stand-in, and returns that client
+// folder: a test that limits the loader's own files (FileSizeLimit) limits nothing else.
+inline std::string InstallStandInFreeOfSizeLimit(const ScratchFolder& folder,
+                                                 const std::string& name = "sqlplus") {
+    const std::filesystem::path client = std::filesystem::path(folder.Path() + "bin") / name;
+    std::filesystem::create_directories(client.parent_path());
+    std::filesystem::remove(client);
+    {
+        std::ofstream script(client, std::ios::binary);
+        script << "#!/bin/sh\nulimit -S -f \"$(ulimit -H -f)\"\nexec '" << StandInPath()
+               << "' \"$@\"\n";
+    }
+    std::filesystem::permissions(client, std::filesystem::perms::owner_all);
+    return client.parent_path().string();
+}
+#endif
