@@ -93,8 +93,11 @@ bool RunSteps::ExecuteStatement(std::u16string& statement, bool* firstFailure,
                                 const std::u16string* scriptPath) {
     for (;;) {
         m_view.BatchSent();
-        m_batch.m_strText = statement;
-        if (m_connection.Execute(m_batch) == 0) {
+        // The batch lends its text for the send and takes it back: no copy of every batch.
+        m_batch.m_strText.swap(statement);
+        const int result = m_connection.Execute(m_batch);
+        m_batch.m_strText.swap(statement);
+        if (result == 0) {
             ++m_nDone;
             return true;
         }
