@@ -110,8 +110,9 @@ TEST_F(OdbcOutcomeTest, ARecordGoesInItsBatchsTransaction) {
         ASSERT_EQ(m_connection.DisableAutoCommit(), 0);
         ASSERT_EQ(m_connection.Execute(Batch(c.text, Record(1))), 0)
             << ToUtf8(m_connection.LastError());
-        if (!c.counts.empty())
+        if (!c.counts.empty()) {
             EXPECT_EQ(m_connection.LastOutcome().m_rowCounts, c.counts);
+        }
         EXPECT_EQ(Observe(u"select batch from " + m_strJournal), Rows{});
         ASSERT_EQ(m_connection.Rollback(), 0);
         EXPECT_EQ(Observe(u"select count(*) from pg_views where viewname = '" + m_strView + u"'"),
