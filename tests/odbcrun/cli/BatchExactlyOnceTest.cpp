@@ -375,7 +375,7 @@ TEST_F(ServerFaultExactlyOnceTest, EveryRowOnceAfterTheServerStopsMidCommit) {
         std::function<bool()> fault; // false when the server did not come back
     } cases[] = {
         {"pg_ctl stop -m immediate, then started again",
-         [this] {
+         [] {
              return PgCtl({"stop", "-m", "immediate"}) == ProcessEnd::Exit(0) &&
                     PgCtl({"-l", DataDir() + "/../server.log", "-o", "-p " + s_env["PGPORT"], "-w",
                            "-t", "60", "start"}) == ProcessEnd::Exit(0) &&
