@@ -8,6 +8,8 @@ namespace odbcrun {
 
 // What the run's thread, the watching thread and the grace timer share; the timer may
 // outlive the connection object.
+// Shared with the watchers a cancel starts, which may outlive the connection. lock guards
+// every field below; changed tells the watchers that the connection finished.
 struct CancellableConnection::Shared {
     std::mutex lock;
     std::condition_variable changed;

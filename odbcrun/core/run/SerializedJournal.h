@@ -47,6 +47,7 @@ public:
 
 private:
     BatchJournal& m_journal;
+    // Held for the whole of each call into m_journal, so records never interleave.
     mutable std::mutex m_lock;
 };
 
